@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+} // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: checkpoint [options]\n"
+           "  --headless              run without a window, frame by frame\n"
+           "  --frames N              stop after N frames\n"
+           "  --dt SECONDS            headless frame time (default 1/60)\n"
+           "  --seed N                seed of the random numbers\n"
+           "  --scene NAME|INDEX|FILE.json   the first scene (default MainMenu)\n"
+           "  --prefs PATH|:memory:   the preference store\n"
+           "  --script FILE           play a scenario script\n"
+           "  --dump FILE             write log, preferences and scene as JSON at the end\n"
+           "  --screenshot FILE --at FRAME   write a PNG of that frame\n"
+           "  --fullscreen            fullscreen at desktop resolution\n";
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
+                        std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--frames" || arg == "--at") {
+            std::uint64_t n = 0;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, n)) {
+                error = arg + " needs a whole number of frames, found '" + text + "'";
+                return false;
+            }
+            (arg == "--frames" ? out.frames : out.screenshotFrame) = n;
+        } else if (arg == "--dt") {
+            if (!value(text)) {
+                return false;
+            }
+            double dt = 0.0;
+            if (!ParseNumber(text, dt) || !(dt > 0.0) || dt > 1.0) {
+                error = "--dt needs a frame time in seconds above 0 and at most 1, found '" +
+                        text + "'";
+                return false;
+            }
+            out.frameTime = dt;
+        } else if (arg == "--seed") {
+            std::uint32_t seed = 0;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, seed)) {
+                error = "--seed needs a whole number, found '" + text + "'";
+                return false;
+            }
+            out.seed = seed;
+        } else if (arg == "--scene") {
+            if (!value(out.scene)) {
+                return false;
+            }
+        } else if (arg == "--prefs") {
+            if (!value(out.prefs)) {
+                return false;
+            }
+        } else if (arg == "--script") {
+            if (!value(out.script)) {
+                return false;
+            }
+        } else if (arg == "--dump") {
+            if (!value(out.dump)) {
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) {
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (!out.screenshot.empty() && !out.screenshotFrame) {
+        error = "--screenshot needs --at FRAME";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// The options of the `checkpoint` executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool fullscreen = false;
+    bool help = false;
+    std::optional<std::uint64_t> frames;
+    double frameTime = 1.0 / 60.0;
+    std::optional<std::uint32_t> seed;
+    std::string scene = "MainMenu"; // a build scene's name or index, or a .json file
+    std::string prefs;              // empty: the user's data directory
+    std::string script;
+    std::string dump;
+    std::string screenshot;
+    std::optional<std::uint64_t> screenshotFrame;
+
+    // False with `error` set on an unknown option or a malformed value.
+    static bool Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,128 @@
+#include "app/Game.h"
+
+#include "app/HeadlessDump.h"
+#include "app/ScenarioRunner.h"
+#include "platform/Application.h"
+#include "platform/Asset.h"
+#include "platform/Debug.h"
+#include "platform/Layers.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Runtime.h"
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A headless run without a script or a frame count stops after this many frames.
+constexpr std::uint64_t kDefaultHeadlessFrames = 600;
+
+bool LoadGameLayers() {
+    const std::string path = Assets::Root() + "/layers.json";
+    if (!std::filesystem::exists(path)) {
+        return true;
+    }
+    std::string error;
+    if (!Layers::LoadTable(path, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteDump(const std::string& path, Runtime& runtime, std::uint64_t frames) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << BuildDump(runtime, frames).dump(2) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "error: cannot write the dump to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunGame(const CommandLine& options) {
+    std::setlocale(LC_TIME, ""); // weekday names in the device's language
+    if (!options.headless) {
+        Debug::Log("The game window is not part of this build yet; running headless.");
+    }
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "error: screenshots need the renderer, not part of this build yet\n");
+        return 2;
+    }
+    if (!LoadGameLayers()) {
+        return 2;
+    }
+
+    std::unique_ptr<PreferenceStore> store =
+        PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath()
+                                                    : options.prefs);
+    PlayerPrefs::Use(store.get());
+    Random::InitState(options.seed.value_or(
+        options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
+
+    std::optional<ScenarioRunner> runner;
+    if (!options.script.empty()) {
+        try {
+            runner.emplace(ScenarioScript::Load(options.script), options.frameTime);
+        } catch (const ScenarioParseError& e) {
+            std::fprintf(stderr, "scenario failed: %s\n", e.what());
+            PlayerPrefs::Use(nullptr);
+            return 1;
+        }
+    }
+
+    int status = 0;
+    {
+        Runtime runtime;
+        std::string error;
+        const SceneRequest first = SceneRequest::Parse(options.scene);
+        if (!runtime.LoadBuildList(error) && first.kind != SceneRequest::Kind::File) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            PlayerPrefs::Use(nullptr);
+            return 2;
+        }
+        if (!runtime.OpenScene(first, error)) {
+            std::fprintf(stderr, "error: the scene %s was refused: %s\n", first.Describe().c_str(),
+                         error.c_str());
+            PlayerPrefs::Use(nullptr);
+            return 2;
+        }
+        if (runner) {
+            runtime.AddHooks(&*runner);
+        }
+
+        const std::uint64_t frames =
+            options.frames.value_or(runner ? runner->lastFrame() + 1 : kDefaultHeadlessFrames);
+        std::uint64_t ran = 0;
+        while (ran < frames) {
+            runtime.Step(options.frameTime);
+            ++ran;
+            if ((runner && runner->failed()) || runtime.quitRequested()) {
+                break;
+            }
+        }
+        if (runner && runner->failed()) {
+            std::fprintf(stderr, "scenario failed: %s: %s\n", options.script.c_str(),
+                         runner->failure().c_str());
+            status = 1;
+        }
+        if (!options.dump.empty() && !WriteDump(options.dump, runtime, ran) && status == 0) {
+            status = 2;
+        }
+        if (runner) {
+            runtime.RemoveHooks(&*runner);
+        }
+    }
+    // Closing is a normal end: everything written so far is made durable.
+    PlayerPrefs::Save();
+    PlayerPrefs::Use(nullptr);
+    return status;
+}

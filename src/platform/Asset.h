@@ -1,0 +1,42 @@
+// Named assets (prefabs, clips, materials, ...) loaded once by kind and name, shared by reference.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+private:
+    std::string name_;
+};
+
+// A field of type AssetRef<T> refers to an asset by name in scene data; T names its kind with
+// `static constexpr const char* kKind`.
+template <class T> using AssetRef = std::shared_ptr<T>;
+
+class Assets {
+public:
+    // Builds the asset of `kind` called `name`, or returns nullptr and sets `error`.
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
+
+    static void RegisterLoader(const std::string& kind, Loader loader);
+    // The asset, loaded at the first request and kept for the rest of the run.
+    static std::shared_ptr<Asset> Load(const std::string& kind, const std::string& name,
+                                       std::string& error);
+    template <class T> static std::shared_ptr<T> Load(const std::string& name) {
+        std::string error;
+        return std::dynamic_pointer_cast<T>(Load(T::kKind, name, error));
+    }
+    static std::vector<std::string> Kinds();
+
+    // The folder that holds assets/ (scenes, prefabs, sounds, ...). Settable for tests.
+    static const std::string& Root();
+    static void SetRoot(std::string root);
+    static void ClearCache();
+};

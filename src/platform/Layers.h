@@ -1,0 +1,25 @@
+// The 32 layers by name: the built-in ones at 0 to 5 and the game's own from assets/layers.json.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class Layers {
+public:
+    static constexpr int kDefault = 0;
+    static constexpr int kIgnoreRaycast = 2;
+    // Every layer but "Ignore Raycast".
+    static constexpr std::uint32_t kDefaultRaycastMask = ~(1u << kIgnoreRaycast);
+
+    // -1 for an unknown name.
+    static int NameToLayer(std::string_view name);
+    // "" for an unnamed layer.
+    static std::string LayerToName(int layer);
+    static std::uint32_t GetMask(std::initializer_list<std::string_view> names);
+
+    // Reads the game's own layer names; returns false with `error` set on a malformed file.
+    static bool LoadTable(const std::string& path, std::string& error);
+    static void SetName(int layer, std::string name);
+};

@@ -1,0 +1,41 @@
+// The persistent key-value store behind the game's saved preferences (32-bit ints and floats).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PreferenceStore {
+public:
+    struct Entry {
+        std::string key;
+        bool isFloat = false;
+        std::int32_t intValue = 0;
+        float floatValue = 0.0f;
+    };
+
+    // Opens (or creates) the store at `path`; ":memory:" gives a store that is not kept.
+    // Never fails: a damaged file is set aside and a fresh store started, an unwritable
+    // location falls back to memory; both with one warning in the log.
+    static std::unique_ptr<PreferenceStore> Open(const std::string& path);
+    // $XDG_DATA_HOME/outbreak-checkpoint/prefs.sqlite, else ~/.local/share/outbreak-checkpoint/.
+    static std::string DefaultPath();
+
+    virtual ~PreferenceStore() = default;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    // A missing key, or one holding the other type, reads as the default.
+    virtual std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue = 0.0f) const = 0;
+    // Visible to every later read at once and committed at once, so a kill keeps it.
+    virtual void SetInt(const std::string& key, std::int32_t value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    // Makes every write so far durable on the disk.
+    virtual void Save() = 0;
+
+    // Every key in key order (for the headless dump and the developer overlay).
+    virtual std::vector<Entry> Entries() const = 0;
+    // False for ":memory:" and for the fallback after an unwritable location.
+    virtual bool IsPersistent() const = 0;
+};
