@@ -59,8 +59,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
             }
             double dt = 0.0;
             if (!ParseNumber(text, dt) || !(dt > 0.0) || dt > 1.0) {
-                error = "--dt needs a frame time in seconds above 0 and at most 1, found '" +
-                        text + "'";
+                error = "--dt needs a frame time in seconds above 0 and at most 1, found '" + text +
+                        "'";
                 return false;
             }
             out.frameTime = dt;

@@ -61,9 +61,8 @@ int RunGame(const CommandLine& options) {
         return 2;
     }
 
-    std::unique_ptr<PreferenceStore> store =
-        PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath()
-                                                    : options.prefs);
+    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
+        options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
     PlayerPrefs::Use(store.get());
     Random::InitState(options.seed.value_or(
         options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));

@@ -149,9 +149,8 @@ json BuildDump(Runtime& runtime, std::uint64_t frames) {
         for (const Transform* root : active->roots()) {
             roots.push_back(DumpObject(*root->gameObject()));
         }
-        scene = {{"name", active->name()},
-                 {"buildIndex", active->buildIndex()},
-                 {"objects", roots}};
+        scene = {
+            {"name", active->name()}, {"buildIndex", active->buildIndex()}, {"objects", roots}};
     }
     return {{"frames", frames},
             {"timeScale", runtime.clock().timeScale},

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+std::string Quote(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string Show(const FieldValue& value) {
     struct Visitor {
@@ -30,9 +32,7 @@ std::string Show(const FieldValue& value) {
             return FormatFloat(v.x) + " " + FormatFloat(v.y) + " " + FormatFloat(v.z) + " " +
                    FormatFloat(v.w);
         }
-        std::string operator()(const glm::quat& q) const {
-            return (*this)(Rotation::ToEuler(q));
-        }
+        std::string operator()(const glm::quat& q) const { return (*this)(Rotation::ToEuler(q)); }
     };
     return std::visit(Visitor{}, value);
 }
@@ -128,12 +128,14 @@ ScenarioRunner::ScenarioRunner(ScenarioScript script, double frameTime)
 
 void ScenarioRunner::Fail(const ScriptLine& line, const std::string& message) {
     if (failure_.empty()) {
-        failure_ = "line " + std::to_string(line.lineNumber) + ", frame " +
-                   std::to_string(frame_) + ": " + line.source + ": " + message;
+        failure_ = "line " + std::to_string(line.lineNumber) + ", frame " + std::to_string(frame_) +
+                   ": " + line.source + ": " + message;
     }
 }
 
-bool IsExpectation(ScriptAction action) { return action >= ScriptAction::ExpectActive; }
+bool IsExpectation(ScriptAction action) {
+    return action >= ScriptAction::ExpectActive;
+}
 
 void ScenarioRunner::BeforeFrame(std::uint64_t frame) {
     frame_ = frame;
@@ -186,8 +188,7 @@ GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& addre
         }
         object = scene->FindByPath(path);
         if (object == nullptr) {
-            Fail(line, "address '" + address.text + "' does not resolve: no object '" + path +
-                           "'");
+            Fail(line, "address '" + address.text + "' does not resolve: no object '" + path + "'");
             return nullptr;
         }
     }
@@ -259,8 +260,8 @@ GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& addre
                                " is outside the list of " + std::to_string(size));
                 return nullptr;
             }
-            object = objectOfReference(*listType->element,
-                                       listType->listAt(listAddress, step.index));
+            object =
+                objectOfReference(*listType->element, listType->listAt(listAddress, step.index));
             listType = nullptr;
             if (object == nullptr) {
                 Fail(line, where + ": element " + std::to_string(step.index) + " is empty");
@@ -412,8 +413,8 @@ bool Convert(const ScriptValue& value, const Target& target, FieldValue& out,
         break;
     case FieldKind::Quat:
         if (value.kind == ScriptValue::Kind::Numbers && value.numbers.size() == 3) {
-            out = Rotation::FromEuler(glm::vec3(value.numbers[0], value.numbers[1],
-                                                value.numbers[2]));
+            out = Rotation::FromEuler(
+                glm::vec3(value.numbers[0], value.numbers[1], value.numbers[2]));
             return true;
         }
         break;
@@ -424,7 +425,9 @@ bool Convert(const ScriptValue& value, const Target& target, FieldValue& out,
     return false;
 }
 
-bool Near(float a, float b, double tolerance) { return std::abs(a - b) <= tolerance; }
+bool Near(float a, float b, double tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
 
 // The member or whole value compared with tolerance for numbers.
 bool Matches(const Target& target, const FieldValue& expected, double tolerance) {
@@ -498,9 +501,9 @@ void ScenarioRunner::Apply(const ScriptLine& line) {
         return;
     }
     case ScriptAction::Button:
-        runtime.input().QueueEvent({line.down ? InputEvent::Kind::ButtonDown
-                                              : InputEvent::Kind::ButtonUp,
-                                    KeyCode::None, line.name, 0.0f});
+        runtime.input().QueueEvent(
+            {line.down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, KeyCode::None,
+             line.name, 0.0f});
         return;
     case ScriptAction::Axis:
         runtime.input().QueueEvent(
@@ -554,8 +557,8 @@ void ScenarioRunner::Apply(const ScriptLine& line) {
             break;
         }
         if (!ok) {
-            Fail(line, "the argument does not fit " + line.member.typeName + "." +
-                           line.member.name);
+            Fail(line,
+                 "the argument does not fit " + line.member.typeName + "." + line.member.name);
             return;
         }
         method->invoke(c, arg);
@@ -640,9 +643,8 @@ void ScenarioRunner::Check(const ScriptLine& line) {
                 if (!Near(colour[i], static_cast<float>(line.color[static_cast<std::size_t>(i)]),
                           kScenarioColorTolerance)) {
                     Fail(line, "expected " + FormatDouble(line.color[0]) + " " +
-                                   FormatDouble(line.color[1]) + " " +
-                                   FormatDouble(line.color[2]) + " " +
-                                   FormatDouble(line.color[3]) + ", found " + Show(found));
+                                   FormatDouble(line.color[1]) + " " + FormatDouble(line.color[2]) +
+                                   " " + FormatDouble(line.color[3]) + ", found " + Show(found));
                     return;
                 }
             }
@@ -702,9 +704,9 @@ void ScenarioRunner::Check(const ScriptLine& line) {
         const std::string found =
             scene ? "'" + scene->name() + "' (index " + std::to_string(scene->buildIndex()) + ")"
                   : "no scene";
-        const bool same = scene != nullptr && (line.sceneIndex
-                                                   ? scene->buildIndex() == *line.sceneIndex
-                                                   : scene->name() == line.name);
+        const bool same =
+            scene != nullptr && (line.sceneIndex ? scene->buildIndex() == *line.sceneIndex
+                                                 : scene->name() == line.name);
         if (!same) {
             Fail(line, "expected scene " +
                            (line.sceneIndex ? std::to_string(*line.sceneIndex) : line.name) +
@@ -721,8 +723,8 @@ void ScenarioRunner::Check(const ScriptLine& line) {
         if (Debug::CaptureContains(line.text)) {
             for (const LogEntry& e : Debug::Captured()) {
                 if (e.text.find(line.text) != std::string::npos) {
-                    Fail(line, "expected no log line containing " + Quote(line.text) +
-                                   ", found " + Quote(e.text));
+                    Fail(line, "expected no log line containing " + Quote(line.text) + ", found " +
+                                   Quote(e.text));
                     break;
                 }
             }

@@ -7,8 +7,7 @@ void ActionEvent::RemoveListeners(const void* owner) {
 }
 
 void ActionEvent::RemoveByKey(const void* owner, const Key& key) {
-    std::erase_if(listeners_,
-                  [&](const Listener& l) { return l.owner == owner && l.key == key; });
+    std::erase_if(listeners_, [&](const Listener& l) { return l.owner == owner && l.key == key; });
 }
 
 void ActionEvent::Invoke() const {

@@ -68,7 +68,9 @@ std::mt19937& generator() {
 }
 } // namespace
 
-std::time_t DeviceClock::Now() { return fixedTime() ? *fixedTime() : std::time(nullptr); }
+std::time_t DeviceClock::Now() {
+    return fixedTime() ? *fixedTime() : std::time(nullptr);
+}
 
 std::string DeviceClock::FormatLocal(std::time_t when, const char* pattern) {
     std::tm local{};
@@ -78,9 +80,13 @@ std::string DeviceClock::FormatLocal(std::time_t when, const char* pattern) {
     return std::string(buffer, length);
 }
 
-void DeviceClock::SetFixedTime(std::optional<std::time_t> fixed) { fixedTime() = fixed; }
+void DeviceClock::SetFixedTime(std::optional<std::time_t> fixed) {
+    fixedTime() = fixed;
+}
 
-void Random::InitState(std::uint32_t seed) { generator().seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    generator().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) {
@@ -99,4 +105,6 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + t * (maxInclusive - minInclusive);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}

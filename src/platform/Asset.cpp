@@ -47,9 +47,13 @@ std::vector<std::string> Assets::Kinds() {
     return kinds;
 }
 
-const std::string& Assets::Root() { return tables().root; }
+const std::string& Assets::Root() {
+    return tables().root;
+}
 void Assets::SetRoot(std::string root) {
     tables().root = std::move(root);
     tables().cache.clear();
 }
-void Assets::ClearCache() { tables().cache.clear(); }
+void Assets::ClearCache() {
+    tables().cache.clear();
+}

@@ -23,7 +23,8 @@ template <class T> using AssetRef = std::shared_ptr<T>;
 class Assets {
 public:
     // Builds the asset of `kind` called `name`, or returns nullptr and sets `error`.
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
+    using Loader =
+        std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
 
     static void RegisterLoader(const std::string& kind, Loader loader);
     // The asset, loaded at the first request and kept for the rest of the run.

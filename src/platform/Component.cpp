@@ -12,9 +12,15 @@ const bool kRegisteredComponent = (TypeRegistry::Add(&Component::StaticType()), 
 }
 void Component::Reflect(TypeBuilder<Component>&) {}
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 REFLECT_BEGIN(Behaviour, Component) {
     t.Property("enabled", &Behaviour::enabled, &Behaviour::setEnabled);
@@ -44,7 +50,9 @@ void Behaviour::StopCoroutine(const Coroutine& handle) {
     }
 }
 
-void Behaviour::StopAllCoroutines() { Runtime::Current().scheduler().StopAllOwnedBy(*this); }
+void Behaviour::StopAllCoroutines() {
+    Runtime::Current().scheduler().StopAllOwnedBy(*this);
+}
 
 void Behaviour::Invoke(const std::string& method, float delay) {
     InvokeRepeating(method, delay, 0.0f);
@@ -60,7 +68,9 @@ void Behaviour::InvokeRepeating(const std::string& method, float delay, float ra
     Runtime::Current().scheduler().Invoke(*this, *info, delay, rate);
 }
 
-void Behaviour::CancelInvoke() { Runtime::Current().scheduler().CancelInvokes(*this, nullptr); }
+void Behaviour::CancelInvoke() {
+    Runtime::Current().scheduler().CancelInvokes(*this, nullptr);
+}
 
 void Behaviour::CancelInvoke(const std::string& method) {
     Runtime::Current().scheduler().CancelInvokes(*this, &method);

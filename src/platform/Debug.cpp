@@ -13,12 +13,22 @@ bool& echo() {
 }
 } // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
-const std::vector<LogEntry>& Debug::Captured() { return capture(); }
-void Debug::ClearCapture() { capture().clear(); }
+const std::vector<LogEntry>& Debug::Captured() {
+    return capture();
+}
+void Debug::ClearCapture() {
+    capture().clear();
+}
 
 bool Debug::CaptureContains(std::string_view fragment) {
     for (const LogEntry& entry : capture()) {
@@ -29,7 +39,9 @@ bool Debug::CaptureContains(std::string_view fragment) {
     return false;
 }
 
-void Debug::SetEchoToConsole(bool value) { echo() = value; }
+void Debug::SetEchoToConsole(bool value) {
+    echo() = value;
+}
 
 void Debug::Write(LogLevel level, std::string_view text) {
     capture().push_back({level, std::string(text)});
@@ -38,7 +50,9 @@ void Debug::Write(LogLevel level, std::string_view text) {
     }
     // Warnings and errors go to stderr so that a script's output stays readable on stdout.
     std::FILE* stream = level == LogLevel::Info ? stdout : stderr;
-    const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+    const char* prefix = level == LogLevel::Info      ? ""
+                         : level == LogLevel::Warning ? "warning: "
+                                                      : "error: ";
     std::fprintf(stream, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     std::fflush(stream);
 }

@@ -24,9 +24,13 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 
 GameObject::~GameObject() = default;
 
-Transform* GameObject::transform() const { return static_cast<Transform*>(components_[0].get()); }
+Transform* GameObject::transform() const {
+    return static_cast<Transform*>(components_[0].get());
+}
 
-int GameObject::childCount() const { return transform()->childCount(); }
+int GameObject::childCount() const {
+    return transform()->childCount();
+}
 
 GameObject* GameObject::child(int index) const {
     Transform* t = transform()->GetChild(index);

@@ -23,6 +23,12 @@ template <class T> std::string Shortest(T value) {
 }
 } // namespace
 
-std::string FormatFloat(float value) { return Shortest(value); }
-std::string FormatDouble(double value) { return Shortest(value); }
-std::string FormatInt(std::int64_t value) { return std::to_string(value); }
+std::string FormatFloat(float value) {
+    return Shortest(value);
+}
+std::string FormatDouble(double value) {
+    return Shortest(value);
+}
+std::string FormatInt(std::int64_t value) {
+    return std::to_string(value);
+}

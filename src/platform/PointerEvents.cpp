@@ -3,8 +3,7 @@
 #include "platform/GameObject.h"
 
 namespace {
-template <class Handler, class Call>
-bool Deliver(GameObject* target, Call call) {
+template <class Handler, class Call> bool Deliver(GameObject* target, Call call) {
     // The nearest object, from the target up, that has a running handler takes the event.
     for (Transform* t = target->transform(); t != nullptr; t = t->parent()) {
         bool handled = false;

@@ -10,7 +10,8 @@ class Prefab : public Asset {
 public:
     static constexpr const char* kKind = "prefab";
 
-    Prefab(nlohmann::json data, std::string file) : data_(std::move(data)), file_(std::move(file)) {}
+    Prefab(nlohmann::json data, std::string file)
+        : data_(std::move(data)), file_(std::move(file)) {}
     const nlohmann::json& data() const { return data_; }
     const std::string& file() const { return file_; }
 

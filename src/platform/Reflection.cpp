@@ -126,4 +126,6 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return all;
 }
 
-void TypeRegistry::Add(const TypeInfo* type) { registry()[type->name] = type; }
+void TypeRegistry::Add(const TypeInfo* type) {
+    registry()[type->name] = type;
+}

@@ -42,8 +42,8 @@ enum class FieldKind {
 };
 
 // The value of a plain (non-reference) field, as the loader, scripts and the dump exchange it.
-using FieldValue =
-    std::variant<bool, std::int32_t, float, std::string, glm::vec2, glm::vec3, glm::vec4, glm::quat>;
+using FieldValue = std::variant<bool, std::int32_t, float, std::string, glm::vec2, glm::vec3,
+                                glm::vec4, glm::quat>;
 
 // What a field holds and how to reach inside it without knowing its C++ type.
 struct FieldType {
@@ -88,9 +88,7 @@ struct FieldInfo {
     std::function<FieldValue(Component*)> get;
     std::function<void(Component*, const FieldValue&)> set;
 
-    FieldValue Get(Component* c) const {
-        return address ? ReadPlain(*type, address(c)) : get(c);
-    }
+    FieldValue Get(Component* c) const { return address ? ReadPlain(*type, address(c)) : get(c); }
     void Set(Component* c, const FieldValue& v) const {
         if (address) {
             WritePlain(*type, address(c), v);
@@ -119,8 +117,8 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::unique_ptr<Component> (*create)() = nullptr; // nullptr for abstract types
-    std::vector<FieldInfo> fields;                     // own fields, declared order
-    std::vector<MethodInfo> methods;                   // own methods
+    std::vector<FieldInfo> fields;                    // own fields, declared order
+    std::vector<MethodInfo> methods;                  // own methods
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& fieldName) const;
@@ -152,23 +150,20 @@ template <class T> FieldType MakePlain(FieldKind kind, const char* name) {
     return t;
 }
 template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsAssetRef : std::false_type {};
 template <class T> struct IsAssetRef<std::shared_ptr<T>> : std::is_base_of<Asset, T> {
     using Target = T;
 };
 template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 } // namespace reflection_detail
 
 #define CHECKPOINT_PLAIN_FIELD(CppType, Kind, Name)                                                \
     template <> struct FieldTraits<CppType> {                                                      \
         static const FieldType& Type() {                                                           \
-            static const FieldType t = reflection_detail::MakePlain<CppType>(FieldKind::Kind, Name); \
+            static const FieldType t =                                                             \
+                reflection_detail::MakePlain<CppType>(FieldKind::Kind, Name);                      \
             return t;                                                                              \
         }                                                                                          \
     };
@@ -210,8 +205,7 @@ template <> struct FieldTraits<Ref<GameObject>> {
     static const FieldType& Type(); // in GameObject.cpp, where GameObject is complete
 };
 
-template <class C>
-struct FieldTraits<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject>>> {
+template <class C> struct FieldTraits<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject>>> {
     static const FieldType& Type() {
         static const FieldType t = [] {
             FieldType f;
@@ -254,8 +248,12 @@ template <class E> struct FieldTraits<std::vector<E>> {
             f.kind = FieldKind::List;
             f.element = &FieldTraits<E>::Type();
             f.typeName = "list of " + f.element->typeName;
-            f.listSize = [](const void* p) { return static_cast<const std::vector<E>*>(p)->size(); };
-            f.listResize = [](void* p, std::size_t n) { static_cast<std::vector<E>*>(p)->resize(n); };
+            f.listSize = [](const void* p) {
+                return static_cast<const std::vector<E>*>(p)->size();
+            };
+            f.listResize = [](void* p, std::size_t n) {
+                static_cast<std::vector<E>*>(p)->resize(n);
+            };
             f.listAt = [](void* p, std::size_t i) -> void* {
                 return &(*static_cast<std::vector<E>*>(p))[i];
             };
@@ -266,8 +264,7 @@ template <class E> struct FieldTraits<std::vector<E>> {
 };
 
 // Types that declare `static const FieldType& ReflectedFieldType()` (events, routine handles).
-template <class T>
-struct FieldTraits<T, std::void_t<decltype(T::ReflectedFieldType())>> {
+template <class T> struct FieldTraits<T, std::void_t<decltype(T::ReflectedFieldType())>> {
     static const FieldType& Type() { return T::ReflectedFieldType(); }
 };
 
@@ -292,7 +289,9 @@ public:
         FieldInfo field;
         field.name = name;
         field.type = &FieldTraits<std::decay_t<V>>::Type();
-        field.get = [getter](Component* c) -> FieldValue { return (static_cast<C*>(c)->*getter)(); };
+        field.get = [getter](Component* c) -> FieldValue {
+            return (static_cast<C*>(c)->*getter)();
+        };
         field.set = [setter](Component* c, const FieldValue& v) {
             (static_cast<C*>(c)->*setter)(std::get<std::decay_t<V>>(v));
         };
@@ -301,38 +300,45 @@ public:
     }
 
     TypeBuilder& Method(const char* name, void (C::*method)()) {
-        return Add(name, MethodArgument::Kind::None,
-                   [method](Component* c, const MethodArgument&) { (static_cast<C*>(c)->*method)(); });
+        return Add(name, MethodArgument::Kind::None, [method](Component* c, const MethodArgument&) {
+            (static_cast<C*>(c)->*method)();
+        });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(std::string)) {
-        return Add(name, MethodArgument::Kind::Text, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(a.text);
-        });
+        return Add(name, MethodArgument::Kind::Text,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(a.text);
+                   });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(const std::string&)) {
-        return Add(name, MethodArgument::Kind::Text, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(a.text);
-        });
+        return Add(name, MethodArgument::Kind::Text,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(a.text);
+                   });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(float)) {
-        return Add(name, MethodArgument::Kind::Number, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(static_cast<float>(a.number));
-        });
+        return Add(name, MethodArgument::Kind::Number,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(static_cast<float>(a.number));
+                   });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(int)) {
-        return Add(name, MethodArgument::Kind::Number, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(static_cast<int>(a.number));
-        });
+        return Add(name, MethodArgument::Kind::Number,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(static_cast<int>(a.number));
+                   });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(bool)) {
-        return Add(name, MethodArgument::Kind::Bool, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(a.flag);
-        });
+        return Add(name, MethodArgument::Kind::Bool,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(a.flag);
+                   });
     }
     TypeBuilder& Method(const char* name, void (C::*method)(GameObject*)) {
-        return Add(name, MethodArgument::Kind::Object, [method](Component* c, const MethodArgument& a) {
-            (static_cast<C*>(c)->*method)(a.object.get());
-        });
+        return Add(name, MethodArgument::Kind::Object,
+                   [method](Component* c, const MethodArgument& a) {
+                       (static_cast<C*>(c)->*method)(a.object.get());
+                   });
     }
 
 private:
@@ -368,7 +374,9 @@ template <class C, class Base> const TypeInfo& BuildType(const char* name) {
 #define REFLECT_COMPONENT(Type)                                                                    \
 public:                                                                                            \
     static const TypeInfo& StaticType();                                                           \
-    const TypeInfo& GetType() const override { return StaticType(); }                              \
+    const TypeInfo& GetType() const override {                                                     \
+        return StaticType();                                                                       \
+    }                                                                                              \
     static void Reflect(TypeBuilder<Type>& t);
 
 // In the source file: defines the table and registers it at start-up. The body that follows

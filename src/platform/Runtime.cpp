@@ -66,12 +66,18 @@ float Time::deltaTime() {
 float Time::unscaledDeltaTime() {
     return static_cast<float>(Runtime::Current().clock().unscaledDeltaTime);
 }
-float Time::time() { return static_cast<float>(Runtime::Current().clock().time); }
-double Time::timeAsDouble() { return Runtime::Current().clock().time; }
+float Time::time() {
+    return static_cast<float>(Runtime::Current().clock().time);
+}
+double Time::timeAsDouble() {
+    return Runtime::Current().clock().time;
+}
 float Time::realtimeSinceStartup() {
     return static_cast<float>(Runtime::Current().clock().realtimeSinceStartup);
 }
-float Time::timeScale() { return static_cast<float>(Runtime::Current().clock().timeScale); }
+float Time::timeScale() {
+    return static_cast<float>(Runtime::Current().clock().timeScale);
+}
 void Time::setTimeScale(float scale) {
     Runtime::Current().clock().timeScale = std::max(0.0f, scale);
 }
@@ -83,11 +89,15 @@ void Time::setFixedDeltaTime(float step) {
         Runtime::Current().clock().fixedDeltaTime = step;
     }
 }
-std::uint64_t Time::frameCount() { return Runtime::Current().clock().frameCount; }
+std::uint64_t Time::frameCount() {
+    return Runtime::Current().clock().frameCount;
+}
 
 // ---- the runtime ----
 
-Runtime::Runtime() : previous_(currentRuntime) { currentRuntime = this; }
+Runtime::Runtime() : previous_(currentRuntime) {
+    currentRuntime = this;
+}
 
 Runtime::~Runtime() {
     TeardownActiveScene();
@@ -96,8 +106,12 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime& Runtime::Current() { return *currentRuntime; }
-Runtime* Runtime::TryCurrent() { return currentRuntime; }
+Runtime& Runtime::Current() {
+    return *currentRuntime;
+}
+Runtime* Runtime::TryCurrent() {
+    return currentRuntime;
+}
 
 bool Runtime::LoadBuildList(std::string& error) {
     const std::string path = Assets::Root() + "/scenes/build.json";
@@ -167,9 +181,13 @@ bool Runtime::OpenScene(const SceneRequest& request, std::string& error) {
     return true;
 }
 
-void Runtime::RequestScene(const SceneRequest& request) { pendingScene_ = request; }
+void Runtime::RequestScene(const SceneRequest& request) {
+    pendingScene_ = request;
+}
 
-void Runtime::StartScene(std::unique_ptr<Scene> scene) { SwapScene(std::move(scene)); }
+void Runtime::StartScene(std::unique_ptr<Scene> scene) {
+    SwapScene(std::move(scene));
+}
 
 void Runtime::SwapScene(std::unique_ptr<Scene> scene) {
     TeardownActiveScene();
@@ -196,10 +214,18 @@ void Runtime::TeardownActiveScene() {
     liveHasGaps_ = false;
 }
 
-void Runtime::AddHooks(FrameHooks* hooks) { hooks_.push_back(hooks); }
-void Runtime::RemoveHooks(FrameHooks* hooks) { std::erase(hooks_, hooks); }
-void Runtime::SetPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
-void Runtime::QueuePointerEvent(PointerEvent event) { pointerEvents_.push_back(std::move(event)); }
+void Runtime::AddHooks(FrameHooks* hooks) {
+    hooks_.push_back(hooks);
+}
+void Runtime::RemoveHooks(FrameHooks* hooks) {
+    std::erase(hooks_, hooks);
+}
+void Runtime::SetPhysics(std::unique_ptr<PhysicsSystem> physics) {
+    physics_ = std::move(physics);
+}
+void Runtime::QueuePointerEvent(PointerEvent event) {
+    pointerEvents_.push_back(std::move(event));
+}
 
 void Runtime::RequestDestroy(Object& object, double delay) {
     if (delay <= 0.0) {
@@ -225,8 +251,8 @@ void Runtime::RemoveLive(Component& component) {
 }
 
 std::size_t Runtime::liveCount() const {
-    return static_cast<std::size_t>(std::count_if(live_.begin(), live_.end(),
-                                                  [](const Component* c) { return c != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(live_.begin(), live_.end(), [](const Component* c) { return c != nullptr; }));
 }
 
 void Runtime::Step(double realDeltaTime) {
@@ -246,10 +272,11 @@ void Runtime::Step(double realDeltaTime) {
     ProcessDestroys();
     ProcessSceneRequest();
     CompactLive();
+    // The overlay pass collects its labels first; the renderer draws them over everything.
+    ForEachLive([](Component& c) { c.OnGUI(); });
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         hooks_[i]->Render();
     }
-    ForEachLive([](Component& c) { c.OnGUI(); });
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         hooks_[i]->AfterFrame(frame);
     }
@@ -371,7 +398,9 @@ void SceneManager::LoadScene(const std::string& name) {
 void SceneManager::LoadScene(int buildIndex) {
     Runtime::Current().RequestScene(SceneRequest::ByIndex(buildIndex));
 }
-Scene& SceneManager::GetActiveScene() { return *Runtime::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return *Runtime::Current().activeScene();
+}
 int SceneManager::sceneCountInBuildSettings() {
     return Runtime::Current().sceneCountInBuildSettings();
 }

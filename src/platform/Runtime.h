@@ -38,7 +38,7 @@ public:
     virtual ~FrameHooks() = default;
     // After the clocks start the frame, before input is sampled.
     virtual void BeforeFrame(std::uint64_t /*frame*/) {}
-    // After the frame's scene change, with the frame's world in its final state.
+    // After the frame's scene change and the overlay pass, with the world in its final state.
     virtual void Render() {}
     virtual void AfterFrame(std::uint64_t /*frame*/) {}
 };

@@ -55,8 +55,12 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
     return released;
 }
 
-void Scene::AddRoot(Transform* root) { roots_.push_back(root); }
-void Scene::RemoveRoot(Transform* root) { std::erase(roots_, root); }
+void Scene::AddRoot(Transform* root) {
+    roots_.push_back(root);
+}
+void Scene::RemoveRoot(Transform* root) {
+    std::erase(roots_, root);
+}
 
 GameObject* Scene::FindByPath(std::string_view path) const {
     while (!path.empty() && path.front() == '/') {

@@ -21,10 +21,10 @@ namespace {
 // Prefabs may hold prefabs; a longer chain than this is a cycle in the data.
 constexpr int kMaxPrefabDepth = 16;
 
-const std::set<std::string> kObjectKeys = {"name",  "id",       "tag",        "layer",
-                                           "active", "position", "rotation",   "scale",
-                                           "components", "children", "prefab", "overrides"};
-const std::set<std::string> kOverrideKeys = {"tag",   "layer",      "active", "position",
+const std::set<std::string> kObjectKeys = {"name",       "id",       "tag",      "layer",
+                                           "active",     "position", "rotation", "scale",
+                                           "components", "children", "prefab",   "overrides"};
+const std::set<std::string> kOverrideKeys = {"tag",      "layer", "active",     "position",
                                              "rotation", "scale", "components", "name"};
 
 // Where the references of one piece of data resolve: a prefab's data sees only its own
@@ -70,8 +70,8 @@ private:
     bool Fail(const std::string& file, const GameObject* object, const std::string& message);
     bool ApplyObjectProperties(GameObject& object, const json& data, const Scope& scope,
                                const std::set<std::string>& allowed);
-    bool ApplyComponents(GameObject& object, const json& list,
-                         const std::shared_ptr<Scope>& scope, bool mergeIntoExisting);
+    bool ApplyComponents(GameObject& object, const json& list, const std::shared_ptr<Scope>& scope,
+                         bool mergeIntoExisting);
     bool ApplyOverrides(GameObject& instance, const json& overrides,
                         const std::shared_ptr<Scope>& scope);
     bool Assign(const PendingField& pending);
@@ -80,8 +80,7 @@ private:
     bool ToPlain(const FieldType& type, const json& value, FieldValue& out, std::string& message);
     GameObject* ResolveObject(const Scope& scope, const std::string& reference,
                               std::string& message);
-    bool ReadEvent(ActionEvent& event, const json& value, const Scope& scope,
-                   std::string& message);
+    bool ReadEvent(ActionEvent& event, const json& value, const Scope& scope, std::string& message);
 
     Scene& scene_;
     std::vector<PendingField> pending_;
@@ -555,8 +554,8 @@ bool Builder::ReadEvent(ActionEvent& event, const json& value, const Scope& scop
     return true;
 }
 
-bool Builder::ReadInto(const FieldType& type, void* address, const json& value,
-                       const Scope& scope, std::string& message) {
+bool Builder::ReadInto(const FieldType& type, void* address, const json& value, const Scope& scope,
+                       std::string& message) {
     switch (type.kind) {
     case FieldKind::GameObjectRef:
     case FieldKind::ComponentRef: {
@@ -745,15 +744,15 @@ GameObject* SceneLoader::BuildInstance(Scene& scene, const Prefab& prefab, Trans
 
 namespace {
 const bool kPrefabLoaderRegistered = [] {
-    Assets::RegisterLoader(Prefab::kKind, [](const std::string& name, std::string& error)
-                                              -> std::shared_ptr<Asset> {
-        const std::string path = Assets::Root() + "/prefabs/" + name + ".json";
-        json data;
-        if (!SceneLoader::ReadJsonFile(path, data, error)) {
-            return nullptr;
-        }
-        return std::make_shared<Prefab>(std::move(data), path);
-    });
+    Assets::RegisterLoader(
+        Prefab::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+            const std::string path = Assets::Root() + "/prefabs/" + name + ".json";
+            json data;
+            if (!SceneLoader::ReadJsonFile(path, data, error)) {
+                return nullptr;
+            }
+            return std::make_shared<Prefab>(std::move(data), path);
+        });
     return true;
 }();
 } // namespace

@@ -35,7 +35,9 @@ struct Scheduler::InvokeEntry {
     bool cancelled = false;
 };
 
-Scheduler::Scheduler() { currentScheduler = this; }
+Scheduler::Scheduler() {
+    currentScheduler = this;
+}
 
 Scheduler::~Scheduler() {
     Clear();
@@ -44,7 +46,9 @@ Scheduler::~Scheduler() {
     }
 }
 
-Scheduler* Scheduler::Current() { return currentScheduler; }
+Scheduler* Scheduler::Current() {
+    return currentScheduler;
+}
 
 void Scheduler::SetClock(std::uint64_t frame, double scaledTime, double realTime) {
     frame_ = frame;

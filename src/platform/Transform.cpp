@@ -19,7 +19,9 @@ REFLECT_BEGIN(Transform, Component) {
     t.Property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles);
 }
 
-glm::vec3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return Rotation::ToEuler(localRotation_);
+}
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = Rotation::FromEuler(degrees);
 }
@@ -43,8 +45,12 @@ void Transform::setRotation(glm::quat world) {
         parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
-glm::vec3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
-void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(Rotation::FromEuler(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return Rotation::ToEuler(rotation());
+}
+void Transform::setEulerAngles(glm::vec3 degrees) {
+    setRotation(Rotation::FromEuler(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
