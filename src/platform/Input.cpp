@@ -138,6 +138,10 @@ void InputState::BeginFrame() {
         case InputEvent::Kind::Scroll:
             scroll_.y += e.value;
             break;
+        case InputEvent::Kind::MouseButtonDown:
+        case InputEvent::Kind::MouseButtonUp:
+        case InputEvent::Kind::MouseMove:
+            break;
         }
     }
     queued_.clear();

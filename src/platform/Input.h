@@ -82,10 +82,23 @@ KeyCode KeyCodeFromName(std::string_view name);
 std::string_view KeyCodeName(KeyCode key);
 
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis, Scroll } kind;
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        ButtonDown, // a named button ("Jump", "Fire1")
+        ButtonUp,
+        Axis, // holds a named axis at `value` until changed
+        Scroll,
+        MouseButtonDown, // `value` is the button: 0 left, 1 right, 2 middle
+        MouseButtonUp,
+        MouseMove, // `vector` is the movement in pixels, `position` where the pointer is now
+    } kind;
     KeyCode key = KeyCode::None;
     std::string name; // button or axis
     float value = 0.0f;
+    glm::vec2 vector{0.0f};
+    glm::vec2 position{0.0f}; // screen pixels, origin bottom left
+    bool overUi = false;      // the pointer was over an on-screen control
 };
 
 class InputState {

@@ -1,0 +1,23 @@
+// Process-wide set-up for the unit tests: the game's layer names, and a quiet console (the log
+// capture still records every line for the tests that read it).
+#include "platform/Asset.h"
+#include "platform/Debug.h"
+#include "platform/Layers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class GameTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string error;
+        if (!Layers::LoadTable(Assets::Root() + "/layers.json", error)) {
+            FAIL() << error;
+        }
+        Debug::SetEchoToConsole(false);
+    }
+};
+
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GameTestEnvironment); // gtest owns it
+} // namespace
