@@ -112,16 +112,17 @@ bool ReadVector(const json& value, int size, float* out) {
 
 bool Builder::ApplyObjectProperties(GameObject& object, const json& data, const Scope& scope,
                                     const std::set<std::string>& allowed) {
-    for (const auto& [key, value] : data.items()) {
-        if (allowed.count(key) == 0) {
-            return Fail(scope.file, &object, "unknown key '" + key + "'");
-        }
-    }
+    // The name first, so that every later message names the object.
     if (data.contains("name")) {
         if (!data["name"].is_string()) {
             return Fail(scope.file, &object, "'name' must be a text");
         }
         object.setName(data["name"].get<std::string>());
+    }
+    for (const auto& [key, value] : data.items()) {
+        if (allowed.count(key) == 0) {
+            return Fail(scope.file, &object, "unknown key '" + key + "'");
+        }
     }
     if (data.contains("tag")) {
         if (!data["tag"].is_string()) {
@@ -728,8 +729,10 @@ GameObject* SceneLoader::BuildInstance(Scene& scene, const Prefab& prefab, Trans
     Builder builder(scene);
     auto scope = std::make_shared<Scope>();
     scope->file = prefab.file();
-    json use = {{"prefab", prefab.name()}};
-    GameObject* root = builder.BuildObject(use, parent, scope, 0);
+    GameObject* root = builder.BuildObject(prefab.data(), parent, scope, 1);
+    if (root != nullptr) {
+        scope->root = root;
+    }
     if (root == nullptr || !builder.ResolveAll()) {
         error = builder.error;
         // Nothing of a failed instance stays behind; none of it has run.

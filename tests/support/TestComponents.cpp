@@ -8,6 +8,9 @@ REFLECT_BEGIN(Recorder, Behaviour) {
     t.Field("target", &Recorder::target);
     t.Field("points", &Recorder::points);
     t.Field("secret", &Recorder::secret);
+    t.Field("onPing", &Recorder::onPing);
+    t.Field("effect", &Recorder::effect);
+    t.Field("partner", &Recorder::partner);
     t.Method("Ping", &Recorder::Ping);
     t.Method("Shout", &Recorder::Shout);
 }

@@ -1,7 +1,9 @@
 // Components that record what the runtime calls on them, for the runtime's own tests.
 #pragma once
 
+#include "platform/ActionEvent.h"
 #include "platform/Component.h"
+#include "platform/Prefab.h"
 
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     float speed = 2.0f;
     Ref<GameObject> target;
     std::vector<Ref<Transform>> points;
+    ActionEvent onPing;
+    AssetRef<Prefab> effect;
+    Ref<Recorder> partner;
 
 private:
     void Note(const std::string& hook);
