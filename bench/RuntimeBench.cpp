@@ -1,0 +1,115 @@
+// The cost of a frame: updating components, waiting and resuming routines, and whether a steady
+// frame allocates.
+#include "platform/Component.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+} // namespace
+
+// Counts every heap allocation of the benchmark process. (g++ cannot see that the matching
+// operator delete below frees with free() too.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// A component with a little per-frame work and one routine that waits a long time.
+class Spinner : public Behaviour {
+    REFLECT_COMPONENT(Spinner)
+public:
+    void Start() override { StartCoroutine(Sleep()); }
+    void Update() override {
+        transform()->setLocalPosition(transform()->localPosition() + glm::vec3(0.001f, 0, 0));
+    }
+
+private:
+    Routine Sleep() { co_await WaitForSeconds{1e9}; }
+};
+
+class Ticker : public Behaviour {
+    REFLECT_COMPONENT(Ticker)
+public:
+    void Start() override { StartCoroutine(Tick()); }
+    int ticks = 0;
+
+private:
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+} // namespace
+
+REFLECT_BEGIN(Spinner, Behaviour) {}
+REFLECT_BEGIN(Ticker, Behaviour) {
+    t.Field("ticks", &Ticker::ticks);
+}
+
+namespace {
+
+template <class C> std::unique_ptr<Runtime> MakeWorld(int count) {
+    Debug::SetEchoToConsole(false);
+    auto runtime = std::make_unique<Runtime>();
+    auto scene = std::make_unique<Scene>("Bench");
+    for (int i = 0; i < count; ++i) {
+        scene->CreateGameObject("Object")->AddComponent<C>();
+    }
+    runtime->StartScene(std::move(scene));
+    for (int i = 0; i < 3; ++i) { // past the starts: what follows is a steady frame
+        runtime->Step(1.0 / 60);
+    }
+    return runtime;
+}
+
+void BM_FrameWith1000UpdatingComponentsAnd1000WaitingRoutines(benchmark::State& state) {
+    auto runtime = MakeWorld<Spinner>(1000);
+    const std::uint64_t before = allocations.load();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        runtime->Step(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["routines"] = static_cast<double>(runtime->scheduler().RunningCount());
+}
+BENCHMARK(BM_FrameWith1000UpdatingComponentsAnd1000WaitingRoutines)->Unit(benchmark::kMicrosecond);
+
+void BM_Resume10000Routines(benchmark::State& state) {
+    auto runtime = MakeWorld<Ticker>(10000);
+    const std::uint64_t before = allocations.load();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        runtime->Step(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
