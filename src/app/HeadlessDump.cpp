@@ -17,14 +17,6 @@ using json = nlohmann::json;
 
 namespace {
 
-std::string PathOf(const GameObject& object) {
-    std::string path = object.name();
-    for (const GameObject* p = object.parentObject(); p != nullptr; p = p->parentObject()) {
-        path = p->name() + "/" + path;
-    }
-    return path;
-}
-
 // A float as the shortest decimal that reads back as the same float (98.6, not 98.5999985).
 json Number(float value) {
     if (!std::isfinite(value)) {
@@ -69,7 +61,7 @@ json ValueToJson(const FieldType& type, void* address) {
         const GameObject* object = type.kind == FieldKind::GameObjectRef
                                        ? static_cast<GameObject*>(target)
                                        : static_cast<Component*>(target)->gameObject();
-        return PathOf(*object);
+        return object->path();
     }
     case FieldKind::Asset: {
         auto asset = type.assetGet(address);
@@ -79,7 +71,7 @@ json ValueToJson(const FieldType& type, void* address) {
         json bindings = json::array();
         for (const auto& call : static_cast<ActionEvent*>(address)->boundCalls()) {
             Component* target = call.target.get();
-            bindings.push_back({{"target", target ? json(PathOf(*target->gameObject())) : json()},
+            bindings.push_back({{"target", target ? json(target->gameObject()->path()) : json()},
                                 {"method", call.method->name}});
         }
         return bindings;

@@ -28,6 +28,14 @@ Transform* GameObject::transform() const {
     return static_cast<Transform*>(components_[0].get());
 }
 
+std::string GameObject::path() const {
+    std::string text = name_;
+    for (const GameObject* p = parentObject(); p != nullptr; p = p->parentObject()) {
+        text = p->name() + "/" + text;
+    }
+    return text;
+}
+
 int GameObject::childCount() const {
     return transform()->childCount();
 }

@@ -33,6 +33,8 @@ public:
 
     Transform* transform() const;
     Scene* scene() const { return scene_; }
+    // "Canvas/Menu/Play": the names from the scene root down to this object.
+    std::string path() const;
     // The hierarchy seen from objects (the transform holds it).
     int childCount() const;
     GameObject* child(int index) const;

@@ -42,14 +42,6 @@ struct PendingField {
     std::shared_ptr<Scope> scope;
 };
 
-std::string PathOf(const GameObject& object) {
-    std::string path = object.name();
-    for (const Transform* t = object.transform()->parent(); t != nullptr; t = t->parent()) {
-        path = t->gameObject()->name() + "/" + path;
-    }
-    return path;
-}
-
 std::string Describe(const json& value) {
     std::string text = value.dump();
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
@@ -90,7 +82,7 @@ bool Builder::Fail(const std::string& file, const GameObject* object, const std:
     if (error.empty()) {
         error = file + ": ";
         if (object != nullptr) {
-            error += "object '" + PathOf(*object) + "': ";
+            error += "object '" + object->path() + "': ";
         }
         error += message;
     }
@@ -498,7 +490,7 @@ bool Builder::ReadEvent(ActionEvent& event, const json& value, const Scope& scop
             }
         }
         if (call.method == nullptr) {
-            message = "no component on '" + PathOf(*target) + "' has a method '" + methodName + "'";
+            message = "no component on '" + target->path() + "' has a method '" + methodName + "'";
             return false;
         }
         const bool hasArg = binding.contains("arg");
@@ -579,7 +571,7 @@ bool Builder::ReadInto(const FieldType& type, void* address, const json& value, 
         const TypeInfo& wanted = *type.componentType();
         Component* component = object->GetComponent(wanted);
         if (component == nullptr) {
-            message = "'" + PathOf(*object) + "' has no " + wanted.name;
+            message = "'" + object->path() + "' has no " + wanted.name;
             return false;
         }
         type.refSet(address, component);
