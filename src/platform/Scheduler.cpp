@@ -88,23 +88,29 @@ void Scheduler::Resume(Entry& entry) {
 
 void Scheduler::Stop(std::uint64_t id) {
     for (auto& entry : entries_) {
-        if (entry->id != id || !entry->alive()) {
-            continue;
+        if (entry->id == id) {
+            StopEntry(*entry);
+            return;
         }
-        entry->stopped = true;
-        // A routine that stops itself is freed when it next suspends, never in mid-step.
-        if (!entry->running) {
-            entry->routine = Routine();
-        }
-        needsCompaction_ = true;
+    }
+}
+
+void Scheduler::StopEntry(Entry& entry) {
+    if (!entry.alive()) {
         return;
     }
+    entry.stopped = true;
+    // A routine that stops itself is freed when it next suspends, never in mid-step.
+    if (!entry.running) {
+        entry.routine = Routine();
+    }
+    needsCompaction_ = true;
 }
 
 void Scheduler::StopAllOwnedBy(const Behaviour& owner) {
     for (auto& entry : entries_) {
-        if (entry->ownerAddress == &owner && entry->alive()) {
-            Stop(entry->id);
+        if (entry->ownerAddress == &owner) {
+            StopEntry(*entry);
         }
     }
 }
@@ -204,7 +210,7 @@ void Scheduler::RunDue() {
             continue;
         }
         if (!entry.owner) {
-            Stop(entry.id);
+            StopEntry(entry);
             continue;
         }
         if (IsDue(entry.state)) {

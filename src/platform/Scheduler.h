@@ -45,6 +45,7 @@ private:
     struct InvokeEntry;
 
     void Resume(Entry& entry);
+    void StopEntry(Entry& entry);
     bool IsDue(const RoutineState& state) const;
     void Compact();
 
