@@ -1,20 +1,25 @@
 #include "app/Game.h"
 
+#include "app/GameWindow.h"
 #include "app/HeadlessDump.h"
 #include "app/ScenarioRunner.h"
+#include "app/Screenshot.h"
 #include "platform/Application.h"
 #include "platform/Asset.h"
+#include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Layers.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Runtime.h"
+#include "platform/backend/GlRenderer.h"
 
 #include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -50,16 +55,15 @@ bool WriteDump(const std::string& path, Runtime& runtime, std::uint64_t frames) 
 
 int RunGame(const CommandLine& options) {
     std::setlocale(LC_TIME, ""); // weekday names in the device's language
-    if (!options.headless) {
-        Debug::Log("The game window is not part of this build yet; running headless.");
-    }
-    if (!options.screenshot.empty()) {
-        std::fprintf(stderr, "error: screenshots need the renderer, not part of this build yet\n");
-        return 2;
+    bool headless = options.headless;
+    if (!headless && !Window::DisplayAvailable()) {
+        Debug::Log("No display here (DISPLAY and WAYLAND_DISPLAY are unset); running headless.");
+        headless = true;
     }
     if (!LoadGameLayers()) {
         return 2;
     }
+    Application::SetBrowserAllowed(!headless);
 
     std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
         options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
@@ -81,6 +85,7 @@ int RunGame(const CommandLine& options) {
     int status = 0;
     {
         Runtime runtime;
+        AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);
         if (!runtime.LoadBuildList(error) && first.kind != SceneRequest::Kind::File) {
@@ -97,17 +102,61 @@ int RunGame(const CommandLine& options) {
         if (runner) {
             runtime.AddHooks(&*runner);
         }
+        // A headless run draws only for a screenshot, offscreen, and only that frame.
+        std::unique_ptr<GameWindow> window;
+        if (!headless || !options.screenshot.empty()) {
+            window = GameWindow::Open(headless ? Window::Kind::Offscreen : Window::Kind::Desktop,
+                                      options.fullscreen, runtime, error);
+            if (!window) {
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+                if (runner) {
+                    runtime.RemoveHooks(&*runner);
+                }
+                PlayerPrefs::Use(nullptr);
+                return 2;
+            }
+        }
+        std::optional<ScreenshotHook> screenshot;
+        if (!options.screenshot.empty()) {
+            screenshot.emplace(options.screenshot, *options.screenshotFrame);
+            runtime.AddHooks(&*screenshot);
+        }
 
-        const std::uint64_t frames =
-            options.frames.value_or(runner ? runner->lastFrame() + 1 : kDefaultHeadlessFrames);
+        const std::uint64_t untilQuit = std::numeric_limits<std::uint64_t>::max();
+        const std::uint64_t frames = options.frames.value_or(
+            runner ? runner->lastFrame() + 1 : (headless ? kDefaultHeadlessFrames : untilQuit));
         std::uint64_t ran = 0;
         while (ran < frames) {
-            runtime.Step(options.frameTime);
+            double frameTime = options.frameTime;
+            if (!headless) {
+                if (!window->PumpEvents()) {
+                    break; // the player closed the window
+                }
+                frameTime = window->TakeFrameTime();
+            } else if (window) {
+                window->renderer().setEnabled(runtime.frameCount() == screenshot->frame());
+            }
+            runtime.Step(frameTime);
             ++ran;
+            if (!headless) {
+                window->Present();
+            }
             if ((runner && runner->failed()) || runtime.quitRequested()) {
                 break;
             }
         }
+        if (screenshot && !screenshot->written()) {
+            const std::string why =
+                !screenshot->error().empty()
+                    ? screenshot->error()
+                    : "the run ended before frame " + std::to_string(screenshot->frame());
+            std::fprintf(stderr, "error: no screenshot: %s\n", why.c_str());
+            status = 2;
+        }
+        if (screenshot) {
+            runtime.RemoveHooks(&*screenshot);
+        }
+        window.reset();
         if (runner && runner->failed()) {
             std::fprintf(stderr, "scenario failed: %s: %s\n", options.script.c_str(),
                          runner->failure().c_str());

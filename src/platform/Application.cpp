@@ -3,6 +3,7 @@
 #include "platform/Debug.h"
 #include "platform/Runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <spawn.h>
@@ -24,11 +25,23 @@ bool Application::IsWebAddress(std::string_view url) {
     return true;
 }
 
+namespace {
+bool browserAllowed = true;
+} // namespace
+
+void Application::SetBrowserAllowed(bool allowed) {
+    browserAllowed = allowed;
+}
+
 bool Application::OpenURL(std::string_view url) {
     if (!IsWebAddress(url)) {
         Debug::LogWarning("OpenURL refused an address that is not http or https: " +
                           std::string(url));
         return false;
+    }
+    if (!browserAllowed) {
+        Debug::Log("OpenURL: " + std::string(url) + " (no browser in this run)");
+        return true;
     }
     // An argument vector, never a shell: the address cannot become a command.
     const std::string address(url);
@@ -49,6 +62,55 @@ bool Application::OpenURL(std::string_view url) {
         return waitpid(p, &status, WNOHANG) == p;
     });
     return true;
+}
+
+namespace {
+struct FocusListeners {
+    int nextId = 1;
+    bool focused = true;
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners;
+};
+FocusListeners& focusListeners() {
+    static FocusListeners instance;
+    return instance;
+}
+} // namespace
+
+int Application::AddFocusListener(std::function<void(bool hasFocus)> listener) {
+    FocusListeners& f = focusListeners();
+    f.listeners.emplace_back(f.nextId, std::move(listener));
+    return f.nextId++;
+}
+
+void Application::RemoveFocusListener(int id) {
+    std::erase_if(focusListeners().listeners,
+                  [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::NotifyFocusChanged(bool hasFocus) {
+    FocusListeners& f = focusListeners();
+    if (f.focused == hasFocus) {
+        return;
+    }
+    f.focused = hasFocus;
+    // A listener may add or remove listeners while it runs: call those present at the start
+    // that are still registered when their turn comes.
+    std::vector<int> ids;
+    for (const auto& entry : f.listeners) {
+        ids.push_back(entry.first);
+    }
+    for (const int id : ids) {
+        auto it = std::find_if(f.listeners.begin(), f.listeners.end(),
+                               [id](const auto& entry) { return entry.first == id; });
+        if (it != f.listeners.end()) {
+            const std::function<void(bool)> listener = it->second;
+            listener(hasFocus);
+        }
+    }
+}
+
+bool Application::isFocused() {
+    return focusListeners().focused;
 }
 
 void Application::Quit() {

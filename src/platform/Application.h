@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,16 @@ public:
     static void Quit();
     // True for addresses OpenURL accepts: http:// or https:// and no control characters.
     static bool IsWebAddress(std::string_view url);
+    // Headless runs never start a browser: OpenURL then only logs the address it would open.
+    static void SetBrowserAllowed(bool allowed);
+
+    // Focus: the window reports losing it (another window in front, the app sent to the
+    // background) and getting it back; a level pauses on the loss. Returns an id for removal.
+    static int AddFocusListener(std::function<void(bool hasFocus)> listener);
+    static void RemoveFocusListener(int id);
+    // The window calls this; listeners hear only real changes.
+    static void NotifyFocusChanged(bool hasFocus);
+    static bool isFocused();
 };
 
 class DeviceClock {

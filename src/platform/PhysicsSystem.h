@@ -1,6 +1,8 @@
 // The physics world as the frame loop sees it: stepped in fixed steps of scaled time.
 #pragma once
 
+#include <memory>
+
 class PhysicsSystem {
 public:
     virtual ~PhysicsSystem() = default;
@@ -9,3 +11,6 @@ public:
     // The active scene is about to be torn down: forget its bodies without reporting exits.
     virtual void OnSceneTeardown() {}
 };
+
+// The world the runtime starts with (Bullet).
+std::unique_ptr<PhysicsSystem> CreatePhysicsSystem();

@@ -3,6 +3,7 @@
 #include "platform/Asset.h"
 #include "platform/Component.h"
 #include "platform/Debug.h"
+#include "platform/DrawList.h"
 #include "platform/Lifecycle.h"
 #include "platform/PhysicsSystem.h"
 #include "platform/Scene.h"
@@ -95,7 +96,7 @@ std::uint64_t Time::frameCount() {
 
 // ---- the runtime ----
 
-Runtime::Runtime() : previous_(currentRuntime) {
+Runtime::Runtime() : physics_(CreatePhysicsSystem()), previous_(currentRuntime) {
     currentRuntime = this;
 }
 
@@ -273,6 +274,9 @@ void Runtime::Step(double realDeltaTime) {
     ProcessSceneRequest();
     CompactLive();
     // The overlay pass collects its labels first; the renderer draws them over everything.
+    // Labels are redrawn every frame, so the pass starts from an empty list (headless runs,
+    // which never render, would otherwise pile them up).
+    FrameDrawLists::Current().overlay.Clear();
     ForEachLive([](Component& c) { c.OnGUI(); });
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         hooks_[i]->Render();

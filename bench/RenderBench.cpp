@@ -1,0 +1,120 @@
+// What a rendered frame costs on this machine's GL (Mesa's software rasteriser here): the
+// render check scene at 1280 x 720, and a thousand lit cubes at a small size, where the CPU
+// side (gathering, culling, uniforms, draw calls) dominates. Each frame is waited for.
+#include "app/Screenshot.h"
+#include "app/Window.h"
+#include "platform/Camera.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Layers.h"
+#include "platform/Light.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/backend/GlRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class OffscreenGame {
+public:
+    OffscreenGame(int width, int height) {
+        Debug::SetEchoToConsole(false);
+        Screen::SetSize(width, height);
+        std::string error;
+        Layers::LoadTable(Assets::Root() + "/layers.json", error);
+        window_ = Window::Open(Window::Kind::Offscreen, {width, height}, false, error);
+        if (window_) {
+            renderer_ = std::make_unique<GlRenderer>();
+            runtime_.AddHooks(renderer_.get());
+        }
+    }
+    ~OffscreenGame() {
+        if (renderer_) {
+            runtime_.RemoveHooks(renderer_.get());
+        }
+        renderer_.reset();
+        window_.reset();
+        Screen::SetSize(1280, 720);
+    }
+    bool ready() const { return renderer_ != nullptr && renderer_->error().empty(); }
+    Runtime& runtime() { return runtime_; }
+    const GlRenderer& renderer() const { return *renderer_; }
+
+    // One frame, drawn and finished (reading a pixel back waits for the GPU).
+    void Frame() {
+        runtime_.Step(1.0 / 60);
+        benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
+    }
+
+private:
+    Runtime runtime_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+void Report(benchmark::State& state, const OffscreenGame& game) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = game.renderer().stats().drawCalls;
+}
+
+void BM_RenderCheckScene(benchmark::State& state) {
+    OffscreenGame game(1280, 720);
+    std::string error;
+    const std::string scene = Assets::Root() + "/../tests/data/render_check.json";
+    if (!game.ready() || !game.runtime().OpenScene(SceneRequest::ByFile(scene), error)) {
+        state.SkipWithError(("cannot set up: " + error).c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        game.Frame(); // shaders, meshes and buffers settle
+    }
+    for (auto _ : state) {
+        game.Frame();
+    }
+    Report(state, game);
+}
+BENCHMARK(BM_RenderCheckScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderThousandCubes(benchmark::State& state) {
+    OffscreenGame game(320, 180);
+    if (!game.ready()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    auto scene = std::make_unique<Scene>("Cubes");
+    GameObject* eye = scene->CreateGameObject("Camera");
+    eye->setTag("MainCamera");
+    eye->transform()->setPosition({0, 10, -40});
+    eye->AddComponent<Camera>();
+    scene->CreateGameObject("Sun")->AddComponent<Light>()->transform()->setEulerAngles(
+        {50, -30, 0});
+    const auto cube = Assets::Load<Mesh>("Cube");
+    const auto material = Assets::Load<Material>("door_metal");
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* object = scene->CreateGameObject("Cube");
+        object->transform()->setPosition(
+            {static_cast<float>(i % 40 - 20), 0.5f, static_cast<float>(i / 40) * 2.0f});
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->setMesh(cube);
+        renderer->setSharedMaterial(material);
+    }
+    game.runtime().StartScene(std::move(scene));
+    for (int i = 0; i < 3; ++i) {
+        game.Frame();
+    }
+    for (auto _ : state) {
+        game.Frame();
+    }
+    Report(state, game);
+}
+BENCHMARK(BM_RenderThousandCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,16 @@
+// Starts the scene's music from the audio source on its own object.
+#pragma once
+
+#include "platform/AudioSource.h"
+#include "platform/Component.h"
+
+class BackgroundMusic : public Behaviour {
+    REFLECT_COMPONENT(BackgroundMusic)
+public:
+    void Start() override;
+    void PlayBackgroundMusic();
+    AudioSource* source() const { return audioSource.get(); }
+
+private:
+    Ref<AudioSource> audioSource;
+};

@@ -1,0 +1,27 @@
+// A volume slider's handle: drags move it between the audio controller's bounds.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/PointerEvents.h"
+#include "platform/RectTransform.h"
+
+class DragHandle : public Behaviour, public IDragHandler, public IEndDragHandler {
+    REFLECT_COMPONENT(DragHandle)
+public:
+    enum class HandleType { Music = 0, Sound = 1 };
+
+    HandleType handleType = HandleType::Music;
+
+    void Start() override;
+    void OnDrag(const PointerEventData& data) override;
+    // The audio controller turns the handle's place into the volume every frame; the end of a
+    // drag saves it.
+    void OnEndDrag(const PointerEventData& data) override;
+
+private:
+    Ref<RectTransform> rect;
+};
+
+template <> struct EnumNames<DragHandle::HandleType> {
+    static std::vector<std::pair<std::string, int>> Get() { return {{"Music", 0}, {"Sound", 1}}; }
+};

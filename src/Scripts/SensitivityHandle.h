@@ -1,0 +1,19 @@
+// The sensitivity slider's handle: drags move it, the end of a drag saves the value.
+#pragma once
+
+#include "Scripts/MainMenuManager.h"
+#include "platform/Component.h"
+#include "platform/PointerEvents.h"
+#include "platform/RectTransform.h"
+
+class SensitivityHandle : public Behaviour, public IDragHandler, public IEndDragHandler {
+    REFLECT_COMPONENT(SensitivityHandle)
+public:
+    void Start() override;
+    void OnDrag(const PointerEventData& data) override;
+    void OnEndDrag(const PointerEventData& data) override;
+
+private:
+    Ref<RectTransform> rect;
+    Ref<MainMenuManager> menu;
+};

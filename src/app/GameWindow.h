@@ -1,0 +1,48 @@
+// Everything that shows the game: the window (or offscreen surface), the renderer, the
+// developer overlay, and the window's events turned into input, focus and size changes.
+#pragma once
+
+#include "app/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DevOverlay;
+class GlRenderer;
+class Runtime;
+class WindowInput;
+
+class GameWindow {
+public:
+    // Opens the window and adds the renderer (and on the desktop the overlay) to the
+    // runtime's frame hooks. A desktop window starts at the screen size, or fills the display.
+    static std::unique_ptr<GameWindow> Open(Window::Kind kind, bool fullscreen, Runtime& runtime,
+                                            std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Handles the waiting window events; false once the player closed the window.
+    bool PumpEvents();
+    // Real seconds since the previous call (0 at the first).
+    double TakeFrameTime();
+    // Shows the frame the runtime just rendered.
+    void Present();
+
+    GlRenderer& renderer() { return *renderer_; }
+    Window& window() { return *window_; }
+
+private:
+    GameWindow(Runtime& runtime, std::unique_ptr<Window> window);
+    void HandleWindowEvent(const union SDL_Event& event);
+    void FocusChanged(bool hasFocus);
+    void UpdateScreenSize();
+
+    Runtime& runtime_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<WindowInput> input_;
+    std::uint64_t lastCounter_ = 0;
+};

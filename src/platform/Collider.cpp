@@ -1,0 +1,47 @@
+#include "platform/Collider.h"
+
+#include "platform/Rigidbody.h"
+#include "platform/backend/BulletPhysics.h"
+
+REFLECT_BEGIN(Collider, Behaviour) {
+    t.Field("isTrigger", &Collider::isTrigger);
+}
+
+bool Bounds::Contains(glm::vec3 point) const {
+    const glm::vec3 lo = min();
+    const glm::vec3 hi = max();
+    return point.x >= lo.x && point.y >= lo.y && point.z >= lo.z && point.x <= hi.x &&
+           point.y <= hi.y && point.z <= hi.z;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const GameObject* o = gameObject(); o != nullptr; o = o->parentObject()) {
+        for (const auto& c : o->components()) {
+            auto* body = dynamic_cast<Rigidbody*>(c.get());
+            if (body != nullptr && body->isActiveAndEnabled()) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    BulletPhysics* world = BulletPhysics::Active();
+    if (world == nullptr || proxy_ == nullptr) {
+        return Bounds{transform()->position(), glm::vec3(0.0f)};
+    }
+    return world->BoundsOf(*this);
+}
+
+void Collider::OnEnable() {
+    if (BulletPhysics* world = BulletPhysics::Active()) {
+        world->Add(*this);
+    }
+}
+
+void Collider::OnDisable() {
+    if (BulletPhysics* world = BulletPhysics::Active()) {
+        world->Remove(*this);
+    }
+}

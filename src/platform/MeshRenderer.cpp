@@ -1,0 +1,3 @@
+#include "platform/MeshRenderer.h"
+
+REFLECT_BEGIN(MeshRenderer, Renderer) {}

@@ -1,0 +1,86 @@
+#include "platform/Rigidbody.h"
+
+#include "platform/backend/BulletPhysics.h"
+
+REFLECT_BEGIN(Rigidbody, Component) {
+    t.Field("mass", &Rigidbody::mass);
+    t.Field("drag", &Rigidbody::drag);
+    t.Field("angularDrag", &Rigidbody::angularDrag);
+    t.Field("useGravity", &Rigidbody::useGravity);
+    t.Field("isKinematic", &Rigidbody::isKinematic);
+    t.Field("constraints", &Rigidbody::constraints);
+    t.Property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::setFreezeRotation);
+    t.Property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity);
+    t.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
+}
+
+namespace {
+BulletPhysics* WorldOf(BodyProxy* body) {
+    return body != nullptr ? BulletPhysics::Active() : nullptr;
+}
+} // namespace
+
+void Rigidbody::setFreezeRotation(bool value) {
+    constraints = value ? (constraints | FreezeRotation) : (constraints & ~FreezeRotation);
+}
+
+glm::vec3 Rigidbody::velocity() const {
+    BulletPhysics* world = WorldOf(body_);
+    return world != nullptr ? world->Velocity(*this) : velocity_;
+}
+
+void Rigidbody::setVelocity(glm::vec3 value) {
+    if (BulletPhysics* world = WorldOf(body_)) {
+        world->SetVelocity(*this, value);
+    } else {
+        velocity_ = value;
+    }
+}
+
+glm::vec3 Rigidbody::angularVelocity() const {
+    BulletPhysics* world = WorldOf(body_);
+    return world != nullptr ? world->AngularVelocity(*this) : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(glm::vec3 value) {
+    if (BulletPhysics* world = WorldOf(body_)) {
+        world->SetAngularVelocity(*this, value);
+    } else {
+        angularVelocity_ = value;
+    }
+}
+
+bool Rigidbody::IsSleeping() const {
+    BulletPhysics* world = WorldOf(body_);
+    return world != nullptr && world->IsSleeping(*this);
+}
+
+void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
+    if (BulletPhysics* world = WorldOf(body_)) {
+        world->AddForce(*this, force, mode);
+    }
+}
+
+void Rigidbody::MovePosition(glm::vec3 position) {
+    if (BulletPhysics* world = WorldOf(body_)) {
+        world->MovePosition(*this, position);
+    }
+}
+
+void Rigidbody::MoveRotation(glm::quat rotation) {
+    if (BulletPhysics* world = WorldOf(body_)) {
+        world->MoveRotation(*this, rotation);
+    }
+}
+
+void Rigidbody::OnEnable() {
+    if (BulletPhysics* world = BulletPhysics::Active()) {
+        world->Add(*this);
+    }
+}
+
+void Rigidbody::OnDisable() {
+    if (BulletPhysics* world = BulletPhysics::Active()) {
+        world->Remove(*this);
+    }
+}

@@ -1,0 +1,3 @@
+#include "platform/SkinnedMeshRenderer.h"
+
+REFLECT_BEGIN(SkinnedMeshRenderer, Renderer) {}

@@ -1,0 +1,43 @@
+// GPU copies of meshes: uploaded at first use, again when a mesh's version changes, and freed
+// once the mesh itself is gone.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class Mesh;
+
+struct GlMesh {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+class GlMeshCache {
+public:
+    GlMeshCache() = default;
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    // The GPU mesh, uploaded if needed; nullptr for an empty mesh.
+    const GlMesh* Get(const std::shared_ptr<Mesh>& mesh);
+    // Frees the copies of meshes that no longer exist.
+    void ReleaseUnused();
+
+private:
+    struct Entry {
+        std::weak_ptr<Mesh> source; // tells a freed mesh from a new one at the same address
+        std::uint32_t version = 0;
+        GlMesh gpu;
+    };
+
+    static void Upload(const Mesh& mesh, GlMesh& gpu);
+    static void Free(GlMesh& gpu);
+
+    std::unordered_map<const Mesh*, Entry> entries_;
+};

@@ -1,0 +1,30 @@
+// The sun's shadow map: a depth texture seen from the light, covering the part of the world
+// near the camera, and the matrix that takes world points into it.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+class GlShadowMap {
+public:
+    explicit GlShadowMap(int size = 2048);
+    ~GlShadowMap();
+    GlShadowMap(const GlShadowMap&) = delete;
+    GlShadowMap& operator=(const GlShadowMap&) = delete;
+
+    // Aims the light's view at a sphere of `radius` around `centre`, snapped to whole texels so
+    // that shadow edges do not crawl while the camera moves. Returns the light's view-projection.
+    glm::mat4 Fit(glm::vec3 lightDirection, glm::vec3 centre, float radius);
+    // Binds the map as the render target (cleared) and sets the viewport to it.
+    void BeginDraw();
+    // World to shadow texture coordinates and depth, all in 0..1.
+    const glm::mat4& shadowMatrix() const { return shadowMatrix_; }
+    GLuint texture() const { return texture_; }
+    float texelSize() const { return 1.0f / static_cast<float>(size_); }
+
+private:
+    int size_;
+    GLuint texture_ = 0;
+    GLuint framebuffer_ = 0;
+    glm::mat4 shadowMatrix_{1.0f};
+};

@@ -1,0 +1,247 @@
+// Animator state machines: transitions on parameters and exit times, trigger consumption,
+// jumps, poses from clips, and the shipped controllers.
+#include "platform/Animator.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Idle --go--> Run --jump--> Hop --(end of clip)--> Run --not go--> Idle; anything --die--> Dead.
+// Run moves the child "Arm" two units along x over one second, on top of where it stood.
+const char* const kController = R"({
+  "parameters": [{"name": "go", "type": "bool"}, {"name": "jump", "type": "trigger"},
+                 {"name": "die", "type": "trigger"}],
+  "clips": {
+    "Move": {"length": 1, "loop": true, "curves": [
+      {"path": "Arm", "property": "localPosition", "relative": true,
+       "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [2, 0, 0]}]}]},
+    "Hop": {"length": 0.5, "curves": [
+      {"path": "", "property": "localScale", "keys": [{"time": 0, "value": [1, 2, 1]}]}]}
+  },
+  "states": [{"name": "Idle"}, {"name": "Run", "clip": "Move"}, {"name": "Hop", "clip": "Hop"},
+             {"name": "Dead"}],
+  "transitions": [
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "go"}]},
+    {"from": "Run", "to": "Idle", "conditions": [{"parameter": "go", "is": false}]},
+    {"from": "Run", "to": "Hop", "conditions": [{"parameter": "jump"}]},
+    {"from": "Hop", "to": "Run", "exitTime": 1},
+    {"from": "Any State", "to": "Dead", "conditions": [{"parameter": "die"}]}
+  ]
+})";
+
+constexpr double kFrame = 0.1;
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        controller_ = AnimatorController::FromJson(nlohmann::json::parse(kController), error);
+        ASSERT_NE(controller_, nullptr) << error;
+        auto scene = std::make_unique<Scene>("Test");
+        body_ = scene->CreateGameObject("Body");
+        arm_ = scene->CreateGameObject("Arm", body_->transform())->transform();
+        arm_->setLocalPosition({0.0f, 1.0f, 0.0f});
+        animator_ = body_->AddComponent<Animator>();
+        animator_->setController(controller_);
+        runtime_.StartScene(std::move(scene));
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            runtime_.Step(kFrame);
+        }
+    }
+
+    Runtime runtime_;
+    std::shared_ptr<AnimatorController> controller_;
+    GameObject* body_ = nullptr;
+    Transform* arm_ = nullptr;
+    Animator* animator_ = nullptr;
+};
+
+TEST_F(AnimatorTest, BoolsAndExitTimesMoveBetweenStates) {
+    EXPECT_EQ(animator_->currentStateName(), "Idle");
+    animator_->SetBool("go", true);
+    EXPECT_TRUE(animator_->GetBool("go"));
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+    animator_->SetTrigger("jump");
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Hop");
+    Frames(4);
+    EXPECT_EQ(animator_->currentStateName(), "Hop"); // 0.4 s of a 0.5 s clip
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+    animator_->SetBool("go", false);
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, ATriggerWaitsForItsTransitionAndIsUsedOnce) {
+    animator_->SetTrigger("jump");
+    animator_->SetTrigger("jump"); // twice before any transition: still one hop
+    Frames(3);
+    EXPECT_EQ(animator_->currentStateName(), "Idle"); // nothing leaves Idle on a jump
+    animator_->SetBool("go", true);
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Hop");
+    Frames(6);
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+    Frames(3);
+    EXPECT_EQ(animator_->currentStateName(), "Run"); // the trigger was used up
+
+    animator_->SetTrigger("jump");
+    animator_->ResetTrigger("jump");
+    Frames(2);
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsFireFromEveryStateButTheirOwn) {
+    animator_->SetBool("go", true);
+    Frames(1);
+    animator_->SetTrigger("die");
+    Frames(1);
+    EXPECT_EQ(animator_->currentStateName(), "Dead");
+    animator_->SetTrigger("die");
+    Frames(2);
+    EXPECT_EQ(animator_->currentStateName(), "Dead");
+}
+
+TEST_F(AnimatorTest, PlayJumpsToAStateFromItsStart) {
+    animator_->Play("Run");
+    EXPECT_EQ(animator_->currentStateName(), "Run");
+    animator_->SetBool("go", true); // else Run would fall back to Idle
+    Frames(5);
+    EXPECT_NEAR(arm_->localPosition().x, 1.0f, 1e-4f);
+    animator_->Play("Run");
+    EXPECT_FLOAT_EQ(animator_->normalizedTime(), 0.0f);
+    EXPECT_NEAR(arm_->localPosition().x, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, ClipsPoseChildrenOnScaledTime) {
+    animator_->SetBool("go", true);
+    Frames(1); // enters Run at 0
+    Frames(3);
+    // Linear between the keys, added to where the arm stood.
+    EXPECT_NEAR(arm_->localPosition().x, 0.6f, 1e-4f);
+    EXPECT_FLOAT_EQ(arm_->localPosition().y, 1.0f);
+    Time::setTimeScale(0.0f);
+    Frames(3);
+    EXPECT_NEAR(arm_->localPosition().x, 0.6f, 1e-4f); // the pause freezes it
+    Time::setTimeScale(1.0f);
+    Frames(6);
+    EXPECT_NEAR(arm_->localPosition().x, 1.8f, 1e-4f);
+    Frames(3);
+    EXPECT_NEAR(arm_->localPosition().x, 0.4f, 1e-4f); // looped: 0.2 s into the clip
+}
+
+TEST_F(AnimatorTest, UnknownNamesWarnOnceAndChangeNothing) {
+    Debug::ClearCapture();
+    for (int i = 0; i < 3; ++i) {
+        animator_->SetBool("run", true);
+        animator_->SetTrigger("go"); // a bool, not a trigger
+        animator_->Play("Fly");
+    }
+    EXPECT_FALSE(animator_->GetBool("run"));
+    EXPECT_FALSE(animator_->GetBool("go"));
+    EXPECT_EQ(animator_->currentStateName(), "Idle");
+    int warnings = 0;
+    for (const LogEntry& entry : Debug::Captured()) {
+        warnings += entry.level == LogLevel::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 3);
+}
+
+TEST_F(AnimatorTest, ComingBackStartsOverFromTheDefaultState) {
+    animator_->SetBool("go", true);
+    Frames(2);
+    body_->SetActive(false);
+    body_->SetActive(true);
+    EXPECT_EQ(animator_->currentStateName(), "Idle");
+    EXPECT_FALSE(animator_->GetBool("go"));
+    animator_->Play("Run");
+    EXPECT_NEAR(arm_->localPosition().x, 0.0f, 1e-4f); // offsets still from the first rest pose
+}
+
+TEST(AnimatorControllers, TheGameControllersLoadWithTheirStatesAndParameters) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> states;
+        std::vector<const char*> parameters;
+    };
+    const std::vector<Case> cases = {
+        {"ZoneDoor", {"Skeleton|Scene", "EliminationDoor", "New Animation"}, {}},
+        {"Character", {"Idle", "Walk"}, {"walk", "idle"}},
+        {"Zombie", {"Idle", "Walk", "Attack", "Die"}, {"isWalking", "isAttacking", "Die"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto asset = Assets::Load(AnimatorController::kKind, c.name, error);
+        auto controller = std::dynamic_pointer_cast<AnimatorController>(asset);
+        ASSERT_NE(controller, nullptr) << error;
+        for (const char* state : c.states) {
+            EXPECT_GE(controller->FindState(state), 0) << state;
+        }
+        for (const char* parameter : c.parameters) {
+            EXPECT_GE(controller->FindParameter(parameter), 0) << parameter;
+        }
+    }
+}
+
+TEST(AnimatorControllers, AZoneDoorSwingsOpenHoldsAndCloses) {
+    Runtime runtime;
+    auto scene = std::make_unique<Scene>("Door");
+    GameObject* leaf = scene->CreateGameObject("Leaf");
+    leaf->transform()->setLocalEulerAngles({0.0f, 30.0f, 0.0f}); // placed turned in the level
+    auto* animator = leaf->AddComponent<Animator>();
+    animator->setController(Assets::Load<AnimatorController>("ZoneDoor"));
+    runtime.StartScene(std::move(scene));
+    animator->Play("EliminationDoor");
+    auto yawAfter = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 0.05) {
+            runtime.Step(0.05);
+        }
+        return leaf->transform()->localEulerAngles().y;
+    };
+    EXPECT_NEAR(yawAfter(1.5), 120.0f, 0.5f); // open, on top of how it was placed
+    EXPECT_NEAR(yawAfter(0.5), 120.0f, 0.5f); // holding
+    EXPECT_NEAR(yawAfter(1.5), 30.0f, 0.5f);  // shut again
+    EXPECT_EQ(animator->currentStateName(), "Skeleton|Scene");
+}
+
+TEST(AnimatorControllers, ControllerFaultsAreNamed) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"states": []})", "at least one state"},
+        {R"({"states": [{"name": "A", "clip": "Nope"}]})", "'Nope'"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+         "unknown state"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
+         "conditions or an exit time"},
+        {R"({"parameters": [{"name": "p", "type": "trigger"}], "states": [{"name": "A"}],
+            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "p", "is": false}]}]})",
+         "only be a condition when set"},
+        {R"({"states": [{"name": "A", "clip": "C"}], "clips": {"C": {"length": 1, "curves": [
+            {"property": "localColour", "keys": [{"time": 0, "value": [1]}]}]}}})",
+         "unknown property"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_EQ(AnimatorController::FromJson(nlohmann::json::parse(c.json), error), nullptr);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// The input map: axes and buttons from keys, mouse and scripts, and from the touch-controls kit
+// (joystick, track pad, on-screen buttons) through pointer events.
+#include "platform/Input.h"
+#include "platform/GameObject.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/TouchButton.h"
+#include "platform/TouchPad.h"
+#include "platform/VirtualJoystick.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+InputEvent Ev(Kind kind, KeyCode key = KeyCode::None, std::string name = {}, float value = 0.0f) {
+    InputEvent e{};
+    e.kind = kind;
+    e.key = key;
+    e.name = std::move(name);
+    e.value = value;
+    return e;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto scene = std::make_unique<Scene>("Controls");
+        stick_ = scene->CreateGameObject("Stick")->AddComponent<VirtualJoystick>();
+        stick_->radius = 80.0f;
+        pad_ = scene->CreateGameObject("Pad")->AddComponent<TouchPad>();
+        jump_ = scene->CreateGameObject("JumpButton")->AddComponent<TouchButton>();
+        jump_->buttonName = "Jump";
+        run_ = scene->CreateGameObject("RunButton")->AddComponent<TouchButton>();
+        run_->key = KeyCode::LeftShift;
+        runtime_.StartScene(std::move(scene));
+        Frame();
+    }
+
+    InputState& input() { return runtime_.input(); }
+    void Key(KeyCode key, bool down) {
+        input().QueueEvent(Ev(down ? Kind::KeyDown : Kind::KeyUp, key));
+    }
+    void Event(InputEvent e) { input().QueueEvent(std::move(e)); }
+    void Pointer(PointerEventKind kind, Component* on, glm::vec2 delta = {}) {
+        PointerEventData data;
+        data.delta = delta;
+        runtime_.QueuePointerEvent({kind, on->gameObject(), data});
+    }
+    // One frame; afterwards the input reads as that frame's Update saw it.
+    void Frame() { runtime_.Step(1.0 / 60); }
+
+    Runtime runtime_;
+    VirtualJoystick* stick_ = nullptr;
+    TouchPad* pad_ = nullptr;
+    TouchButton* jump_ = nullptr;
+    TouchButton* run_ = nullptr;
+};
+
+TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
+    struct Case {
+        std::vector<KeyCode> held;
+        float scripted; // a script's held "Horizontal"
+        float horizontal;
+        float vertical;
+    };
+    const std::vector<Case> cases = {
+        {{KeyCode::D}, 0.0f, 1.0f, 0.0f},
+        {{KeyCode::LeftArrow, KeyCode::W}, 0.0f, -1.0f, 1.0f},
+        {{KeyCode::A, KeyCode::D, KeyCode::S}, 0.0f, 0.0f, -1.0f},
+        {{}, 0.5f, 0.5f, 0.0f},
+        {{KeyCode::D}, 0.5f, 1.0f, 0.0f}, // sources add up, then clamp
+        {{KeyCode::A}, 0.5f, -0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
+        for (KeyCode k : c.held) {
+            Key(k, true);
+        }
+        Event(Ev(Kind::Axis, KeyCode::None, "Horizontal", c.scripted));
+        Frame();
+        Frame(); // held values stay
+        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
+        EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
+        for (KeyCode k : c.held) {
+            Key(k, false);
+        }
+        Frame();
+    }
+}
+
+TEST_F(InputTest, ButtonsComeFromTheirKeysTheMouseAndScripts) {
+    Key(KeyCode::Space, true);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    Event(Ev(Kind::ButtonDown, KeyCode::None, "Jump")); // a script presses it as well
+    Frame();
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));
+    Key(KeyCode::Space, false);
+    Frame();
+    EXPECT_TRUE(Input::GetButton("Jump")); // still held by the script
+    Event(Ev(Kind::ButtonUp, KeyCode::None, "Jump"));
+    Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_FALSE(Input::GetButton("Jump"));
+
+    struct Case {
+        InputEvent press;
+        InputEvent release;
+        bool fires;
+    };
+    InputEvent onUi = Ev(Kind::MouseButtonDown);
+    onUi.overUi = true;
+    const InputEvent rightDown = Ev(Kind::MouseButtonDown, KeyCode::None, "", 1.0f);
+    const InputEvent rightUp = Ev(Kind::MouseButtonUp, KeyCode::None, "", 1.0f);
+    const std::vector<Case> cases = {
+        {Ev(Kind::KeyDown, KeyCode::LeftControl), Ev(Kind::KeyUp, KeyCode::LeftControl), true},
+        {Ev(Kind::KeyDown, KeyCode::RightControl), Ev(Kind::KeyUp, KeyCode::RightControl), true},
+        {Ev(Kind::MouseButtonDown), Ev(Kind::MouseButtonUp), true},
+        {onUi, Ev(Kind::MouseButtonUp), false}, // the press belongs to an on-screen control
+        {rightDown, rightUp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
+        Event(c.press);
+        Frame();
+        EXPECT_EQ(Input::GetButtonDown("Fire1"), c.fires);
+        Event(c.release);
+        Frame();
+        EXPECT_EQ(Input::GetButtonUp("Fire1"), c.fires);
+        EXPECT_FALSE(Input::GetButton("Fire1"));
+    }
+}
+
+TEST_F(InputTest, MouseLooksOnlyWhileTheRightButtonIsHeld) {
+    InputEvent move = Ev(Kind::MouseMove);
+    move.vector = {10.0f, -5.0f};
+    Event(move);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    Event(Ev(Kind::MouseButtonDown, KeyCode::None, "", 1.0f));
+    Event(move);
+    Event(move);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f); // a delta, for its frame only
+}
+
+TEST_F(InputTest, TheJoystickGivesTheSameAxesAsKeys) {
+    Pointer(PointerEventKind::Down, stick_);
+    Pointer(PointerEventKind::Drag, stick_, {40.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    Pointer(PointerEventKind::Drag, stick_, {200.0f, 0.0f}); // held at the rim
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    Pointer(PointerEventKind::Drag, stick_, {-80.0f, 80.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f); // held while the finger stays
+    Pointer(PointerEventKind::EndDrag, stick_);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f); // the lifting frame still counts
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(InputTest, ADisabledJoystickFeedsNothing) {
+    Pointer(PointerEventKind::Drag, stick_, {80.0f, 0.0f});
+    Frame();
+    ASSERT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    stick_->setEnabled(false); // lets go at once
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    Pointer(PointerEventKind::Drag, stick_, {80.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(InputTest, TheTrackPadLooksForTheFrameOfTheDrag) {
+    Pointer(PointerEventKind::Drag, pad_, {30.0f, 10.0f});
+    Pointer(PointerEventKind::Drag, pad_, {10.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 4.0f); // as 40 pixels of mouse movement
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    pad_->setEnabled(false);
+    Pointer(PointerEventKind::Drag, pad_, {30.0f, 10.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+}
+
+TEST_F(InputTest, OnScreenButtonsPressButtonsAndKeys) {
+    // A tap: down and up in one frame, as a click gives them.
+    Pointer(PointerEventKind::Down, jump_);
+    Pointer(PointerEventKind::Up, jump_);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_FALSE(Input::GetButton("Jump"));
+
+    Pointer(PointerEventKind::Down, run_);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftShift));
+    Key(KeyCode::LeftShift, true); // the keyboard's shift as well
+    Frame();
+    Pointer(PointerEventKind::Up, run_);
+    Frame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift)); // the key still holds it
+    Key(KeyCode::LeftShift, false);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftShift));
+
+    Pointer(PointerEventKind::Down, run_);
+    Frame();
+    run_->gameObject()->SetActive(false); // a button that goes away lets go
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftShift));
+}
+
+TEST(TouchControlsData, SceneDataConfiguresTheKit) {
+    Runtime runtime;
+    std::string error;
+    auto scene = SceneLoader::LoadJson(nlohmann::json::parse(R"({"name": "Kit", "objects": [
+        {"name": "Run", "components": [{"type": "TouchButton", "key": "LeftShift"}]},
+        {"name": "Fire", "components": [{"type": "TouchButton", "buttonName": "Fire1"}]},
+        {"name": "Stick", "components": [{"type": "VirtualJoystick", "radius": 50,
+                                          "enabled": false}]},
+        {"name": "Guide", "components": [{"type": "NavMeshAgent", "speed": 2,
+                                          "stoppingDistance": 0.5}]}]})"),
+                                       "kit.json", error);
+    ASSERT_NE(scene, nullptr) << error;
+    EXPECT_EQ(scene->FindByPath("Run")->GetComponent<TouchButton>()->key, KeyCode::LeftShift);
+    EXPECT_EQ(scene->FindByPath("Fire")->GetComponent<TouchButton>()->buttonName, "Fire1");
+    auto* stick = scene->FindByPath("Stick")->GetComponent<VirtualJoystick>();
+    EXPECT_FLOAT_EQ(stick->radius, 50.0f);
+    EXPECT_FALSE(stick->enabled());
+    EXPECT_FLOAT_EQ(scene->FindByPath("Guide")->GetComponent<NavMeshAgent>()->stoppingDistance,
+                    0.5f);
+}
+
+} // namespace

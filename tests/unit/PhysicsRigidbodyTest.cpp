@@ -1,0 +1,148 @@
+#include "platform/BoxCollider.h"
+#include "platform/Debug.h"
+#include "platform/Physics.h"
+#include "platform/Rigidbody.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr double kStep = 0.02; // one fixed step per frame
+
+class BodyWorld : public ::testing::Test {
+protected:
+    BodyWorld() {
+        Debug::SetEchoToConsole(false);
+        runtime.StartScene(std::make_unique<Scene>("Bodies"));
+        scene = runtime.activeScene();
+        runtime.Step(kStep); // the first frame runs no fixed step
+    }
+
+    Rigidbody* Crate(glm::vec3 position, float mass = 1.0f) {
+        GameObject* object = scene->CreateGameObject("Crate");
+        object->transform()->setPosition(position);
+        object->AddComponent<BoxCollider>();
+        auto* body = object->AddComponent<Rigidbody>();
+        body->mass = mass;
+        return body;
+    }
+
+    void Seconds(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i) {
+            runtime.Step(kStep);
+        }
+    }
+
+    Runtime runtime;
+    Scene* scene = nullptr;
+};
+
+TEST_F(BodyWorld, FallsUnderGravityAndComesToRestOnTheFloor) {
+    GameObject* floor = scene->CreateGameObject("Floor");
+    floor->transform()->setPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    Rigidbody* crate = Crate({0, 5, 0});
+
+    Seconds(0.5);
+    // Free fall: 5 - g t^2 / 2, give or take a step of Bullet's integration.
+    EXPECT_NEAR(crate->transform()->position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.1f);
+    EXPECT_NEAR(crate->velocity().y, -9.81f * 0.5f, 0.1f);
+    Seconds(3.0);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(glm::length(crate->velocity()), 0.0f, 0.05f);
+    EXPECT_NEAR(std::abs(glm::dot(crate->transform()->up(), glm::vec3(0, 1, 0))), 1.0f, 1e-3f);
+}
+
+TEST_F(BodyWorld, ChangedGravityReachesSleepingBodies) {
+    EXPECT_EQ(Physics::gravity(), glm::vec3(0, -9.81f, 0));
+    GameObject* floor = scene->CreateGameObject("Floor");
+    floor->transform()->setPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    Rigidbody* crate = Crate({0, 0.5f, 0});
+    Seconds(4.0);
+    ASSERT_TRUE(crate->IsSleeping());
+    Physics::setGravity({0, 5, 0});
+    Seconds(1.0);
+    EXPECT_NEAR(crate->velocity().y, 5.0f, 0.1f);
+    EXPECT_GT(crate->transform()->position().y, 2.5f);
+}
+
+TEST_F(BodyWorld, EachForceModeChangesVelocityItsOwnWay) {
+    struct Case {
+        const char* name;
+        ForceMode mode;
+        glm::vec3 force;
+        float mass;
+        glm::vec3 change;
+    };
+    const float dt = static_cast<float>(kStep);
+    const Case cases[] = {
+        {"force", ForceMode::Force, {0, 0, 10}, 2, {0, 0, 10 * dt / 2}},
+        {"acceleration", ForceMode::Acceleration, {0, 0, 10}, 2, {0, 0, 10 * dt}},
+        {"impulse", ForceMode::Impulse, {0, 0, 10}, 2, {0, 0, 5}},
+        {"velocity change", ForceMode::VelocityChange, {0, -3, 0}, 2, {0, -3, 0}},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody* crate = Crate({x += 5.0f, 100, 0}, c.mass);
+        crate->useGravity = false;
+        runtime.Step(kStep);
+        crate->AddForce(c.force, c.mode);
+        runtime.Step(kStep);
+        EXPECT_NEAR(glm::distance(crate->velocity(), c.change), 0.0f, 1e-4f);
+        runtime.Step(kStep);
+        EXPECT_NEAR(glm::distance(crate->velocity(), c.change), 0.0f, 1e-4f)
+            << "a force lasts one step";
+    }
+}
+
+TEST_F(BodyWorld, ADownwardVelocityChangeMovesTheBodyDown) {
+    Rigidbody* crate = Crate({0, 10, 0});
+    crate->useGravity = false;
+    crate->AddForce({0, -3, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(crate->velocity().y, -3.0f, 1e-5f) << "at once";
+    Seconds(1.0);
+    EXPECT_NEAR(crate->transform()->position().y, 7.0f, 0.01f);
+}
+
+TEST_F(BodyWorld, KinematicMovePositionArrivesAtTheNextStepAndPushes) {
+    Rigidbody* lift = Crate({0, 0, 0});
+    lift->isKinematic = true;
+    Rigidbody* ball = Crate({0, 0, 2});
+    ball->useGravity = false;
+    runtime.Step(kStep);
+
+    lift->MovePosition({0, 0, 0.5f});
+    EXPECT_EQ(lift->transform()->position(), glm::vec3(0, 0, 0)) << "not before the step";
+    runtime.Step(kStep);
+    EXPECT_NEAR(glm::distance(lift->transform()->position(), glm::vec3(0, 0, 0.5f)), 0.0f, 1e-5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+
+    // Driven into the crate it pushes it away, and is not pushed back.
+    for (int i = 0; i < 25; ++i) {
+        lift->MovePosition({0, 0, 0.5f + 0.1f * (i + 1)});
+        runtime.Step(kStep);
+    }
+    EXPECT_NEAR(lift->transform()->position().z, 3.0f, 1e-4f);
+    EXPECT_GT(ball->transform()->position().z, 3.9f);
+}
+
+TEST_F(BodyWorld, SettingTheTransformTeleportsADynamicBody) {
+    Rigidbody* crate = Crate({0, 10, 0});
+    Seconds(0.2);
+    const float speed = crate->velocity().y;
+    crate->transform()->setPosition({5, 20, 0});
+    runtime.Step(kStep);
+    EXPECT_NEAR(crate->transform()->position().x, 5.0f, 1e-4f);
+    EXPECT_GT(crate->transform()->position().y, 19.9f);
+    EXPECT_LT(crate->velocity().y, speed) << "it keeps falling, faster";
+}
+
+} // namespace

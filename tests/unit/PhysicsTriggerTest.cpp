@@ -1,0 +1,182 @@
+#include "platform/BoxCollider.h"
+#include "platform/Debug.h"
+#include "platform/Objects.h"
+#include "platform/Physics.h"
+#include "platform/Rigidbody.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/SphereCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Writes every trigger hook it receives to one journal, as "Owner: enter Other", so that a
+// test can read what happened even to objects destroyed since.
+class PhysicsTriggerJournal : public Behaviour {
+    REFLECT_COMPONENT(PhysicsTriggerJournal)
+public:
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    void OnTriggerEnter(Collider* other) override {
+        Lines().push_back(name() + ": enter " + other->name());
+    }
+    void OnTriggerExit(Collider* other) override {
+        Lines().push_back(name() + ": exit " + other->name());
+    }
+};
+
+REFLECT_BEGIN(PhysicsTriggerJournal, Behaviour) {}
+
+// Turns away whatever enters: deactivates it from inside the enter hook.
+class PhysicsTriggerBouncer : public Behaviour {
+    REFLECT_COMPONENT(PhysicsTriggerBouncer)
+public:
+    void OnTriggerEnter(Collider* other) override { other->gameObject()->SetActive(false); }
+};
+
+REFLECT_BEGIN(PhysicsTriggerBouncer, Behaviour) {}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TriggerWorld : public ::testing::Test {
+protected:
+    TriggerWorld() {
+        Debug::SetEchoToConsole(false);
+        PhysicsTriggerJournal::Lines().clear();
+        runtime.StartScene(std::make_unique<Scene>("Triggers"));
+        scene = runtime.activeScene();
+        GameObject* zone = scene->CreateGameObject("Zone");
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->size = {2, 2, 2};
+        box->isTrigger = true;
+        zone->AddComponent<PhysicsTriggerJournal>();
+        walker = scene->CreateGameObject("Walker");
+        walker->transform()->setPosition({5, 0, 0});
+        walker->AddComponent<SphereCollider>();
+        walker->AddComponent<PhysicsTriggerJournal>();
+        Frames(2);
+    }
+
+    // Runs frames of 1/50 s: one fixed step each.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            runtime.Step(0.02);
+        }
+    }
+
+    // The journal since the last call.
+    Lines Take() {
+        Lines lines = PhysicsTriggerJournal::Lines();
+        PhysicsTriggerJournal::Lines().clear();
+        return lines;
+    }
+
+    void MoveWalker(glm::vec3 position) { walker->transform()->setPosition(position); }
+
+    Runtime runtime;
+    Scene* scene = nullptr;
+    GameObject* walker = nullptr;
+};
+
+const Lines kEnter = {"Zone: enter Walker", "Walker: enter Zone"};
+const Lines kExit = {"Zone: exit Walker", "Walker: exit Zone"};
+
+TEST_F(TriggerWorld, TransformMovedInAndOutReportsEachChangeOnce) {
+    MoveWalker({0.5f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter);
+    Frames(3);
+    EXPECT_EQ(Take(), Lines{}) << "staying inside reports nothing";
+    MoveWalker({5, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), kExit);
+    MoveWalker({-0.5f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter) << "re-entry";
+}
+
+TEST_F(TriggerWorld, ShapesNotBoxesDecideOverlap) {
+    // The sphere's box overlaps the zone's corner, the sphere itself does not.
+    MoveWalker({1.35f, 1.35f, 1.35f});
+    Frames(2);
+    EXPECT_EQ(Take(), Lines{});
+    MoveWalker({1.2f, 1.2f, 1.2f});
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter);
+}
+
+TEST_F(TriggerWorld, LeavingTheWorldWhileInsideReportsTheExitAtOnce) {
+    MoveWalker({0, 0, 0});
+    Frames(1);
+    Take();
+    walker->SetActive(false);
+    EXPECT_EQ(Take(), kExit) << "deactivated";
+    Frames(2);
+    EXPECT_EQ(Take(), Lines{});
+    walker->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter) << "back, still inside";
+
+    walker->GetComponent<SphereCollider>()->setEnabled(false);
+    EXPECT_EQ(Take(), kExit) << "collider disabled";
+    walker->GetComponent<SphereCollider>()->setEnabled(true);
+    Frames(1);
+    Take();
+
+    Destroy(walker);
+    Frames(1);
+    EXPECT_EQ(Take(), kExit) << "destroyed: both sides hear of it while both are whole";
+    Frames(2);
+    EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(TriggerWorld, ASideThatNeverHeardTheEnterHearsNoExit) {
+    scene->FindByPath("Zone")->AddComponent<PhysicsTriggerBouncer>();
+    MoveWalker({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"Zone: enter Walker", "Zone: exit Walker"}));
+    EXPECT_FALSE(walker->activeSelf());
+}
+
+TEST_F(TriggerWorld, NothingIsReportedWhileTimeStands) {
+    Time::setTimeScale(0.0f);
+    MoveWalker({0, 0, 0});
+    Frames(5);
+    EXPECT_EQ(Take(), Lines{});
+    Time::setTimeScale(1.0f);
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter);
+}
+
+TEST_F(TriggerWorld, ABodysObjectHearsOfItsChildColliders) {
+    GameObject* cart = scene->CreateGameObject("Cart");
+    cart->transform()->setPosition({0, 10, 0});
+    cart->AddComponent<Rigidbody>()->useGravity = false;
+    cart->AddComponent<PhysicsTriggerJournal>();
+    GameObject* wheel = scene->CreateGameObject("Wheel", cart->transform());
+    wheel->AddComponent<SphereCollider>();
+    wheel->AddComponent<PhysicsTriggerJournal>();
+    Frames(1);
+    Take();
+
+    cart->transform()->setPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"Zone: enter Wheel", "Wheel: enter Zone", "Cart: enter Zone"}));
+}
+
+TEST_F(TriggerWorld, AFallingBodyEntersDuringTheStep) {
+    GameObject* ball = scene->CreateGameObject("Ball");
+    ball->transform()->setPosition({0, 2, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody>();
+    Frames(25); // half a second: it has fallen about 1.2 units, into the zone
+    EXPECT_EQ(Take(), (Lines{"Zone: enter Ball"}));
+}
+
+} // namespace

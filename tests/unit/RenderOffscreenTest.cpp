@@ -1,0 +1,198 @@
+// Frames drawn offscreen and read back: the clothing hole, screen orientation and the screen
+// lists. Each case leaves its picture in test-output/ next to the executables.
+#include "app/Screenshot.h"
+#include "app/Window.h"
+#include "platform/Camera.h"
+#include "platform/DrawList.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Texture.h"
+#include "platform/backend/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+// Draws into the overlay list during the overlay pass, as immediate-mode labels do.
+class OverlayPainter : public Behaviour {
+    REFLECT_COMPONENT(OverlayPainter)
+public:
+    void OnGUI() override { paint(FrameDrawLists::Current().overlay); }
+    std::function<void(DrawList&)> paint;
+};
+REFLECT_BEGIN(OverlayPainter, Behaviour) {}
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+glm::vec3 Pixel(const FrameImage& image, int x, int y) {
+    const std::uint8_t* p = image.At(x, y);
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+}
+glm::vec3 Centre(const FrameImage& image) {
+    return Pixel(image, image.width / 2, image.height / 2);
+}
+
+class OffscreenFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        window = Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error).release();
+        ASSERT_NE(window, nullptr) << error;
+        renderer = new GlRenderer();
+        ASSERT_EQ(renderer->error(), "");
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(renderer, nullptr);
+        Screen::SetSize(kWidth, kHeight);
+        scene = std::make_unique<Scene>("Offscreen");
+        GameObject* eye = scene->CreateGameObject("Camera");
+        eye->setTag("MainCamera");
+        eye->transform()->setPosition({0, 0, -3});
+        camera = eye->AddComponent<Camera>();
+        camera->backgroundColor = {0, 0, 0, 1};
+    }
+    void TearDown() override { Screen::SetSize(1280, 720); }
+
+    MeshRenderer* AddShape(const char* mesh, glm::vec3 position, float scale,
+                           std::shared_ptr<Material> material) {
+        GameObject* object = scene->CreateGameObject(mesh);
+        object->transform()->setPosition(position);
+        object->transform()->setLocalScale(glm::vec3(scale));
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->setMesh(Assets::Load<Mesh>(mesh));
+        renderer->setSharedMaterial(std::move(material));
+        return renderer;
+    }
+
+    // Runs one frame through the runtime with the renderer hooked in, and keeps the picture.
+    FrameImage Draw(const std::string& name) {
+        runtime.AddHooks(renderer);
+        if (scene) {
+            runtime.StartScene(std::move(scene));
+        }
+        runtime.Step(1.0 / 60);
+        runtime.RemoveHooks(renderer);
+        FrameImage image = ReadFramebuffer(kWidth, kHeight);
+        const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(WritePng(image, (folder / (name + ".png")).string(), error)) << error;
+        return image;
+    }
+
+    static Window* window;
+    static GlRenderer* renderer;
+    Runtime runtime;
+    std::unique_ptr<Scene> scene;
+    Camera* camera = nullptr;
+};
+
+Window* OffscreenFrame::window = nullptr;
+GlRenderer* OffscreenFrame::renderer = nullptr;
+
+TEST_F(OffscreenFrame, TheClothHoleShowsTheSkinBeneathWithASoftRim) {
+    const glm::vec4 skinColor(0.9f, 0.6f, 0.45f, 1);
+    const glm::vec4 clothColor(0.1f, 0.25f, 0.8f, 1);
+    auto skin = std::make_shared<Material>(ShaderKind::Standard, skinColor);
+    auto cloth = std::make_shared<Material>(ShaderKind::Cloth, clothColor);
+    AddShape("Sphere", {0, 0, 0}, 1.0f, skin);
+    MeshRenderer* shirt = AddShape("Sphere", {0, 0, 0}, 1.2f, cloth);
+    runtime.StartScene(std::move(scene));
+
+    // The centre of the view meets the shirt at (0, 0, -0.6).
+    struct Case {
+        const char* name;
+        glm::vec3 hole;
+        float radius;
+        float softness;
+    };
+    const Case cases[] = {
+        {"cloth_whole", {0, 0, -0.6f}, 0.0f, 0.1f},
+        {"cloth_hole", {0, 0, -0.6f}, 0.2f, 0.05f},
+        {"cloth_rim", {0, 0.25f, -0.6f}, 0.2f, 0.1f}, // the centre lies half way across the rim
+    };
+    glm::vec3 seen[3];
+    for (int i = 0; i < 3; ++i) {
+        MaterialPropertyBlock block;
+        shirt->GetPropertyBlock(block);
+        block.SetVector("_HitWorldPos", glm::vec4(cases[i].hole, 0));
+        block.SetFloat("_HitWorldRadius", cases[i].radius);
+        block.SetFloat("_HoleSoftness", cases[i].softness);
+        shirt->SetPropertyBlock(block);
+        seen[i] = Centre(Draw(cases[i].name));
+    }
+    const glm::vec3 whole = seen[0], hole = seen[1], rim = seen[2];
+    // Lit colours differ from the materials', but each keeps its own hue.
+    EXPECT_GT(whole.b, whole.r + 0.2f) << "the whole shirt is blue";
+    EXPECT_GT(hole.r, hole.b + 0.1f) << "through the hole: skin";
+    // The rim mixes the two, about half and half.
+    const glm::vec3 span = hole - whole;
+    const float t = glm::dot(rim - whole, span) / glm::dot(span, span);
+    EXPECT_GT(t, 0.25f);
+    EXPECT_LT(t, 0.75f);
+    EXPECT_LT(glm::length(rim - (whole + t * span)), 0.08f) << "a blend, not a third colour";
+    EXPECT_EQ(cloth->HasProperty("_HitWorldRadius"), false);
+}
+
+TEST_F(OffscreenFrame, TheScreenShowsRightAsRightAndUpAsUp) {
+    const auto red = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1, 0, 0, 1));
+    const auto green = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(0, 1, 0, 1));
+    const auto blue = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(0, 0, 1, 1));
+    AddShape("Cube", {1.2f, 0, 0}, 0.6f, red);   // right
+    AddShape("Cube", {0, 0.8f, 0}, 0.6f, green); // up
+    AddShape("Quad", {0, 0, 0}, 0.6f, blue);     // ahead, facing the camera
+    const FrameImage image = Draw("orientation");
+    const glm::vec3 ahead = Centre(image);
+    EXPECT_GT(ahead.b, 0.9f);
+    const glm::vec3 right = camera->WorldToScreenPoint({1.2f, 0, 0});
+    const glm::vec3 up = camera->WorldToScreenPoint({0, 0.8f, 0});
+    EXPECT_GT(right.x, kWidth * 0.6f);
+    EXPECT_GT(up.y, kHeight * 0.6f);
+    EXPECT_GT(Pixel(image, static_cast<int>(right.x), static_cast<int>(right.y)).r, 0.9f);
+    EXPECT_GT(Pixel(image, static_cast<int>(up.x), static_cast<int>(up.y)).g, 0.9f);
+    // Nothing lies to the left or below.
+    EXPECT_EQ(Pixel(image, kWidth - 1 - static_cast<int>(right.x), static_cast<int>(right.y)),
+              glm::vec3(0));
+    EXPECT_EQ(Pixel(image, static_cast<int>(up.x), kHeight - 1 - static_cast<int>(up.y)),
+              glm::vec3(0));
+}
+
+TEST_F(OffscreenFrame, ScreenListsDrawInPixelsClippedAndRightWayUp) {
+    // A two-row picture: red on top, blue below.
+    Texture picture(1, 2);
+    auto& pixels = picture.mutablePixels();
+    const std::uint8_t rows[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::copy(std::begin(rows), std::end(rows), pixels.begin());
+    picture.linearFilter = false;
+    scene->CreateGameObject("Overlay")->AddComponent<OverlayPainter>()->paint =
+        [&picture](DrawList& overlay) {
+            // The UI's convention: v = 0 is the picture's top row, so its bottom edge takes 1.
+            overlay.AddRect({20, 20}, {60, 100}, {1, 1, 1, 1}, &picture, {0, 1}, {1, 0});
+            // A white square cut to its left half.
+            overlay.AddRect({100, 20}, {140, 60}, {1, 1, 1, 1}, nullptr, {0, 0}, {1, 1},
+                            {100, 0, 20, kHeight});
+        };
+    const FrameImage image = Draw("screen_lists");
+    EXPECT_EQ(Pixel(image, 40, 90), glm::vec3(1, 0, 0)) << "top row at the top";
+    EXPECT_EQ(Pixel(image, 40, 30), glm::vec3(0, 0, 1));
+    EXPECT_EQ(Pixel(image, 10, 30), glm::vec3(0)) << "pixels from the bottom left";
+    EXPECT_EQ(Pixel(image, 110, 40), glm::vec3(1));
+    EXPECT_EQ(Pixel(image, 130, 40), glm::vec3(0)) << "clipped away";
+    EXPECT_TRUE(FrameDrawLists::Current().overlay.empty()) << "the renderer empties the lists";
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+// The game's one-shot effects and the scanner hum, each synthesised from scratch.
+#pragma once
+
+#include "Synth.h"
+
+namespace sounds {
+
+synth::Buffer ButtonClick();
+synth::Buffer DoorCreak();
+synth::Buffer SafeZoneDoor();
+synth::Buffer QuarantineDoor();
+synth::Buffer EliminationDoor();
+synth::Buffer VerdictCorrect();
+synth::Buffer VerdictWrong();
+// Loops seamlessly.
+synth::Buffer ScannerHum();
+synth::Buffer VirusAlert();
+synth::Buffer Gunshot();
+synth::Buffer HitWood();
+synth::Buffer HitMetal();
+synth::Buffer HitFlesh();
+synth::Buffer ZombieGrowl();
+synth::Buffer ZombieJump();
+// Four takes, so repeated steps do not sound mechanical.
+synth::Buffer Footstep(int take);
+synth::Buffer Jump();
+
+} // namespace sounds
