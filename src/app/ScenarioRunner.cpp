@@ -139,6 +139,10 @@ bool IsExpectation(ScriptAction action) {
 
 void ScenarioRunner::BeforeFrame(std::uint64_t frame) {
     frame_ = frame;
+    for (const Ref<GameObject>& dragged : pendingEndDrags_) {
+        Runtime::Current().QueuePointerEvent({PointerEventKind::EndDrag, dragged, {}});
+    }
+    pendingEndDrags_.clear();
     for (std::size_t i = next_; i < timeline_.size() && timeline_[i].frame <= frame; ++i) {
         if (!failed() && !IsExpectation(timeline_[i].line->action)) {
             Apply(*timeline_[i].line);
@@ -486,7 +490,9 @@ void ScenarioRunner::Apply(const ScriptLine& line) {
             PointerEventData data;
             data.delta = glm::vec2(static_cast<float>(line.amount), 0.0f);
             runtime.QueuePointerEvent({PointerEventKind::Drag, object, data});
-            runtime.QueuePointerEvent({PointerEventKind::EndDrag, object, data});
+            // A finger lifts after it has moved: the end of the drag comes with the next frame,
+            // so whatever follows the handle in this frame's update has seen the movement.
+            pendingEndDrags_.push_back(object);
         }
         return;
     }

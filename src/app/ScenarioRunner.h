@@ -48,4 +48,5 @@ private:
     std::uint64_t lastFrame_ = 0;
     std::uint64_t frame_ = 0;
     std::string failure_;
+    std::vector<Ref<GameObject>> pendingEndDrags_;
 };
