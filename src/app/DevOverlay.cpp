@@ -33,14 +33,8 @@ std::string Describe(Component& component, const FieldInfo& field) {
     switch (type.kind) {
     case FieldKind::GameObjectRef:
     case FieldKind::ComponentRef: {
-        Object* target = type.refGet(address);
-        if (target == nullptr) {
-            return "None";
-        }
-        const GameObject* object = type.kind == FieldKind::GameObjectRef
-                                       ? static_cast<GameObject*>(target)
-                                       : static_cast<Component*>(target)->gameObject();
-        return object->path();
+        const GameObject* object = ReferencedObject(type, address);
+        return object != nullptr ? object->path() : "None";
     }
     case FieldKind::Asset: {
         auto asset = type.assetGet(address);

@@ -54,14 +54,8 @@ json ValueToJson(const FieldType& type, void* address) {
     switch (type.kind) {
     case FieldKind::GameObjectRef:
     case FieldKind::ComponentRef: {
-        Object* target = type.refGet(address);
-        if (target == nullptr) {
-            return nullptr;
-        }
-        const GameObject* object = type.kind == FieldKind::GameObjectRef
-                                       ? static_cast<GameObject*>(target)
-                                       : static_cast<Component*>(target)->gameObject();
-        return object->path();
+        const GameObject* object = ReferencedObject(type, address);
+        return object != nullptr ? json(object->path()) : json(nullptr);
     }
     case FieldKind::Asset: {
         auto asset = type.assetGet(address);

@@ -200,13 +200,6 @@ GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& addre
     // A list reached by a field step, waiting for its [i].
     const FieldType* listType = nullptr;
     void* listAddress = nullptr;
-    auto objectOfReference = [](const FieldType& type, void* address) -> GameObject* {
-        Object* target = type.refGet(address);
-        if (type.kind == FieldKind::GameObjectRef) {
-            return static_cast<GameObject*>(target);
-        }
-        return target != nullptr ? static_cast<Component*>(target)->gameObject() : nullptr;
-    };
     auto isReference = [](const FieldType& type) {
         return type.kind == FieldKind::GameObjectRef || type.kind == FieldKind::ComponentRef;
     };
@@ -246,7 +239,7 @@ GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& addre
                 Fail(line, where + ": field '" + step.name + "' is not a reference");
                 return nullptr;
             }
-            object = objectOfReference(*field->type, storage);
+            object = ReferencedObject(*field->type, storage);
             if (object == nullptr) {
                 Fail(line, where + ": field '" + step.name + "' is empty");
                 return nullptr;
@@ -265,7 +258,7 @@ GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& addre
                 return nullptr;
             }
             object =
-                objectOfReference(*listType->element, listType->listAt(listAddress, step.index));
+                ReferencedObject(*listType->element, listType->listAt(listAddress, step.index));
             listType = nullptr;
             if (object == nullptr) {
                 Fail(line, where + ": element " + std::to_string(step.index) + " is empty");

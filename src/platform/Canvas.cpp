@@ -44,19 +44,6 @@ glm::vec4 Intersect(glm::vec4 a, glm::vec4 b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// The screen rectangle (x, y, width, height) around an element's corners.
-glm::vec4 ScreenBounds(const UiElement& e) {
-    glm::vec2 lo(INFINITY);
-    glm::vec2 hi(-INFINITY);
-    for (glm::vec2 corner : {e.rect.min, glm::vec2(e.rect.min.x, e.rect.max.y), e.rect.max,
-                             glm::vec2(e.rect.max.x, e.rect.min.y)}) {
-        const glm::vec2 p(e.toScreen * glm::vec4(corner, 0.0f, 1.0f));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return {lo, hi - lo};
-}
-
 glm::mat4 LocalMatrix(const Transform& t) {
     return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
            glm::scale(glm::mat4(1.0f), t.localScale());
@@ -93,7 +80,7 @@ public:
         const bool live = scroll != nullptr && scroll->enabled();
         if (IsPendingViewport(*element.object) ||
             (live && scroll->viewportObject() == element.object)) {
-            element.clip = Intersect(element.clip, ScreenBounds(element));
+            element.clip = Intersect(element.clip, element.ScreenBounds());
         }
         if (visitor_ != nullptr) {
             visitor_->Visit(element);
@@ -256,4 +243,16 @@ const std::vector<Canvas*>& Canvas::InDrawOrder() {
         ordered.push_back(entry.canvas);
     }
     return ordered;
+}
+
+glm::vec4 UiElement::ScreenBounds() const {
+    glm::vec2 lo(INFINITY);
+    glm::vec2 hi(-INFINITY);
+    for (glm::vec2 corner : {rect.min, glm::vec2(rect.min.x, rect.max.y), rect.max,
+                             glm::vec2(rect.max.x, rect.min.y)}) {
+        const glm::vec2 p(toScreen * glm::vec4(corner, 0.0f, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi - lo};
 }

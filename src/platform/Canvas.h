@@ -33,6 +33,8 @@ struct UiElement {
     bool Contains(glm::vec2 screenPoint) const;
     // The local point that lands on `screenPoint`.
     glm::vec2 ToLocal(glm::vec2 screenPoint) const;
+    // The screen rectangle (x, y, width, height) around the element's corners.
+    glm::vec4 ScreenBounds() const;
 };
 
 class UiElementVisitor {

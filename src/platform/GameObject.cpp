@@ -16,6 +16,18 @@ const FieldType& FieldTraits<Ref<GameObject>>::Type() {
     return t;
 }
 
+GameObject* ReferencedObject(const FieldType& type, const void* field) {
+    if (type.kind != FieldKind::GameObjectRef && type.kind != FieldKind::ComponentRef) {
+        return nullptr;
+    }
+    Object* target = type.refGet(field);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    return type.kind == FieldKind::GameObjectRef ? static_cast<GameObject*>(target)
+                                                 : static_cast<Component*>(target)->gameObject();
+}
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;

@@ -91,6 +91,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The object a reference field points at (for a component reference, that component's
+// object), or nullptr when it is empty or not a reference.
+GameObject* ReferencedObject(const FieldType& type, const void* field);
+
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) {
         return nullptr;

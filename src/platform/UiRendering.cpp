@@ -16,16 +16,9 @@ bool MayShow(const UiElement& e) {
     if (e.clip.z < 0.0f) {
         return true;
     }
-    glm::vec2 lo(INFINITY);
-    glm::vec2 hi(-INFINITY);
-    for (glm::vec2 corner : {e.rect.min, glm::vec2(e.rect.min.x, e.rect.max.y), e.rect.max,
-                             glm::vec2(e.rect.max.x, e.rect.min.y)}) {
-        const glm::vec2 p(e.toScreen * glm::vec4(corner, 0.0f, 1.0f));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return hi.x > e.clip.x && lo.x < e.clip.x + e.clip.z && hi.y > e.clip.y &&
-           lo.y < e.clip.y + e.clip.w;
+    const glm::vec4 b = e.ScreenBounds();
+    return b.x + b.z > e.clip.x && b.x < e.clip.x + e.clip.z && b.y + b.w > e.clip.y &&
+           b.y < e.clip.y + e.clip.w;
 }
 
 class DrawVisitor : public UiElementVisitor {

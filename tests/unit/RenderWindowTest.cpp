@@ -1,5 +1,6 @@
 // The window's side of the game: headless screenshots through the executable, focus
 // listeners, and the physical keys the game knows by name.
+#include "CheckpointProcess.h"
 #include "app/KeyMapping.h"
 #include "platform/Application.h"
 
@@ -16,28 +17,6 @@
 
 namespace {
 
-struct ProcessRun {
-    int status = -1;
-    std::string output;
-};
-
-ProcessRun Checkpoint(const std::string& arguments) {
-    const std::string command =
-        std::string(CHECKPOINT_EXE) + " --headless --prefs :memory: " + arguments + " 2>&1";
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.output += buffer.data();
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 TEST(Screenshots, AHeadlessRunDrawsTheAskedFrameOffscreen) {
     const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
     std::filesystem::create_directories(folder);
@@ -45,7 +24,8 @@ TEST(Screenshots, AHeadlessRunDrawsTheAskedFrameOffscreen) {
     std::filesystem::remove(path);
     const std::string scene = std::string("--scene ") + CHECKPOINT_TEST_DATA "/render_check.json";
 
-    const ProcessRun run = Checkpoint(scene + " --frames 12 --screenshot " + path + " --at 10");
+    const CheckpointRun run =
+        RunCheckpoint(scene + " --frames 12 --screenshot " + path + " --at 10");
     ASSERT_EQ(run.status, 0) << run.output;
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
@@ -62,8 +42,8 @@ TEST(Screenshots, AHeadlessRunDrawsTheAskedFrameOffscreen) {
     EXPECT_LT(bottom[2], 160);
     stbi_image_free(pixels);
 
-    const ProcessRun late =
-        Checkpoint(scene + " --frames 5 --screenshot " + path + ".late.png --at 8");
+    const CheckpointRun late =
+        RunCheckpoint(scene + " --frames 5 --screenshot " + path + ".late.png --at 8");
     EXPECT_EQ(late.status, 2);
     EXPECT_NE(late.output.find("before frame 8"), std::string::npos) << late.output;
 }

@@ -1,4 +1,5 @@
 // Scenario scripts against a running game: addresses, writes, calls, expectations, failures.
+#include "CheckpointProcess.h"
 #include "TestComponents.h"
 
 #include "app/ScenarioRunner.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -131,28 +131,6 @@ TEST_F(ScenarioRun, SecondsMapToTheFirstFrameAtOrAfterThem) {
 }
 
 // The executable itself: exit statuses, the message on stderr, and repeatable dumps.
-struct ProcessResult {
-    int status;
-    std::string output;
-};
-
-ProcessResult RunCheckpoint(const std::string& arguments) {
-    const std::string command =
-        std::string(CHECKPOINT_EXE) + " --headless --prefs :memory: " + arguments + " 2>&1";
-    ProcessResult run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.output += buffer.data();
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -171,7 +149,7 @@ TEST(CheckpointExecutable, RunsASmallSceneAndRepeatsItsDumpExactly) {
 }
 
 TEST(CheckpointExecutable, AFailingScenarioExitsOneWithItsMessage) {
-    const ProcessResult run =
+    const CheckpointRun run =
         RunCheckpoint(std::string("--scene ") + CHECKPOINT_TEST_DATA +
                       "/small_scene.json --script " + CHECKPOINT_TEST_DATA + "/failing.scn");
     EXPECT_EQ(run.status, 1);
@@ -184,13 +162,13 @@ TEST(CheckpointExecutable, AFailingScenarioExitsOneWithItsMessage) {
 TEST(CheckpointExecutable, AMalformedScriptOrSceneIsRefused) {
     const std::string dir = ::testing::TempDir();
     { std::ofstream(dir + "bad.scn") << "at 1s clik Canvas\n"; }
-    const ProcessResult bad = RunCheckpoint(
+    const CheckpointRun bad = RunCheckpoint(
         "--scene " CHECKPOINT_TEST_DATA "/small_scene.json --script " + dir + "bad.scn");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("line 1: unknown action 'clik'"), std::string::npos) << bad.output;
 
     { std::ofstream(dir + "broken_scene.json") << R"({"objects": [{"name": "A", "layer": 99}]})"; }
-    const ProcessResult refused = RunCheckpoint("--scene " + dir + "broken_scene.json --frames 1");
+    const CheckpointRun refused = RunCheckpoint("--scene " + dir + "broken_scene.json --frames 1");
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("object 'A': unknown layer 99"), std::string::npos)
         << refused.output;
