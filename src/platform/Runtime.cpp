@@ -193,6 +193,8 @@ void Runtime::StartScene(std::unique_ptr<Scene> scene) {
 void Runtime::SwapScene(std::unique_ptr<Scene> scene) {
     TeardownActiveScene();
     activeScene_ = std::move(scene);
+    Debug::Log("Scene '" + activeScene_->name() + "' loaded (build index " +
+               std::to_string(activeScene_->buildIndex()) + ")");
     Lifecycle::StartScene(*activeScene_);
 }
 

@@ -1,0 +1,82 @@
+// The level controller: intro hand-over, heads-up balance, zombie kill count and level end,
+// pause, resume, restart, home and next level; it also holds the HUD elements others write.
+#pragma once
+
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "platform/WorldText.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameManager : public Behaviour {
+    REFLECT_COMPONENT(GameManager)
+public:
+    Ref<GameObject> PauseMenu;
+    Ref<GameObject> LevelComplete;
+    Ref<GameObject> LevelFail;
+    Ref<GameObject> virusAlertPanel;
+    Ref<GameObject> Infection;
+    Ref<GameObject> Health;
+
+    // The scene's level controller; empty once its scene is gone.
+    static inline Ref<GameManager> Instance;
+
+    Ref<Button> PauseButton;
+    Ref<Button> HomeButton;
+    Ref<Button> ResumeButton;
+    Ref<Button> RestartButton;
+    Ref<Button> LevelEnd_Home;
+    Ref<Button> LevelEnd_Restart;
+    Ref<Button> NextLevelButton;
+    Ref<Text> BalanceText;
+    Ref<Text> CurrentLevelBalanceText;
+    Ref<Text> BalanceTextEnd;
+    Ref<GameObject> cameraCutScene;
+    Ref<GameObject> Player;
+    Ref<GameObject> Canvas;
+    Ref<Image> playerHealth;
+    Ref<Image> fadeImage;
+    std::int32_t CurrentLevelScore = 0;
+    Ref<Image> healthImage;
+    Ref<Image> InfectionImage;
+    Ref<Text> HealthbarText;
+    Ref<Text> InfectionText;
+    bool showCrosshair = true;
+    std::vector<Ref<GameObject>> levelZombies;
+
+private:
+    std::int32_t totalZombies = 0;
+    std::int32_t deadZombies = 0;
+
+public:
+    std::string LevelName;
+    Ref<GameObject> Scanner;
+    Ref<WorldText> PlayerTemp;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnZombieKilled();
+    void OnAllZombiesCleared();
+    Routine ShowLevelCompleteWithDelay();
+    void preEnable();
+
+    void onClickPause();
+    void onClickResume();
+    void onClickHome();
+    void Restart();
+    void NextLevel();
+
+private:
+    void WireButtons();
+    void ShowBalance();
+    // A phone that takes the game away (a call, the home button) finds it paused on return.
+    void OnFocusChanged(bool hasFocus);
+
+    int focusListener_ = 0;
+};
