@@ -85,30 +85,28 @@ template <class C> std::unique_ptr<Runtime> MakeWorld(int count) {
     return runtime;
 }
 
-void BM_FrameWith1000UpdatingComponentsAnd1000WaitingRoutines(benchmark::State& state) {
-    auto runtime = MakeWorld<Spinner>(1000);
+// Steps a warmed-up world for as long as the benchmark asks, counting heap allocations.
+void StepSteadyFrames(benchmark::State& state, Runtime& runtime) {
     const std::uint64_t before = allocations.load();
     std::uint64_t frames = 0;
     for (auto _ : state) {
-        runtime->Step(1.0 / 60);
+        runtime.Step(1.0 / 60);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_FrameWith1000UpdatingComponentsAnd1000WaitingRoutines(benchmark::State& state) {
+    auto runtime = MakeWorld<Spinner>(1000);
+    StepSteadyFrames(state, *runtime);
     state.counters["routines"] = static_cast<double>(runtime->scheduler().RunningCount());
 }
 BENCHMARK(BM_FrameWith1000UpdatingComponentsAnd1000WaitingRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_Resume10000Routines(benchmark::State& state) {
     auto runtime = MakeWorld<Ticker>(10000);
-    const std::uint64_t before = allocations.load();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        runtime->Step(1.0 / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    StepSteadyFrames(state, *runtime);
 }
 BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
 
