@@ -126,7 +126,7 @@ void BM_FixedStep1000Bodies(benchmark::State& state) {
     Scene& scene = *runtime.activeScene();
     GameObject* floor = scene.CreateGameObject("Floor");
     floor->transform()->setPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->size = {200, 1, 200};
+    floor->AddComponent<BoxCollider>()->setSize({200, 1, 200});
     std::vector<Rigidbody*> crates;
     std::vector<glm::vec3> starts;
     for (int i = 0; i < 1000; ++i) {

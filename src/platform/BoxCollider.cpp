@@ -1,14 +1,14 @@
 #include "platform/BoxCollider.h"
 
 REFLECT_BEGIN(BoxCollider, Collider) {
-    t.Field("center", &BoxCollider::center);
-    t.Field("size", &BoxCollider::size);
+    t.Property("center", &BoxCollider::center, &BoxCollider::setCenter);
+    t.Property("size", &BoxCollider::size, &BoxCollider::setSize);
 }
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Box;
-    shape.center = center;
-    shape.size = size;
+    shape.center = center_;
+    shape.size = size_;
     return shape;
 }

@@ -6,8 +6,20 @@
 class BoxCollider : public Collider {
     REFLECT_COMPONENT(BoxCollider)
 public:
-    glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};
+    glm::vec3 center() const { return center_; }
+    void setCenter(glm::vec3 value) {
+        center_ = value;
+        ShapeChanged();
+    }
+    glm::vec3 size() const { return size_; }
+    void setSize(glm::vec3 value) {
+        size_ = value;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override;
+
+private:
+    glm::vec3 center_{0.0f};
+    glm::vec3 size_{1.0f};
 };

@@ -1,18 +1,18 @@
 #include "platform/CapsuleCollider.h"
 
 REFLECT_BEGIN(CapsuleCollider, Collider) {
-    t.Field("center", &CapsuleCollider::center);
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    t.Property("center", &CapsuleCollider::center, &CapsuleCollider::setCenter);
+    t.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius);
+    t.Property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight);
+    t.Property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
 }
 
 ColliderShape CapsuleCollider::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Capsule;
-    shape.center = center;
-    shape.radius = radius;
-    shape.height = height;
-    shape.direction = direction;
+    shape.center = center_;
+    shape.radius = radius_;
+    shape.height = height_;
+    shape.direction = direction_;
     return shape;
 }

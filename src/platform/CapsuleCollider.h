@@ -8,10 +8,32 @@
 class CapsuleCollider : public Collider {
     REFLECT_COMPONENT(CapsuleCollider)
 public:
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
-    float height = 2.0f;
-    std::int32_t direction = 1;
+    glm::vec3 center() const { return center_; }
+    void setCenter(glm::vec3 value) {
+        center_ = value;
+        ShapeChanged();
+    }
+    float radius() const { return radius_; }
+    void setRadius(float value) {
+        radius_ = value;
+        ShapeChanged();
+    }
+    float height() const { return height_; }
+    void setHeight(float value) {
+        height_ = value;
+        ShapeChanged();
+    }
+    std::int32_t direction() const { return direction_; }
+    void setDirection(std::int32_t value) {
+        direction_ = value;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override;
+
+private:
+    glm::vec3 center_{0.0f};
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    std::int32_t direction_ = 1;
 };

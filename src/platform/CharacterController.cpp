@@ -3,12 +3,12 @@
 #include "platform/backend/BulletPhysics.h"
 
 REFLECT_BEGIN(CharacterController, Collider) {
-    t.Field("height", &CharacterController::height);
-    t.Field("radius", &CharacterController::radius);
-    t.Field("center", &CharacterController::center);
-    t.Field("stepOffset", &CharacterController::stepOffset);
-    t.Field("slopeLimit", &CharacterController::slopeLimit);
-    t.Field("skinWidth", &CharacterController::skinWidth);
+    t.Property("height", &CharacterController::height, &CharacterController::setHeight);
+    t.Property("radius", &CharacterController::radius, &CharacterController::setRadius);
+    t.Property("center", &CharacterController::center, &CharacterController::setCenter);
+    t.Property("stepOffset", &CharacterController::stepOffset, &CharacterController::setStepOffset);
+    t.Property("slopeLimit", &CharacterController::slopeLimit, &CharacterController::setSlopeLimit);
+    t.Property("skinWidth", &CharacterController::skinWidth, &CharacterController::setSkinWidth);
     // The state of the last move, for scripts and the dump.
     t.Field("isGrounded", &CharacterController::grounded_);
     t.Field("velocity", &CharacterController::velocity_);
@@ -22,9 +22,9 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
 ColliderShape CharacterController::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Capsule;
-    shape.center = center;
-    shape.radius = radius;
-    shape.height = height;
+    shape.center = center_;
+    shape.radius = radius_;
+    shape.height = height_;
     shape.direction = 1;
     shape.upright = 1;
     return shape;

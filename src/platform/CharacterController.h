@@ -23,13 +23,29 @@ inline bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
 class CharacterController : public Collider {
     REFLECT_COMPONENT(CharacterController)
 public:
-    float height = 2.0f;
-    float radius = 0.5f;
-    glm::vec3 center{0.0f};
-    float stepOffset = 0.3f;
-    float slopeLimit = 45.0f; // degrees
+    float height() const { return height_; }
+    void setHeight(float value) {
+        height_ = value;
+        ShapeChanged();
+    }
+    float radius() const { return radius_; }
+    void setRadius(float value) {
+        radius_ = value;
+        ShapeChanged();
+    }
+    glm::vec3 center() const { return center_; }
+    void setCenter(glm::vec3 value) {
+        center_ = value;
+        ShapeChanged();
+    }
+    float stepOffset() const { return stepOffset_; }
+    void setStepOffset(float value) { stepOffset_ = value; }
+    // Degrees.
+    float slopeLimit() const { return slopeLimit_; }
+    void setSlopeLimit(float value) { slopeLimit_ = value; }
     // The gap it keeps from what it touches.
-    float skinWidth = 0.08f;
+    float skinWidth() const { return skinWidth_; }
+    void setSkinWidth(float value) { skinWidth_ = value; }
 
     // Moves by `motion` (world units, this frame's share) as far as the world lets it.
     CollisionFlags Move(glm::vec3 motion);
@@ -43,6 +59,12 @@ public:
 
 private:
     friend class BulletPhysics;
+    float height_ = 2.0f;
+    float radius_ = 0.5f;
+    glm::vec3 center_{0.0f};
+    float stepOffset_ = 0.3f;
+    float slopeLimit_ = 45.0f;
+    float skinWidth_ = 0.08f;
     bool grounded_ = false;
     glm::vec3 velocity_{0.0f};
     CollisionFlags flags_ = CollisionFlags::None;

@@ -4,7 +4,7 @@
 #include "platform/backend/BulletPhysics.h"
 
 REFLECT_BEGIN(Collider, Behaviour) {
-    t.Field("isTrigger", &Collider::isTrigger);
+    t.Property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger);
 }
 
 bool Bounds::Contains(glm::vec3 point) const {
@@ -12,6 +12,11 @@ bool Bounds::Contains(glm::vec3 point) const {
     const glm::vec3 hi = max();
     return point.x >= lo.x && point.y >= lo.y && point.z >= lo.z && point.x <= hi.x &&
            point.y <= hi.y && point.z <= hi.z;
+}
+
+void Collider::setIsTrigger(bool value) {
+    isTrigger_ = value;
+    ShapeChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

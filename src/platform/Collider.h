@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Physics.h"
 
 #include <glm/glm.hpp>
 
@@ -45,7 +46,8 @@ public:
     // rigidbody's object, and so does the trigger's side. A collider that leaves the world while
     // inside (disabled, deactivated, destroyed) reports its exits at once, from its OnDisable.
     // Nothing is reported while the time scale is 0, since no physics steps run.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void setIsTrigger(bool value);
 
     // The body it moves with: the nearest enabled Rigidbody on its object or a parent, else
     // nullptr (a static collider).
@@ -54,13 +56,19 @@ public:
     // nothing.
     Bounds bounds() const;
 
+    // Every edit to what it returns goes through a setter that calls ShapeChanged().
     virtual ColliderShape Shape() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // Makes the world look at the shape again before the next query.
+    static void ShapeChanged() { Physics::RecordSettingsChange(); }
+
 private:
     friend class BulletPhysics;
     ColliderProxy* proxy_ = nullptr;
+    bool isTrigger_ = false;
     bool warned_ = false; // its bad input has been logged
 };

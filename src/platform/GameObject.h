@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,12 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        layer_ = layer;
+        ++layerChangeCount_;
+    }
+    // Goes up with every setLayer on any object.
+    static std::uint64_t layerChangeCount() { return layerChangeCount_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -85,6 +91,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    inline static std::uint64_t layerChangeCount_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // kept by the lifecycle; false until the scene runs
     Scene* scene_ = nullptr;

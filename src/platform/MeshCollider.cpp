@@ -4,9 +4,10 @@
 #include <functional>
 
 REFLECT_BEGIN(MeshCollider, Collider) {
-    t.Field("vertices", &MeshCollider::vertices);
-    t.Field("triangles", &MeshCollider::triangles);
-    t.Field("primitive", &MeshCollider::primitive);
+    // The lists are written in place by scene loading, before the collider joins the world.
+    t.Field("vertices", &MeshCollider::vertices_);
+    t.Field("triangles", &MeshCollider::triangles_);
+    t.Property("primitive", &MeshCollider::primitive, &MeshCollider::setPrimitive);
 }
 
 namespace {
@@ -44,42 +45,48 @@ bool Finite(glm::vec3 v) {
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> newVertices,
                            std::vector<std::int32_t> newTriangles) {
-    vertices = std::move(newVertices);
-    triangles = std::move(newTriangles);
+    vertices_ = std::move(newVertices);
+    triangles_ = std::move(newTriangles);
     ++revision_;
+    ShapeChanged();
+}
+
+void MeshCollider::setPrimitive(std::string value) {
+    primitive_ = std::move(value);
+    ShapeChanged();
 }
 
 bool MeshCollider::BuildTriangles(std::vector<glm::vec3>& points,
                                   std::vector<std::int32_t>& indices, std::string& problem) const {
     points.clear();
     indices.clear();
-    if (triangles.size() % 3 != 0) {
-        problem = "its triangle list has " + std::to_string(triangles.size()) +
+    if (triangles_.size() % 3 != 0) {
+        problem = "its triangle list has " + std::to_string(triangles_.size()) +
                   " indices, not a multiple of three";
         return false;
     }
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (triangles[i] < 0 || static_cast<std::size_t>(triangles[i]) >= vertices.size()) {
-            problem = "triangle index " + std::to_string(triangles[i]) + " (at " +
-                      std::to_string(i) + ") is outside its " + std::to_string(vertices.size()) +
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+        if (triangles_[i] < 0 || static_cast<std::size_t>(triangles_[i]) >= vertices_.size()) {
+            problem = "triangle index " + std::to_string(triangles_[i]) + " (at " +
+                      std::to_string(i) + ") is outside its " + std::to_string(vertices_.size()) +
                       " vertices";
             return false;
         }
     }
-    for (glm::vec3 v : vertices) {
+    for (glm::vec3 v : vertices_) {
         if (!Finite(v)) {
             problem = "a vertex is not a finite number";
             return false;
         }
     }
-    points = vertices;
-    indices = triangles;
-    if (primitive == "plane") {
+    points = vertices_;
+    indices = triangles_;
+    if (primitive_ == "plane") {
         AddPlane(points, indices);
-    } else if (primitive == "cube") {
+    } else if (primitive_ == "cube") {
         AddCube(points, indices);
-    } else if (!primitive.empty()) {
-        problem = "unknown primitive '" + primitive + "' (expected \"plane\" or \"cube\")";
+    } else if (!primitive_.empty()) {
+        problem = "unknown primitive '" + primitive_ + "' (expected \"plane\" or \"cube\")";
         return false;
     }
     return true;
@@ -88,8 +95,8 @@ bool MeshCollider::BuildTriangles(std::vector<glm::vec3>& points,
 ColliderShape MeshCollider::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Mesh;
-    std::size_t key = std::hash<std::string>{}(primitive);
-    for (std::size_t part : {std::size_t{revision_}, vertices.size(), triangles.size()}) {
+    std::size_t key = std::hash<std::string>{}(primitive_);
+    for (std::size_t part : {std::size_t{revision_}, vertices_.size(), triangles_.size()}) {
         key = key * 1000003u ^ part;
     }
     shape.meshKey = static_cast<std::uint32_t>(key ^ (key >> 32));

@@ -14,12 +14,12 @@
 class MeshCollider : public Collider {
     REFLECT_COMPONENT(MeshCollider)
 public:
-    std::vector<glm::vec3> vertices;
-    std::vector<std::int32_t> triangles;
-    std::string primitive;
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<std::int32_t>& triangles() const { return triangles_; }
+    std::string primitive() const { return primitive_; }
+    void setPrimitive(std::string value);
 
-    // Replaces the triangles. Edits made in place to the lists reach the world only when their
-    // sizes change, so prefer this.
+    // Replaces the triangles.
     void SetMesh(std::vector<glm::vec3> newVertices, std::vector<std::int32_t> newTriangles);
 
     // The whole triangle list: the given triangles, then the primitive's. False, with `problem`
@@ -31,5 +31,8 @@ public:
     ColliderShape Shape() const override;
 
 private:
+    std::vector<glm::vec3> vertices_;
+    std::vector<std::int32_t> triangles_;
+    std::string primitive_;
     std::uint32_t revision_ = 0;
 };

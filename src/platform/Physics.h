@@ -72,4 +72,12 @@ public:
     static bool autoSyncTransforms();
     static void setAutoSyncTransforms(bool value);
     static void SyncTransforms();
+
+    // Goes up with every edit to what the world builds from a collider or body: shapes, the
+    // trigger flag, body settings. The components' setters record their edits here.
+    static std::uint64_t settingsChangeCount() { return settingsChanges_; }
+    static void RecordSettingsChange() { ++settingsChanges_; }
+
+private:
+    inline static std::uint64_t settingsChanges_ = 0;
 };

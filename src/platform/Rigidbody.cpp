@@ -3,12 +3,12 @@
 #include "platform/backend/BulletPhysics.h"
 
 REFLECT_BEGIN(Rigidbody, Component) {
-    t.Field("mass", &Rigidbody::mass);
-    t.Field("drag", &Rigidbody::drag);
-    t.Field("angularDrag", &Rigidbody::angularDrag);
-    t.Field("useGravity", &Rigidbody::useGravity);
-    t.Field("isKinematic", &Rigidbody::isKinematic);
-    t.Field("constraints", &Rigidbody::constraints);
+    t.Property("mass", &Rigidbody::mass, &Rigidbody::setMass);
+    t.Property("drag", &Rigidbody::drag, &Rigidbody::setDrag);
+    t.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag);
+    t.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity);
+    t.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setIsKinematic);
+    t.Property("constraints", &Rigidbody::constraints, &Rigidbody::setConstraints);
     t.Property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::setFreezeRotation);
     t.Property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity);
     t.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
@@ -21,7 +21,7 @@ BulletPhysics* WorldOf(BodyProxy* body) {
 } // namespace
 
 void Rigidbody::setFreezeRotation(bool value) {
-    constraints = value ? (constraints | FreezeRotation) : (constraints & ~FreezeRotation);
+    setConstraints(value ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
 }
 
 glm::vec3 Rigidbody::velocity() const {

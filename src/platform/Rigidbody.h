@@ -30,15 +30,39 @@ public:
     };
 
     // Read by the world before every step, so edits take effect at the next one.
-    float mass = 1.0f;
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
+    float mass() const { return mass_; }
+    void setMass(float value) {
+        mass_ = value;
+        Physics::RecordSettingsChange();
+    }
+    float drag() const { return drag_; }
+    void setDrag(float value) {
+        drag_ = value;
+        Physics::RecordSettingsChange();
+    }
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float value) {
+        angularDrag_ = value;
+        Physics::RecordSettingsChange();
+    }
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool value) {
+        useGravity_ = value;
+        Physics::RecordSettingsChange();
+    }
     // Moved only by its transform and MovePosition / MoveRotation; pushes dynamic bodies.
-    bool isKinematic = false;
-    std::int32_t constraints = 0;
+    bool isKinematic() const { return isKinematic_; }
+    void setIsKinematic(bool value) {
+        isKinematic_ = value;
+        Physics::RecordSettingsChange();
+    }
+    std::int32_t constraints() const { return constraints_; }
+    void setConstraints(std::int32_t value) {
+        constraints_ = value;
+        Physics::RecordSettingsChange();
+    }
 
-    bool freezeRotation() const { return (constraints & FreezeRotation) == FreezeRotation; }
+    bool freezeRotation() const { return (constraints_ & FreezeRotation) == FreezeRotation; }
     void setFreezeRotation(bool value);
 
     glm::vec3 velocity() const;
@@ -61,6 +85,12 @@ public:
 private:
     friend class BulletPhysics;
     BodyProxy* body_ = nullptr;
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    std::int32_t constraints_ = 0;
     // The motion kept while the body is not in a world.
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};

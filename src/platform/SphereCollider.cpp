@@ -1,14 +1,14 @@
 #include "platform/SphereCollider.h"
 
 REFLECT_BEGIN(SphereCollider, Collider) {
-    t.Field("center", &SphereCollider::center);
-    t.Field("radius", &SphereCollider::radius);
+    t.Property("center", &SphereCollider::center, &SphereCollider::setCenter);
+    t.Property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
 }
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Sphere;
-    shape.center = center;
-    shape.radius = radius;
+    shape.center = center_;
+    shape.radius = radius_;
     return shape;
 }

@@ -24,6 +24,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = Rotation::FromEuler(degrees);
+    ++changeCount_;
 }
 
 glm::vec3 Transform::position() const {
@@ -32,6 +33,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    ++changeCount_;
 }
 
 glm::quat Transform::rotation() const {
@@ -43,6 +45,7 @@ void Transform::setRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ =
         parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    ++changeCount_;
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -136,6 +139,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         scene->RemoveRoot(this);
     }
     parent_ = newParent;
+    ++changeCount_;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     } else if (scene != nullptr) {

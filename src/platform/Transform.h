@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +14,20 @@ class Transform : public Component {
     REFLECT_COMPONENT(Transform)
 public:
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 value) { localPosition_ = value; }
+    void setLocalPosition(glm::vec3 value) {
+        localPosition_ = value;
+        ++changeCount_;
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat value) { localRotation_ = glm::normalize(value); }
+    void setLocalRotation(glm::quat value) {
+        localRotation_ = glm::normalize(value);
+        ++changeCount_;
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(glm::vec3 value) { localScale_ = value; }
+    void setLocalScale(glm::vec3 value) {
+        localScale_ = value;
+        ++changeCount_;
+    }
     // Each angle in [0, 360).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -55,6 +65,10 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root() const;
 
+    // Goes up by at least one with every change to any transform's local values or parent, so
+    // that whoever caches poses can tell at once that none moved.
+    static std::uint64_t changeCount() { return changeCount_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -64,4 +78,5 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    inline static std::uint64_t changeCount_ = 0;
 };

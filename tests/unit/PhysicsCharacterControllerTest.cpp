@@ -28,7 +28,7 @@ protected:
         GameObject* object = scene->CreateGameObject(name);
         object->transform()->setPosition(center);
         auto* box = object->AddComponent<BoxCollider>();
-        box->size = size;
+        box->setSize(size);
         return box;
     }
 
@@ -38,7 +38,7 @@ protected:
         GameObject* object = scene->CreateGameObject("Player");
         object->transform()->setPosition(feet);
         auto* controller = object->AddComponent<CharacterController>();
-        controller->center = {0, 1, 0};
+        controller->setCenter({0, 1, 0});
         return controller;
     }
 
@@ -66,14 +66,14 @@ TEST_F(WalkingWorld, StandsOnTheFloorAGapOfSkinAbove) {
     }
     EXPECT_TRUE(player->isGrounded());
     EXPECT_TRUE(HasFlag(player->collisionFlags(), CollisionFlags::Below));
-    EXPECT_NEAR(Feet(*player).y, player->skinWidth, 0.01f);
+    EXPECT_NEAR(Feet(*player).y, player->skinWidth(), 0.01f);
     for (int i = 0; i < 60; ++i) {
         Walk(*player, {3, 0, 0});
         ASSERT_TRUE(player->isGrounded()) << "frame " << i;
     }
     EXPECT_NEAR(Feet(*player).x, 3.0f, 0.05f);
     EXPECT_NEAR(player->velocity().x, 3.0f, 0.05f);
-    EXPECT_NEAR(Feet(*player).y, player->skinWidth, 0.01f);
+    EXPECT_NEAR(Feet(*player).y, player->skinWidth(), 0.01f);
 }
 
 TEST_F(WalkingWorld, SlidesAlongAWallItRunsIntoAndNeverPassesIt) {
@@ -86,9 +86,9 @@ TEST_F(WalkingWorld, SlidesAlongAWallItRunsIntoAndNeverPassesIt) {
         player->transform()->setPosition({0, 0, 0});
         for (int i = 0; i < 240; ++i) {
             Walk(*player, speed);
-            ASSERT_LE(Feet(*player).x + player->radius, 2.9f + 1e-3f) << "frame " << i;
+            ASSERT_LE(Feet(*player).x + player->radius(), 2.9f + 1e-3f) << "frame " << i;
         }
-        EXPECT_NEAR(Feet(*player).x + player->radius, 2.9f - player->skinWidth, 0.01f);
+        EXPECT_NEAR(Feet(*player).x + player->radius(), 2.9f - player->skinWidth(), 0.01f);
         EXPECT_TRUE(HasFlag(player->collisionFlags(), CollisionFlags::Sides));
         // Along the wall it keeps the part of its speed that does not push into it.
         EXPECT_NEAR(Feet(*player).z, speed.z * 4.0f, 0.1f);
@@ -129,10 +129,10 @@ TEST_F(WalkingWorld, ClimbsStepsUpToTheStepOffset) {
             }
             if (c.climbs) {
                 EXPECT_GT(Feet(*player).x, 3.0f) << speed;
-                EXPECT_NEAR(Feet(*player).y, c.height + player->skinWidth, 0.02f) << speed;
+                EXPECT_NEAR(Feet(*player).y, c.height + player->skinWidth(), 0.02f) << speed;
             } else {
-                EXPECT_LT(Feet(*player).x + player->radius, 2.0f) << speed;
-                EXPECT_NEAR(Feet(*player).y, player->skinWidth, 0.02f) << speed;
+                EXPECT_LT(Feet(*player).x + player->radius(), 2.0f) << speed;
+                EXPECT_NEAR(Feet(*player).y, player->skinWidth(), 0.02f) << speed;
             }
             EXPECT_TRUE(player->isGrounded());
         }
@@ -175,7 +175,7 @@ TEST_F(WalkingWorld, SlopesWithinTheLimitHoldItAndSteeperOnesShedIt) {
 
 TEST_F(WalkingWorld, TriggersDoNotBlockIt) {
     Floor();
-    Box("Gate", {2, 1, 0}, {0.5f, 2, 4})->isTrigger = true;
+    Box("Gate", {2, 1, 0}, {0.5f, 2, 4})->setIsTrigger(true);
     CharacterController* player = Controller({0, 0, 0});
     for (int i = 0; i < 60; ++i) {
         Walk(*player, {4, 0, 0});

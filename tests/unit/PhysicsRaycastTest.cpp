@@ -1,9 +1,11 @@
 #include "platform/Asset.h"
 #include "platform/BoxCollider.h"
+#include "platform/CharacterController.h"
 #include "platform/Debug.h"
 #include "platform/Layers.h"
 #include "platform/MeshCollider.h"
 #include "platform/Physics.h"
+#include "platform/Reflection.h"
 #include "platform/Rigidbody.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -34,7 +36,7 @@ protected:
         object->setLayer(layer);
         object->transform()->setPosition(position);
         auto* box = object->AddComponent<BoxCollider>();
-        box->size = size;
+        box->setSize(size);
         return box;
     }
 
@@ -66,7 +68,7 @@ struct RayCase {
 };
 
 TEST_F(RaycastWorld, FirstHitFollowsMaskTriggersActivityAndLength) {
-    Box("Gate", {0, 0, 3})->isTrigger = true;
+    Box("Gate", {0, 0, 3})->setIsTrigger(true);
     Box("Crate", {0, 0, 6});
     Box("Barrel", {0, 0, 9});
     Box("Shelf", {0, 2, 0}, {1, 0.2f, 1});
@@ -135,7 +137,7 @@ TEST_F(RaycastWorld, FirstHitFollowsMaskTriggersActivityAndLength) {
 
 TEST_F(RaycastWorld, GlobalTriggerSettingAndMovedColliders) {
     BoxCollider* gate = Box("Gate", {0, 0, 3});
-    gate->isTrigger = true;
+    gate->setIsTrigger(true);
     Box("Crate", {0, 0, 6});
     RaycastHit hit;
     Physics::setQueriesHitTriggers(false);
@@ -146,7 +148,7 @@ TEST_F(RaycastWorld, GlobalTriggerSettingAndMovedColliders) {
     EXPECT_EQ(hit.collider->name(), "Gate");
 
     // A query sees a transform moved in the same frame, and a collider made solid again.
-    gate->isTrigger = false;
+    gate->setIsTrigger(false);
     gate->transform()->setPosition({0, 0, 1.5f});
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, gate);
@@ -158,8 +160,8 @@ TEST_F(RaycastWorld, ScaledRotatedAndParentedShapes) {
     parent->transform()->setPosition({0, 0, 10});
     parent->transform()->setLocalScale({2, 2, 2});
     GameObject* child = scene->CreateGameObject("Ball", parent->transform());
-    child->transform()->setLocalPosition({0, 0, -1});     // world z = 8
-    child->AddComponent<SphereCollider>()->radius = 0.5f; // world radius 1
+    child->transform()->setLocalPosition({0, 0, -1});       // world z = 8
+    child->AddComponent<SphereCollider>()->setRadius(0.5f); // world radius 1
 
     BoxCollider* slab = Box("Slab", {10, 0, 0}, {2, 1, 1});
     slab->transform()->setLocalEulerAngles({0, 90, 0}); // its 2-unit side now runs along z
@@ -179,10 +181,10 @@ TEST_F(RaycastWorld, ScaledRotatedAndParentedShapes) {
 TEST_F(RaycastWorld, MeshesAreHitOnTheirFrontFacesOnly) {
     GameObject* ground = scene->CreateGameObject("Ground");
     ground->transform()->setPosition({0, 1, 0});
-    ground->AddComponent<MeshCollider>()->primitive = "plane";
+    ground->AddComponent<MeshCollider>()->setPrimitive("plane");
     GameObject* crate = scene->CreateGameObject("Crate");
     crate->transform()->setPosition({30, 0, 0});
-    crate->AddComponent<MeshCollider>()->primitive = "cube";
+    crate->AddComponent<MeshCollider>()->setPrimitive("cube");
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({1, 5, 1}, {0, -1, 0}, hit));
@@ -202,7 +204,7 @@ TEST_F(RaycastWorld, ChildColliderOfABodyReportsTheBody) {
     GameObject* cart = scene->CreateGameObject("Cart");
     cart->transform()->setPosition({0, 0, 5});
     auto* body = cart->AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->setUseGravity(false);
     GameObject* wheel = scene->CreateGameObject("Wheel", cart->transform());
     wheel->transform()->setLocalPosition({0, 0, -1});
     wheel->setLayer(Layers::NameToLayer("Zombie"));
@@ -234,9 +236,59 @@ TEST_F(RaycastWorld, BadInputHitsNothingAndWarnsOnce) {
     EXPECT_TRUE(Debug::CaptureContains("Negative"));
     EXPECT_TRUE(Debug::CaptureContains("Lost"));
 
-    negative->size = {1, 1, 1}; // fixed: it takes part again
+    negative->setSize({1, 1, 1}); // fixed: it takes part again
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, negative);
+}
+
+TEST_F(RaycastWorld, EachKindOfEditReachesTheNextRayWithoutAStep) {
+    BoxCollider* box = Box("Crate", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    box->transform()->setPosition({0, 0, 8});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f) << "moved";
+
+    BoxCollider::StaticType().FindField("size")->Set(box, FieldValue(glm::vec3(1, 1, 3)));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "resized through its reflected field";
+
+    box->gameObject()->setLayer(Layers::kIgnoreRaycast);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << "on a layer the mask leaves out";
+    box->gameObject()->setLayer(Layers::kDefault);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+
+    box->setIsTrigger(true);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity,
+                                  Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore))
+        << "a trigger now";
+}
+
+TEST_F(RaycastWorld, ControllerRidingABodyIsHitWhereTheStepLeftIt) {
+    GameObject* cart = scene->CreateGameObject("Cart");
+    cart->transform()->setPosition({0, 0, 5});
+    auto* body = cart->AddComponent<Rigidbody>();
+    body->setUseGravity(false);
+    cart->AddComponent<BoxCollider>();
+    // A controller never joins a body: the body's motion moves it only through the transforms.
+    GameObject* rider = scene->CreateGameObject("Rider", cart->transform());
+    rider->transform()->setLocalPosition({0, 3, 0});
+    rider->AddComponent<CharacterController>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    body->setVelocity({0, 0, 10});
+    for (int frame = 0; frame < 10 && cart->transform()->position().z == 5.0f; ++frame) {
+        runtime.Step(1.0 / 60);
+    }
+    const float z = cart->transform()->position().z;
+    ASSERT_GT(z, 5.0f);
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "Rider");
+    EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
 }
 
 TEST_F(RaycastWorld, SceneDataSetsColliderFields) {

@@ -27,7 +27,7 @@ protected:
         object->transform()->setPosition(position);
         object->AddComponent<BoxCollider>();
         auto* body = object->AddComponent<Rigidbody>();
-        body->mass = mass;
+        body->setMass(mass);
         return body;
     }
 
@@ -44,7 +44,7 @@ protected:
 TEST_F(BodyWorld, FallsUnderGravityAndComesToRestOnTheFloor) {
     GameObject* floor = scene->CreateGameObject("Floor");
     floor->transform()->setPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    floor->AddComponent<BoxCollider>()->setSize({20, 1, 20});
     Rigidbody* crate = Crate({0, 5, 0});
 
     Seconds(0.5);
@@ -61,7 +61,7 @@ TEST_F(BodyWorld, ChangedGravityReachesSleepingBodies) {
     EXPECT_EQ(Physics::gravity(), glm::vec3(0, -9.81f, 0));
     GameObject* floor = scene->CreateGameObject("Floor");
     floor->transform()->setPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    floor->AddComponent<BoxCollider>()->setSize({20, 1, 20});
     Rigidbody* crate = Crate({0, 0.5f, 0});
     Seconds(4.0);
     ASSERT_TRUE(crate->IsSleeping());
@@ -90,7 +90,7 @@ TEST_F(BodyWorld, EachForceModeChangesVelocityItsOwnWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rigidbody* crate = Crate({x += 5.0f, 100, 0}, c.mass);
-        crate->useGravity = false;
+        crate->setUseGravity(false);
         runtime.Step(kStep);
         crate->AddForce(c.force, c.mode);
         runtime.Step(kStep);
@@ -103,7 +103,7 @@ TEST_F(BodyWorld, EachForceModeChangesVelocityItsOwnWay) {
 
 TEST_F(BodyWorld, ADownwardVelocityChangeMovesTheBodyDown) {
     Rigidbody* crate = Crate({0, 10, 0});
-    crate->useGravity = false;
+    crate->setUseGravity(false);
     crate->AddForce({0, -3, 0}, ForceMode::VelocityChange);
     EXPECT_NEAR(crate->velocity().y, -3.0f, 1e-5f) << "at once";
     Seconds(1.0);
@@ -112,9 +112,9 @@ TEST_F(BodyWorld, ADownwardVelocityChangeMovesTheBodyDown) {
 
 TEST_F(BodyWorld, KinematicMovePositionArrivesAtTheNextStepAndPushes) {
     Rigidbody* lift = Crate({0, 0, 0});
-    lift->isKinematic = true;
+    lift->setIsKinematic(true);
     Rigidbody* ball = Crate({0, 0, 2});
-    ball->useGravity = false;
+    ball->setUseGravity(false);
     runtime.Step(kStep);
 
     lift->MovePosition({0, 0, 0.5f});

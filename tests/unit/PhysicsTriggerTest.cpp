@@ -53,8 +53,8 @@ protected:
         scene = runtime.activeScene();
         GameObject* zone = scene->CreateGameObject("Zone");
         auto* box = zone->AddComponent<BoxCollider>();
-        box->size = {2, 2, 2};
-        box->isTrigger = true;
+        box->setSize({2, 2, 2});
+        box->setIsTrigger(true);
         zone->AddComponent<PhysicsTriggerJournal>();
         walker = scene->CreateGameObject("Walker");
         walker->transform()->setPosition({5, 0, 0});
@@ -157,7 +157,7 @@ TEST_F(TriggerWorld, NothingIsReportedWhileTimeStands) {
 TEST_F(TriggerWorld, ABodysObjectHearsOfItsChildColliders) {
     GameObject* cart = scene->CreateGameObject("Cart");
     cart->transform()->setPosition({0, 10, 0});
-    cart->AddComponent<Rigidbody>()->useGravity = false;
+    cart->AddComponent<Rigidbody>()->setUseGravity(false);
     cart->AddComponent<PhysicsTriggerJournal>();
     GameObject* wheel = scene->CreateGameObject("Wheel", cart->transform());
     wheel->AddComponent<SphereCollider>();
@@ -173,7 +173,7 @@ TEST_F(TriggerWorld, ABodysObjectHearsOfItsChildColliders) {
 TEST_F(TriggerWorld, AFallingBodyEntersDuringTheStep) {
     GameObject* ball = scene->CreateGameObject("Ball");
     ball->transform()->setPosition({0, 2, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<SphereCollider>()->setRadius(0.25f);
     ball->AddComponent<Rigidbody>();
     Frames(25); // half a second: it has fallen about 1.2 units, into the zone
     EXPECT_EQ(Take(), (Lines{"Zone: enter Ball"}));

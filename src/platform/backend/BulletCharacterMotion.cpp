@@ -356,7 +356,7 @@ CollisionFlags BulletPhysics::MoveCharacter(CharacterController& controller, glm
         return controller.flags_;
     }
     if (autoSyncTransforms) {
-        SyncAll();
+        SyncIfNeeded();
     } else {
         SyncCollider(*proxy);
     }
@@ -365,17 +365,21 @@ CollisionFlags BulletPhysics::MoveCharacter(CharacterController& controller, glm
     }
     const ScaledShape& shape = proxy->scaled;
     CharacterMotion solver(*world_, *proxy->object, shape.radius, shape.halfLength,
-                           std::max(0.0f, controller.skinWidth), controller.slopeLimit,
-                           controller.stepOffset);
+                           std::max(0.0f, controller.skinWidth()), controller.slopeLimit(),
+                           controller.stepOffset());
     const glm::vec3 start = ToGlm(proxy->object->getWorldTransform().getOrigin());
     const Moved moved = solver.Move(start, motion, controller.grounded_);
     const glm::vec3 delta = moved.position - start;
 
     Transform& transform = *controller.transform();
+    const bool inSync = InSync();
     transform.setPosition(transform.position() + delta);
     // Its own capsule follows at once, for queries made before the next sync.
     UpdatePose(*proxy);
     proxy->chain.Store(&transform, nullptr);
+    if (inSync && OnlyPartsOf(*controller.gameObject(), nullptr, proxy)) {
+        syncedTransforms_ = Transform::changeCount();
+    }
 
     controller.flags_ = moved.flags;
     controller.grounded_ = HasFlag(moved.flags, CollisionFlags::Below);

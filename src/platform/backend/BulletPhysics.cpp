@@ -111,6 +111,41 @@ void BulletPhysics::Step(float step) {
     UpdateTriggers();
 }
 
+bool BulletPhysics::InSync() const {
+    return !membersChanged_ && !attachmentsDirty_ &&
+           syncedTransforms_ == Transform::changeCount() &&
+           syncedSettings_ == Physics::settingsChangeCount() &&
+           syncedLayers_ == GameObject::layerChangeCount();
+}
+
+void BulletPhysics::SyncIfNeeded() {
+    if (!InSync()) {
+        SyncAll();
+    }
+}
+
+bool BulletPhysics::OnlyPartsOf(const GameObject& object, const BodyProxy* body,
+                                const ColliderProxy* self) {
+    for (const auto& component : object.components()) {
+        if (const auto* collider = dynamic_cast<const Collider*>(component.get())) {
+            const ColliderProxy* proxy = collider->proxy_;
+            if (proxy != nullptr && proxy != self && (body == nullptr || proxy->body != body)) {
+                return false;
+            }
+        } else if (const auto* rigidbody = dynamic_cast<const Rigidbody*>(component.get())) {
+            if (rigidbody->body_ != nullptr && rigidbody->body_ != body) {
+                return false;
+            }
+        }
+    }
+    for (const Transform* child : object.transform()->children()) {
+        if (!OnlyPartsOf(*child->gameObject(), body, self)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void BulletPhysics::OnSceneTeardown() {
     Clear();
 }
@@ -132,6 +167,7 @@ void BulletPhysics::Clear() {
     bodies_.clear();
     pairs_.clear();
     attachmentsDirty_ = false;
+    membersChanged_ = true;
 }
 
 // ---- membership ----
@@ -151,6 +187,7 @@ void BulletPhysics::Add(Collider& collider) {
     proxy.layer = proxy.gameObject->layer();
     proxies_.push_back(std::move(owned));
     collider.proxy_ = &proxy;
+    membersChanged_ = true;
     SyncCollider(proxy);
     FinishBodies();
 }
@@ -166,6 +203,7 @@ void BulletPhysics::Remove(Collider& collider) {
     FinishBodies();
     collider.proxy_ = nullptr;
     SwapRemove(proxies_, proxy->index);
+    membersChanged_ = true;
     Dispatch(exits, TriggerHook::Exit);
 }
 
@@ -201,6 +239,7 @@ void BulletPhysics::Add(Rigidbody& rigidbody) {
 
     bodies_.push_back(std::move(owned));
     rigidbody.body_ = &body;
+    membersChanged_ = true;
     // Its colliders (and those of its children) join it at the next sync.
     attachmentsDirty_ = true;
     FinishBody(body);
@@ -218,6 +257,7 @@ void BulletPhysics::Remove(Rigidbody& rigidbody) {
         body->inWorld = false;
     }
     rigidbody.body_ = nullptr;
+    membersChanged_ = true;
     DetachAll(*body);
     SwapRemove(bodies_, body->index);
     FinishBodies();
@@ -244,6 +284,11 @@ void BulletPhysics::SyncTransforms() {
 }
 
 void BulletPhysics::SyncAll() {
+    // Read first: whatever changes from here on is seen by the next sync.
+    syncedTransforms_ = Transform::changeCount();
+    syncedSettings_ = Physics::settingsChangeCount();
+    syncedLayers_ = GameObject::layerChangeCount();
+    membersChanged_ = false;
     if (attachmentsDirty_) {
         attachmentsDirty_ = false;
         for (auto& proxy : proxies_) {
@@ -261,9 +306,9 @@ void BulletPhysics::SyncAll() {
 
 void BulletPhysics::SyncBody(BodyProxy& body) {
     Rigidbody& rb = *body.rigidbody;
-    if (!SameBits(body.mass, rb.mass) || !SameBits(body.drag, rb.drag) ||
-        !SameBits(body.angularDrag, rb.angularDrag) || body.useGravity != rb.useGravity ||
-        body.kinematic != rb.isKinematic || body.constraints != rb.constraints) {
+    if (!SameBits(body.mass, rb.mass()) || !SameBits(body.drag, rb.drag()) ||
+        !SameBits(body.angularDrag, rb.angularDrag()) || body.useGravity != rb.useGravity() ||
+        body.kinematic != rb.isKinematic() || body.constraints != rb.constraints()) {
         body.shapeDirty = true; // settings are applied as the body re-enters the world
     }
     const Transform& transform = *rb.transform();
@@ -309,7 +354,7 @@ void BulletPhysics::SyncCollider(ColliderProxy& proxy) {
         ResolveAttachment(proxy);
     }
     const ColliderShape shape = collider.Shape();
-    const bool trigger = collider.isTrigger && !proxy.isCharacter;
+    const bool trigger = collider.isTrigger() && !proxy.isCharacter;
     const bool looked = change != PoseChain::Change::None || proxy.rebuild;
     const glm::vec3 scale = looked ? transform->lossyScale() : proxy.builtScale;
     bool placed = false;
@@ -383,7 +428,7 @@ void BulletPhysics::Place(ColliderProxy& proxy) {
         proxy.needsPlace = false;
         return;
     }
-    if (isMesh && body != nullptr && !body->rigidbody->isKinematic) {
+    if (isMesh && body != nullptr && !body->rigidbody->isKinematic()) {
         WarnOnce(proxy.collider->warned_, *proxy.collider,
                  "a mesh on a moving Rigidbody follows it but takes no part in its motion");
     }
@@ -531,12 +576,12 @@ void BulletPhysics::FinishBody(BodyProxy& body) {
 
 void BulletPhysics::ApplySettings(BodyProxy& body) {
     Rigidbody& rb = *body.rigidbody;
-    body.mass = rb.mass;
-    body.drag = rb.drag;
-    body.angularDrag = rb.angularDrag;
-    body.useGravity = rb.useGravity;
-    body.kinematic = rb.isKinematic;
-    body.constraints = rb.constraints;
+    body.mass = rb.mass();
+    body.drag = rb.drag();
+    body.angularDrag = rb.angularDrag();
+    body.useGravity = rb.useGravity();
+    body.kinematic = rb.isKinematic();
+    body.constraints = rb.constraints();
 
     btRigidBody& bt = *body.body;
     const int flags = bt.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
@@ -545,7 +590,7 @@ void BulletPhysics::ApplySettings(BodyProxy& body) {
         bt.setMassProps(0.0f, btVector3(0, 0, 0));
         bt.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
-        float mass = rb.mass;
+        float mass = rb.mass();
         if (!(mass > 0.0f) || !std::isfinite(mass)) {
             WarnOnce(rb.warned_, rb, "its mass must be a positive number; it uses 1");
             mass = 1.0f;
@@ -563,10 +608,10 @@ void BulletPhysics::ApplySettings(BodyProxy& body) {
     bt.setFlags(falls ? bt.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                       : bt.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     bt.setGravity(falls ? ToBt(gravity_) : btVector3(0, 0, 0));
-    // Unity-style drag d slows by a factor 1 / (1 + d dt); Bullet's damping c by (1 - c)^dt.
-    // They agree for small steps when c = 1 - e^-d.
-    bt.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag)),
-                  1.0f - std::exp(-std::max(0.0f, rb.angularDrag)));
+    // The usual game-engine drag d slows by a factor 1 / (1 + d dt); Bullet's damping c by (1 -
+    // c)^dt. They agree for small steps when c = 1 - e^-d.
+    bt.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag())),
+                  1.0f - std::exp(-std::max(0.0f, rb.angularDrag())));
     const auto freeAlong = [&](std::int32_t bit) { return (body.constraints & bit) ? 0.0f : 1.0f; };
     bt.setLinearFactor(btVector3(freeAlong(Rigidbody::FreezePositionX),
                                  freeAlong(Rigidbody::FreezePositionY),
@@ -614,6 +659,9 @@ void BulletPhysics::ApplyTargets() {
 }
 
 void BulletPhysics::WriteBack() {
+    // The world's own writes leave it in sync when only the written bodies' own parts follow
+    // them; anything else under a moved body is looked at again by the next query.
+    bool inSync = InSync();
     for (auto& body : bodies_) {
         if (!body->inWorld) {
             continue;
@@ -633,6 +681,10 @@ void BulletPhysics::WriteBack() {
             UpdatePose(follower);
             follower.chain.Store(follower.transform, nullptr);
         }
+        inSync = inSync && OnlyPartsOf(*transform.gameObject(), body.get(), nullptr);
+    }
+    if (inSync) {
+        syncedTransforms_ = Transform::changeCount();
     }
 }
 
@@ -677,7 +729,7 @@ void BulletPhysics::AddForce(Rigidbody& rigidbody, glm::vec3 force, ForceMode mo
         return;
     }
     btRigidBody& bt = *body.body;
-    if (rigidbody.isKinematic || bt.getInvMass() <= 0.0f) {
+    if (rigidbody.isKinematic() || bt.getInvMass() <= 0.0f) {
         return;
     }
     const btVector3 v = ToBt(force);

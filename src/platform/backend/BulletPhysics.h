@@ -4,7 +4,9 @@
 //
 // Poses: before every step (and before queries while autoSyncTransforms is on) each collider
 // and body that moved, turned, was rescaled or re-parented since it was last seen is brought up
-// to date; after the step moving bodies write their poses back to their transforms.
+// to date; after the step moving bodies write their poses back to their transforms. A query
+// skips that pass while no transform, layer, collider or body setting has changed and no
+// collider or body has joined or left since the last one.
 //
 // Triggers: after every step each trigger is tested against everything it touches, with exact
 // shapes. A pair of a trigger and any other collider reports OnTriggerEnter / OnTriggerExit to
@@ -32,6 +34,7 @@ class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
+class GameObject;
 class Rigidbody;
 class Transform;
 struct BodyProxy;
@@ -90,6 +93,13 @@ private:
 
     // syncing (BulletPhysics.cpp)
     void SyncAll();
+    // SyncAll, unless nothing it looks at has changed since the last one.
+    void SyncIfNeeded();
+    bool InSync() const;
+    // Whether everything of the world on `object` and below it is `self` or moves with `body`
+    // (either may be null), so that moving `object` leaves nothing else out of date.
+    static bool OnlyPartsOf(const GameObject& object, const BodyProxy* body,
+                            const ColliderProxy* self);
     void SyncBody(BodyProxy& body);
     void SyncCollider(ColliderProxy& proxy);
     void ResolveAttachment(ColliderProxy& proxy);
@@ -130,6 +140,12 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::uint32_t nextProxyId_ = 1;
     bool attachmentsDirty_ = false;
+    // The change counters as of the last full sync, and whether a collider or body joined or
+    // left since.
+    std::uint64_t syncedTransforms_ = 0;
+    std::uint64_t syncedSettings_ = 0;
+    std::uint64_t syncedLayers_ = 0;
+    bool membersChanged_ = true;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool warnedBadRay_ = false;
 

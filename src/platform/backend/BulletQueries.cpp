@@ -86,7 +86,7 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
         return false;
     }
     if (autoSyncTransforms) {
-        SyncAll();
+        SyncIfNeeded();
     }
     const glm::vec3 dir = glm::normalize(direction);
     // An endless ray ends just past the farthest corner of the world: Bullet needs an end
@@ -118,7 +118,7 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
 
 Bounds BulletPhysics::BoundsOf(const Collider& collider) {
     if (autoSyncTransforms) {
-        SyncAll();
+        SyncIfNeeded();
     }
     const ColliderProxy* proxy = collider.proxy_;
     if (proxy == nullptr || (!proxy->inCompound && !proxy->inWorld)) {
