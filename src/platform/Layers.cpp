@@ -1,6 +1,7 @@
 #include "platform/Layers.h"
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -61,10 +62,11 @@ bool Layers::LoadTable(const std::string& path, std::string& error) {
         return false;
     }
     for (const auto& [key, value] : table.items()) {
+        // The whole key must be the number: "6x" is no layer.
         int layer = -1;
-        try {
-            layer = std::stoi(key);
-        } catch (...) {
+        const char* end = key.data() + key.size();
+        if (std::from_chars(key.data(), end, layer).ptr != end) {
+            layer = -1;
         }
         if (layer < 6 || layer > 31 || !value.is_string()) {
             error = path + ": layer '" + key + "' must be a number from 6 to 31 with a name";
