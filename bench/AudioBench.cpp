@@ -1,6 +1,6 @@
 // The mixer's cost on the audio thread: 32 playing clips into one 1024-frame stereo buffer.
-#include "platform/AudioClip.h"
-#include "platform/backend/AudioMixer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/backend/AudioMixer.h"
 
 #include <benchmark/benchmark.h>
 

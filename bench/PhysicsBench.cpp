@@ -1,11 +1,12 @@
-#include "platform/BoxCollider.h"
-#include "platform/Debug.h"
-#include "platform/Physics.h"
-#include "platform/PhysicsSystem.h"
-#include "platform/Rigidbody.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/backend/BulletPhysics.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/backend/BulletPhysics.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ public:
     const std::vector<Ray>& rays() const { return rays_; }
 
 private:
-    Runtime runtime_;
+    PlatformRuntime runtime_;
     std::vector<Ray> rays_;
 };
 
@@ -121,7 +122,7 @@ BENCHMARK(BM_RaycastAgainstRawBullet)->ArgName("autoSync")->Arg(1)->Arg(0);
 // started over every 50 steps (one second) outside the timing.
 void BM_FixedStep1000Bodies(benchmark::State& state) {
     Debug::SetEchoToConsole(false);
-    Runtime runtime;
+    PlatformRuntime runtime;
     runtime.StartScene(std::make_unique<Scene>("Falling"));
     Scene& scene = *runtime.activeScene();
     GameObject* floor = scene.CreateGameObject("Floor");
@@ -145,7 +146,7 @@ void BM_FixedStep1000Bodies(benchmark::State& state) {
         }
         Physics::SyncTransforms();
     };
-    PhysicsSystem& physics = *runtime.physics();
+    PhysicsSystem& physics = runtime.Get<PhysicsSystem>();
     int steps = 0;
     for (auto _ : state) {
         if (steps++ % 50 == 0) {
@@ -153,7 +154,7 @@ void BM_FixedStep1000Bodies(benchmark::State& state) {
             restart();
             state.ResumeTiming();
         }
-        physics.Step(0.02f);
+        physics.FixedStep(0.02f);
     }
 }
 BENCHMARK(BM_FixedStep1000Bodies)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
-#include "platform/Debug.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Debug.h"
+#include "platform/prefs/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,17 +3,18 @@
 // side (gathering, culling, uniforms, draw calls) dominates. Each frame is waited for.
 #include "app/Screenshot.h"
 #include "app/Window.h"
-#include "platform/Camera.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Layers.h"
-#include "platform/Light.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/backend/GlRenderer.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/backend/GlRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ public:
     }
 
 private:
-    Runtime runtime_;
+    PlatformRuntime runtime_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
 };

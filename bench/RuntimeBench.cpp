@@ -1,10 +1,11 @@
 // The cost of a frame: updating components, waiting and resuming routines, and whether a steady
 // frame allocates.
-#include "platform/Component.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Component.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -73,7 +74,7 @@ namespace {
 
 template <class C> std::unique_ptr<Runtime> MakeWorld(int count) {
     Debug::SetEchoToConsole(false);
-    auto runtime = std::make_unique<Runtime>();
+    auto runtime = std::make_unique<PlatformRuntime>();
     auto scene = std::make_unique<Scene>("Bench");
     for (int i = 0; i < count; ++i) {
         scene->CreateGameObject("Object")->AddComponent<C>();

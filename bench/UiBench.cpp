@@ -1,18 +1,19 @@
 // The cost of the UI each rendered frame: building the draw lists of a menu with a long scroll
 // list, a label whose text changes every frame, and hit testing a pointer.
-#include "platform/Asset.h"
-#include "platform/Canvas.h"
-#include "platform/Debug.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/ScrollRect.h"
-#include "platform/Text.h"
-#include "platform/UiEventSystem.h"
-#include "platform/UiRendering.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiRendering.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,7 @@ RectTransform* Place(GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMa
 
 // A canvas with a title and a scroll view of `rows` rows, each a rounded image with two labels.
 struct Menu {
-    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
+    std::unique_ptr<Runtime> runtime = std::make_unique<PlatformRuntime>();
     Text* title = nullptr;
 
     explicit Menu(int rows) {

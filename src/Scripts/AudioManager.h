@@ -2,8 +2,8 @@
 // the volume handles, the click sound of every button, and pausing all audio.
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "Scripts/DragHandle.h"
 
 #include "Scripts/AudioManager.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 #include <algorithm>
 

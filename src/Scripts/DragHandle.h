@@ -1,9 +1,9 @@
 // A volume slider's handle: drags move it between the audio controller's bounds.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/PointerEvents.h"
-#include "platform/RectTransform.h"
+#include "platform/core/Component.h"
+#include "platform/core/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 
 class DragHandle : public Behaviour, public IDragHandler, public IEndDragHandler {
     REFLECT_COMPONENT(DragHandle)

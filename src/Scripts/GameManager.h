@@ -2,11 +2,11 @@
 // pause, resume, restart, home and next level; it also holds the HUD elements others write.
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/WorldText.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #include "Scripts/MainMenuManager.h"
 
-#include "platform/Application.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <cfenv>

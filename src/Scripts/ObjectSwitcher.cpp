@@ -1,7 +1,7 @@
 #include "Scripts/ObjectSwitcher.h"
 
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
 
 REFLECT_BEGIN(ObjectSwitcher, Behaviour) {
     t.Field("gunObjects", &ObjectSwitcher::gunObjects);

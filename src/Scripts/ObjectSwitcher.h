@@ -1,7 +1,7 @@
 // Swaps the guard's hand-held tool between the gun and the thermometer.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "Scripts/SensitivityHandle.h"
 
 #include "Scripts/AudioManager.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 

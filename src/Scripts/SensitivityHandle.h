@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Scripts/MainMenuManager.h"
-#include "platform/Component.h"
-#include "platform/PointerEvents.h"
-#include "platform/RectTransform.h"
+#include "platform/core/Component.h"
+#include "platform/core/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 
 class SensitivityHandle : public Behaviour, public IDragHandler, public IEndDragHandler {
     REFLECT_COMPONENT(SensitivityHandle)

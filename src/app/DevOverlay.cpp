@@ -1,12 +1,12 @@
 #include "app/DevOverlay.h"
 
 #include "app/Window.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Rotation.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/backend/GlRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/backend/GlRenderer.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>

@@ -3,7 +3,7 @@
 // time scale and the frame time. Drawn over the finished frame, into the window's framebuffer.
 #pragma once
 
-#include "platform/Runtime.h"
+#include "platform/core/Runtime.h"
 
 #include <array>
 

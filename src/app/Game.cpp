@@ -1,18 +1,19 @@
 #include "app/Game.h"
+#include "platform/PlatformRuntime.h"
 
 #include "app/GameWindow.h"
 #include "app/HeadlessDump.h"
-#include "app/ScenarioRunner.h"
 #include "app/Screenshot.h"
-#include "platform/Application.h"
-#include "platform/Asset.h"
-#include "platform/AudioSystem.h"
-#include "platform/Debug.h"
-#include "platform/Layers.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/backend/GlRenderer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/backend/GlRenderer.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <clocale>
 #include <cstdio>
@@ -84,7 +85,7 @@ int RunGame(const CommandLine& options) {
 
     int status = 0;
     {
-        Runtime runtime;
+        PlatformRuntime runtime;
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);

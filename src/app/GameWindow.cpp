@@ -2,11 +2,12 @@
 
 #include "app/DevOverlay.h"
 #include "app/WindowInput.h"
-#include "platform/Application.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Runtime.h"
-#include "platform/Screen.h"
-#include "platform/backend/GlRenderer.h"
+#include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/backend/GlRenderer.h"
 
 #include <SDL.h>
 
@@ -34,7 +35,7 @@ GameWindow::GameWindow(Runtime& runtime, std::unique_ptr<Window> window)
         runtime_.AddHooks(overlay_.get());
         UpdateScreenSize();
     }
-    input_ = std::make_unique<WindowInput>(*window_, runtime_.input());
+    input_ = std::make_unique<WindowInput>(*window_, runtime_.Get<InputState>());
 }
 
 GameWindow::~GameWindow() {

@@ -1,14 +1,14 @@
 #include "app/HeadlessDump.h"
 
-#include "platform/ActionEvent.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Layers.h"
-#include "platform/NumberFormat.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Rotation.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/core/ActionEvent.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #include <cmath>
 #include <cstdlib>

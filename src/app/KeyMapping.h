@@ -2,7 +2,7 @@
 // fingers are on any keyboard layout.
 #pragma once
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 // SDL_Scancode values; KeyCode::None for keys the game has no name for.
 KeyCode KeyCodeFromScancode(int scancode);

@@ -1,7 +1,7 @@
 #include "app/Screenshot.h"
 
-#include "platform/Debug.h"
-#include "platform/Screen.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Screen.h"
 
 #include <epoxy/gl.h>
 

@@ -1,7 +1,7 @@
 // Pictures of the finished frame: read back from the GL framebuffer and written as PNG.
 #pragma once
 
-#include "platform/Runtime.h"
+#include "platform/core/Runtime.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "app/KeyMapping.h"
 #include "app/Window.h"
-#include "platform/Input.h"
-#include "platform/UiEventSystem.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "TestComponents.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 REFLECT_BEGIN(Recorder, Behaviour) {
     t.Field("pings", &Recorder::pings);

@@ -1,9 +1,9 @@
 // Components that record what the runtime calls on them, for the runtime's own tests.
 #pragma once
 
-#include "platform/ActionEvent.h"
-#include "platform/Component.h"
-#include "platform/Prefab.h"
+#include "platform/core/ActionEvent.h"
+#include "platform/core/Component.h"
+#include "platform/data/Prefab.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Process-wide set-up for the unit tests: the game's layer names, and a quiet console (the log
 // capture still records every line for the tests that read it).
-#include "platform/Asset.h"
-#include "platform/Debug.h"
-#include "platform/Layers.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
 
 #include <gtest/gtest.h>
 

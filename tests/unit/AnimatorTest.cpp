@@ -1,12 +1,13 @@
 // Animator state machines: transitions on parameters and exit times, trigger consumption,
 // jumps, poses from clips, and the shipped controllers.
-#include "platform/Animator.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/animation/Animator.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         }
     }
 
-    Runtime runtime_;
+    PlatformRuntime runtime_;
     std::shared_ptr<AnimatorController> controller_;
     GameObject* body_ = nullptr;
     Transform* arm_ = nullptr;
@@ -197,7 +198,7 @@ TEST(AnimatorControllers, TheGameControllersLoadWithTheirStatesAndParameters) {
 }
 
 TEST(AnimatorControllers, AZoneDoorSwingsOpenHoldsAndCloses) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     auto scene = std::make_unique<Scene>("Door");
     GameObject* leaf = scene->CreateGameObject("Leaf");
     leaf->transform()->setLocalEulerAngles({0.0f, 30.0f, 0.0f}); // placed turned in the level

@@ -1,6 +1,6 @@
 // Application services: browser addresses, the device clock, random numbers, number display.
-#include "platform/Application.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Application.h"
+#include "platform/core/NumberFormat.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Decoding clips: exact lengths, resampling to the output rate, refused files, and the sounds
 // the build generates.
-#include "platform/AudioClip.h"
-#include "platform/Asset.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Asset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The mixer thread's side: play heads that continue across snapshots, gains, loops and ends.
-#include "platform/backend/AudioMixer.h"
-#include "platform/AudioClip.h"
+#include "platform/audio/backend/AudioMixer.h"
+#include "platform/audio/AudioClip.h"
 
 #include <gtest/gtest.h>
 

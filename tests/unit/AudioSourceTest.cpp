@@ -1,14 +1,15 @@
 // The audio source's state machine as game code sees it: play, pause, stop, the end of a clip,
 // loops, and real time rather than game time.
-#include "platform/AudioSource.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSystem.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/data/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
         }
     }
 
-    Runtime runtime_;
+    PlatformRuntime runtime_;
     GameObject* speaker_ = nullptr;
     GameObject* other_ = nullptr;
     AudioSource* source_ = nullptr;

@@ -1,12 +1,13 @@
 // A real level driven from code where no scenario script reaches: the window losing focus (a
 // call, the home button), and fingers landing on screen positions rather than on objects.
 #include "Scripts/GameManager.h"
-#include "platform/Application.h"
-#include "platform/RectTransform.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/UiEventSystem.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ glm::vec2 ScreenCentre(const Button& button) {
 }
 
 TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     GameManager* level = OpenLevel(runtime);
     ASSERT_NE(level, nullptr);
     Application::NotifyFocusChanged(true); // whatever an earlier test left
@@ -61,7 +62,7 @@ TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
 // the controller's buttons while that button is on screen.
 TEST(GameManagerHud, EveryButtonOnScreenTakesATapAtItsPlace) {
     UiEventSystem::Reset();
-    Runtime runtime;
+    PlatformRuntime runtime;
     GameManager* level = OpenLevel(runtime);
     ASSERT_NE(level, nullptr);
     StepSeconds(runtime, 6.1);

@@ -1,14 +1,16 @@
 // The input map: axes and buttons from keys, mouse and scripts, and from the touch-controls kit
 // (joystick, track pad, on-screen buttons) through pointer events.
-#include "platform/Input.h"
-#include "platform/GameObject.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/TouchButton.h"
-#include "platform/TouchPad.h"
-#include "platform/VirtualJoystick.h"
+#include "platform/input/Input.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchPad.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/physics/NavMeshAgent.h"
+#include "platform/ui/PointerEventQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ protected:
         Frame();
     }
 
-    InputState& input() { return runtime_.input(); }
+    InputState& input() { return runtime_.Get<InputState>(); }
     void Key(KeyCode key, bool down) {
         input().QueueEvent(Ev(down ? Kind::KeyDown : Kind::KeyUp, key));
     }
@@ -48,12 +50,12 @@ protected:
     void Pointer(PointerEventKind kind, Component* on, glm::vec2 delta = {}) {
         PointerEventData data;
         data.delta = delta;
-        runtime_.QueuePointerEvent({kind, on->gameObject(), data});
+        PointerEventQueue::Push(runtime_, {kind, on->gameObject(), data});
     }
     // One frame; afterwards the input reads as that frame's Update saw it.
     void Frame() { runtime_.Step(1.0 / 60); }
 
-    Runtime runtime_;
+    PlatformRuntime runtime_;
     VirtualJoystick* stick_ = nullptr;
     TouchPad* pad_ = nullptr;
     TouchButton* jump_ = nullptr;
@@ -228,7 +230,7 @@ TEST_F(InputTest, OnScreenButtonsPressButtonsAndKeys) {
 }
 
 TEST(TouchControlsData, SceneDataConfiguresTheKit) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     std::string error;
     auto scene = SceneLoader::LoadJson(nlohmann::json::parse(R"({"name": "Kit", "objects": [
         {"name": "Run", "components": [{"type": "TouchButton", "key": "LeftShift"}]},

@@ -1,9 +1,10 @@
-#include "platform/BoxCollider.h"
-#include "platform/CharacterController.h"
-#include "platform/Debug.h"
-#include "platform/Physics.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
         return controller.transform()->position();
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     Scene* scene = nullptr;
     float fallSpeed_ = 0.0f;
 };

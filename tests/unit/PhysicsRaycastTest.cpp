@@ -1,16 +1,17 @@
-#include "platform/Asset.h"
-#include "platform/BoxCollider.h"
-#include "platform/CharacterController.h"
-#include "platform/Debug.h"
-#include "platform/Layers.h"
-#include "platform/MeshCollider.h"
-#include "platform/Physics.h"
-#include "platform/Reflection.h"
-#include "platform/Rigidbody.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/SphereCollider.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
         return count;
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     Scene* scene = nullptr;
 };
 

@@ -1,9 +1,10 @@
-#include "platform/BoxCollider.h"
-#include "platform/Debug.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         }
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     Scene* scene = nullptr;
 };
 

@@ -1,11 +1,12 @@
-#include "platform/BoxCollider.h"
-#include "platform/Debug.h"
-#include "platform/Objects.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/SphereCollider.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Objects.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ protected:
 
     void MoveWalker(glm::vec3 position) { walker->transform()->setPosition(position); }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     Scene* scene = nullptr;
     GameObject* walker = nullptr;
 };

@@ -1,6 +1,6 @@
-#include "platform/PreferenceStore.h"
-#include "platform/Debug.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/core/Debug.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,10 +1,11 @@
 // The renderer's assets: the built-in meshes, materials from data, and per-renderer property
 // blocks that never reach the shared material.
-#include "platform/GameObject.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -119,7 +120,7 @@ TEST(RenderMaterials, EveryShippedMaterialLoads) {
 }
 
 TEST(RenderMaterials, PropertyBlocksStayWithTheirRenderer) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     auto scene = std::make_unique<Scene>("Blocks");
     auto shirt = std::make_shared<Material>(ShaderKind::Cloth, glm::vec4(0.2f, 0.3f, 0.6f, 1));
     shirt->SetFloat("_HoleSoftness", 0.05f);

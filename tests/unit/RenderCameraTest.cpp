@@ -1,11 +1,12 @@
 // Camera maths in our left-handed axes: rays through the viewport, world <-> screen points, and
 // which camera is the main one and which one draws.
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Rotation.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
         runtime.Step(1.0 / 60);
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     Camera* camera = nullptr;
 };
 
@@ -85,7 +86,7 @@ TEST_F(CameraMaths, RightUpAndAheadLandWhereThePlayerSeesThem) {
 }
 
 TEST(CameraChoice, MainIsTheFirstTaggedLiveCameraAndTheDeepestDraws) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     auto scene = std::make_unique<Scene>("Cameras");
     auto add = [&](const char* name, const char* tag, float depth) {
         GameObject* object = scene->CreateGameObject(name);

@@ -2,15 +2,16 @@
 // lists. Each case leaves its picture in test-output/ next to the executables.
 #include "app/Screenshot.h"
 #include "app/Window.h"
-#include "platform/Camera.h"
-#include "platform/DrawList.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/Texture.h"
-#include "platform/backend/GlRenderer.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/backend/GlRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ protected:
 
     static Window* window;
     static GlRenderer* renderer;
-    Runtime runtime;
+    PlatformRuntime runtime;
     std::unique_ptr<Scene> scene;
     Camera* camera = nullptr;
 };

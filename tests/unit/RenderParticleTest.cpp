@@ -1,8 +1,9 @@
 // Particle systems: emission over time, stopping while live particles finish, the particle cap.
-#include "platform/GameObject.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
         }
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     ParticleSystem* system = nullptr;
 };
 

@@ -2,7 +2,7 @@
 // listeners, and the physical keys the game knows by name.
 #include "CheckpointProcess.h"
 #include "app/KeyMapping.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 #include <gtest/gtest.h>
 

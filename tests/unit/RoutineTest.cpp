@@ -1,11 +1,12 @@
 // Routines and delayed calls by name: when they run, what holds them, what ends them.
 #include "TestComponents.h"
+#include "platform/PlatformRuntime.h"
 
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
         }
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     GameObject* object = nullptr;
     Stepper* stepper = nullptr;
 };

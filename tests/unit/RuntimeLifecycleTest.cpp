@@ -1,11 +1,12 @@
 // The frame order and the lifecycle hooks, as game components experience them.
 #include "TestComponents.h"
+#include "platform/PlatformRuntime.h"
 
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Objects.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Objects.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
         Recorder::Journal().clear();
         return j;
     }
-    Runtime runtime;
+    PlatformRuntime runtime;
 };
 
 TEST_F(RuntimeLifecycle, OneFrameRunsThePhasesInOrder) {

@@ -1,14 +1,15 @@
 // Scenario scripts against a running game: addresses, writes, calls, expectations, failures.
 #include "CheckpointProcess.h"
 #include "TestComponents.h"
+#include "platform/PlatformRuntime.h"
 
-#include "app/ScenarioRunner.h"
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ protected:
     }
 
     std::unique_ptr<PreferenceStore> store;
-    Runtime runtime;
+    PlatformRuntime runtime;
 };
 
 TEST_F(ScenarioRun, AddressesWalkFieldsListsAndChildren) {

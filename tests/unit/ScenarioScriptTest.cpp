@@ -1,4 +1,4 @@
-#include "platform/ScenarioScript.h"
+#include "scenario/ScenarioScript.h"
 
 #include <gtest/gtest.h>
 

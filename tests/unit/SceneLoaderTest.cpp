@@ -1,12 +1,13 @@
 // Scene data: what the loader builds, and the faults it refuses with a message that says where.
 #include "TestComponents.h"
+#include "platform/PlatformRuntime.h"
 
-#include "platform/Debug.h"
-#include "platform/GameObject.h"
-#include "platform/Objects.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Objects.h"
+#include "platform/data/SceneLoader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ protected:
         return SceneLoader::LoadJson(json::parse(text), "test.json", error);
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     std::string savedRoot;
 };
 

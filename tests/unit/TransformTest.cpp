@@ -1,8 +1,9 @@
 // Transforms in the game's conventions: Euler angles, parenting, look rotation, interpolation.
-#include "platform/GameObject.h"
-#include "platform/Rotation.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
         parent->setLocalScale({2, 2, 2});
         child->setPosition({10, 0, 4});
     }
-    Runtime runtime;
+    PlatformRuntime runtime;
     Scene scene{"Test"};
     Transform* parent = nullptr;
     Transform* child = nullptr;

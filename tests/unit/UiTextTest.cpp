@@ -1,13 +1,14 @@
 // Rich-text markup, laying text out with the UI font, and immediate-mode overlay labels.
-#include "platform/DrawList.h"
-#include "platform/Font.h"
-#include "platform/GUI.h"
-#include "platform/RichText.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/UiRendering.h"
-#include "platform/WorldText.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GUI.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiRendering.h"
+#include "platform/ui/WorldText.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -199,7 +200,7 @@ namespace {
 
 TEST(UiOverlayLabel, LandsInTheOverlayListForItsFrameOnly) {
     Screen::SetSize(1280, 720);
-    Runtime runtime;
+    PlatformRuntime runtime;
     auto scene = std::make_unique<Scene>("Overlay");
     auto* probe = scene->CreateGameObject("Probe")->AddComponent<OverlayProbe>();
     runtime.StartScene(std::move(scene));
@@ -228,7 +229,7 @@ TEST(UiOverlayLabel, LandsInTheOverlayListForItsFrameOnly) {
 // ---- world-space labels ----
 
 TEST(UiWorldText, LiesInItsTransformsPlaneAroundItsPosition) {
-    Runtime runtime;
+    PlatformRuntime runtime;
     auto scene = std::make_unique<Scene>("World");
     GameObject* sign = scene->CreateGameObject("Sign");
     sign->transform()->setPosition({1, 2, 5});

@@ -1,17 +1,20 @@
 // Canvas layout, hit testing and pointer events, buttons, scroll views and drawing the UI.
-#include "platform/Asset.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/ScrollRect.h"
-#include "platform/Text.h"
-#include "platform/UiEventSystem.h"
-#include "platform/UiRendering.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiRendering.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,7 +125,7 @@ protected:
         Step();
     }
 
-    Runtime runtime;
+    PlatformRuntime runtime;
     GameObject* canvas = nullptr;
 
 private:
@@ -312,7 +315,7 @@ TEST_F(UiTest, AButtonClicksOnlyWhenInteractableAndTintsItsGraphic) {
     // A script's click is the same three events on the object.
     for (PointerEventKind kind :
          {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
-        runtime.QueuePointerEvent({kind, play, {}});
+        PointerEventQueue::Push(runtime, {kind, play, {}});
     }
     Step();
     EXPECT_EQ(clicks, 1);
@@ -321,7 +324,7 @@ TEST_F(UiTest, AButtonClicksOnlyWhenInteractableAndTintsItsGraphic) {
     button->interactable = true;
     for (PointerEventKind kind :
          {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
-        runtime.QueuePointerEvent({kind, play, {}});
+        PointerEventQueue::Push(runtime, {kind, play, {}});
     }
     Step();
     EXPECT_EQ(clicks, 2);
@@ -345,7 +348,7 @@ protected:
         Start();
     }
     void Drag(float dy) {
-        runtime.QueuePointerEvent({PointerEventKind::Drag, content, {{}, {0, dy}, 0}});
+        PointerEventQueue::Push(runtime, {PointerEventKind::Drag, content, {{}, {0, dy}, 0}});
         Step();
     }
     float ContentTop() const {
@@ -378,12 +381,12 @@ TEST_F(ScrollViewTest, DragsAndTheWheelMoveTheContentWithinItsRange) {
 
     // The wheel scrolls the view under the pointer, up towards the top.
     UiEventSystem::PointerMove(0, {960, 540});
-    runtime.input().QueueEvent({InputEvent::Kind::Scroll, KeyCode::None, "", 1.0f});
+    runtime.Get<InputState>().QueueEvent({InputEvent::Kind::Scroll, KeyCode::None, "", 1.0f});
     Step();
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f + scroll->scrollSensitivity / 700,
                 1e-4f);
     UiEventSystem::PointerMove(0, {10, 10});
-    runtime.input().QueueEvent({InputEvent::Kind::Scroll, KeyCode::None, "", 1.0f});
+    runtime.Get<InputState>().QueueEvent({InputEvent::Kind::Scroll, KeyCode::None, "", 1.0f});
     Step();
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f + scroll->scrollSensitivity / 700,
                 1e-4f);

@@ -1,6 +1,6 @@
 #include "FPS/Scripts/BackgroundMusic.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 REFLECT_BEGIN(BackgroundMusic, Behaviour) {
     t.Field("audioSource", &BackgroundMusic::audioSource);

@@ -1,8 +1,8 @@
 // Starts the scene's music from the audio source on its own object.
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
 
 class BackgroundMusic : public Behaviour {
     REFLECT_COMPONENT(BackgroundMusic)

@@ -1,12 +1,12 @@
 #include "FPS/Scripts/PauseGame.h"
 
-#include "platform/GUI.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Runtime.h"
-#include "platform/Scene.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/GUI.h"
 
 REFLECT_BEGIN(PauseGame, Behaviour) {
     t.Field("backgroundMusicScript", &PauseGame::backgroundMusicScript);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "FPS/Scripts/BackgroundMusic.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
 
 #include <glm/glm.hpp>
 

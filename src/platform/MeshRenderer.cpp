@@ -1,3 +1,0 @@
-#include "platform/MeshRenderer.h"
-
-REFLECT_BEGIN(MeshRenderer, Renderer) {}

@@ -1,8 +1,0 @@
-// The plain renderer: draws its mesh at its object's transform.
-#pragma once
-
-#include "platform/Renderer.h"
-
-class MeshRenderer : public Renderer {
-    REFLECT_COMPONENT(MeshRenderer)
-};

@@ -1,6 +1,0 @@
-#include "platform/NavMeshAgent.h"
-
-REFLECT_BEGIN(NavMeshAgent, Behaviour) {
-    t.Field("speed", &NavMeshAgent::speed);
-    t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-}

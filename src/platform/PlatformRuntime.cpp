@@ -1,0 +1,17 @@
+#include "platform/PlatformRuntime.h"
+
+#include "platform/data/SceneFileSource.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/UiRendering.h"
+
+PlatformRuntime::PlatformRuntime() {
+    // Physics first: a scene teardown must forget the bodies before anything else lets go.
+    Install<PhysicsSystem>(CreatePhysicsSystem());
+    Install(std::make_unique<InputState>());
+    Install(std::make_unique<PointerEventQueue>());
+    Install(std::make_unique<FrameDrawLists>()).AddBuilder(BuildUiDrawLists);
+    Install<SceneSource>(std::make_unique<SceneFileSource>());
+}

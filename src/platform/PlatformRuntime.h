@@ -1,0 +1,11 @@
+// The runtime with every layer of the platform installed: the one the game and its tests run on.
+#pragma once
+
+#include "platform/core/Runtime.h"
+
+// Physics, input, UI pointer events, the frame's draw lists (with the UI's canvases) and scene
+// files. A bare Runtime has none of them: that is the core on its own.
+class PlatformRuntime : public Runtime {
+public:
+    PlatformRuntime();
+};

@@ -1,3 +1,0 @@
-#include "platform/SkinnedMeshRenderer.h"
-
-REFLECT_BEGIN(SkinnedMeshRenderer, Renderer) {}

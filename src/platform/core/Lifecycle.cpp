@@ -1,0 +1,175 @@
+#include "platform/core/Lifecycle.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+
+namespace {
+bool parentActive(const GameObject& object) {
+    const Transform* parent = object.transform()->parent();
+    if (parent != nullptr) {
+        return parent->gameObject()->activeInHierarchy();
+    }
+    return object.scene() != nullptr && object.scene()->isRunning();
+}
+} // namespace
+
+void Lifecycle::HierarchyChanged(GameObject& object) {
+    if (object.scene() == nullptr || !object.scene()->isRunning()) {
+        return; // still being built, or a template: hooks wait for the scene to start
+    }
+    SetHierarchyActive(object, parentActive(object));
+}
+
+void Lifecycle::SetHierarchyActive(GameObject& object, bool parentIsActive) {
+    const bool nowActive = object.activeSelf_ && parentIsActive;
+    if (nowActive == object.activeInHierarchy_) {
+        return;
+    }
+    object.activeInHierarchy_ = nowActive;
+    if (nowActive) {
+        Wake(object);
+    } else {
+        Sleep(object);
+    }
+    // The hooks above may have switched this object again; children follow what it is now.
+    const bool childrenParentActive = object.activeInHierarchy_;
+    const std::vector<Transform*> children = object.transform()->children();
+    for (Transform* child : children) {
+        SetHierarchyActive(*child->gameObject(), childrenParentActive);
+    }
+}
+
+void Lifecycle::Wake(GameObject& object) {
+    // Indices: an Awake may add components to its own object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) {
+            return;
+        }
+        Component& c = *object.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (object.activeInHierarchy_ && c.IsEnabledSelf() && !c.live_) {
+            GoLive(c);
+        }
+    }
+}
+
+void Lifecycle::Sleep(GameObject& object) {
+    Scheduler& scheduler = Runtime::Current().scheduler();
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.live_) {
+            LeaveLive(c);
+        }
+        // Routines end with their object's deactivation.
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) {
+            scheduler.StopAllOwnedBy(*behaviour);
+        }
+    }
+}
+
+void Lifecycle::GoLive(Component& c) {
+    c.live_ = true;
+    Runtime::Current().AddLive(c);
+    c.OnEnable();
+}
+
+void Lifecycle::LeaveLive(Component& c) {
+    c.live_ = false;
+    Runtime::Current().RemoveLive(c);
+    c.OnDisable();
+}
+
+void Lifecycle::ComponentAdded(Component& c) {
+    GameObject& object = *c.gameObject_;
+    if (!object.activeInHierarchy_) {
+        return;
+    }
+    c.awoken_ = true;
+    c.Awake();
+    if (object.activeInHierarchy_ && c.IsEnabledSelf() && !c.live_) {
+        GoLive(c);
+    }
+}
+
+void Lifecycle::EnabledChanged(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_) {
+        return;
+    }
+    if (c.IsEnabledSelf() && !c.live_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        GoLive(c);
+    } else if (!c.IsEnabledSelf() && c.live_) {
+        LeaveLive(c);
+    }
+}
+
+void Lifecycle::DestroyNow(Component& c) {
+    GameObject& object = *c.gameObject_;
+    if (&c == object.transform()) {
+        return; // a transform lives and dies with its object
+    }
+    if (c.live_) {
+        LeaveLive(c);
+    }
+    if (c.awoken_) {
+        c.OnDestroy();
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) {
+        Runtime::Current().scheduler().StopAllOwnedBy(*behaviour);
+        Runtime::Current().scheduler().CancelInvokes(*behaviour, nullptr);
+    }
+    std::erase_if(object.components_, [&](const auto& owned) { return owned.get() == &c; });
+}
+
+void Lifecycle::DestroyNow(GameObject& object) {
+    // Children go first, so no component outlives the object it sits under.
+    const std::vector<Transform*> children = object.transform()->children();
+    for (Transform* child : children) {
+        DestroyNow(*child->gameObject());
+    }
+    const bool wasActive = object.activeInHierarchy_;
+    if (wasActive) {
+        object.activeInHierarchy_ = false;
+        Sleep(object);
+    }
+    Scheduler& scheduler = Runtime::Current().scheduler();
+    for (auto& c : object.components_) {
+        if (c->awoken_) {
+            c->OnDestroy();
+        }
+        if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) {
+            scheduler.StopAllOwnedBy(*behaviour);
+            scheduler.CancelInvokes(*behaviour, nullptr);
+        }
+    }
+    if (Scene* scene = object.scene()) {
+        std::unique_ptr<GameObject> owned = scene->Release(object);
+        owned.reset();
+    }
+}
+
+void Lifecycle::StartScene(Scene& scene) {
+    scene.setRunning(true);
+    // Roots in load order; each wakes its subtree (objects active in the hierarchy only).
+    const std::vector<Transform*> roots = scene.roots();
+    for (Transform* root : roots) {
+        SetHierarchyActive(*root->gameObject(), true);
+    }
+}
+
+void Lifecycle::TeardownScene(Scene& scene) {
+    const std::vector<Transform*> roots = scene.roots();
+    for (Transform* root : roots) {
+        DestroyNow(*root->gameObject());
+    }
+    scene.setRunning(false);
+}

@@ -1,0 +1,50 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// One table for the whole process; slot 0 stays empty so a zeroed Ref reads as null.
+struct SlotTable {
+    std::vector<Slot> slots{1};
+    std::vector<std::uint32_t> free;
+};
+
+SlotTable& table() {
+    static SlotTable instance;
+    return instance;
+}
+} // namespace
+
+Object::Object() {
+    SlotTable& t = table();
+    if (!t.free.empty()) {
+        slot_ = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot_ = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    t.slots[slot_].object = this;
+    generation_ = t.slots[slot_].generation;
+}
+
+Object::~Object() {
+    SlotTable& t = table();
+    t.slots[slot_].object = nullptr;
+    ++t.slots[slot_].generation; // every Ref to this object now misses
+    t.free.push_back(slot_);
+}
+
+Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
+    const SlotTable& t = table();
+    if (slot == 0 || slot >= t.slots.size()) {
+        return nullptr;
+    }
+    const Slot& s = t.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}

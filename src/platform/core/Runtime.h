@@ -1,0 +1,154 @@
+// The runtime: the active scene, the build list, the clocks, input, routines and the frame loop.
+#pragma once
+
+#include "platform/core/RuntimeService.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+class Component;
+class Object;
+class Scene;
+
+// What a scene request names: a build scene by name or index, or a scene file outside the build.
+struct SceneRequest {
+    enum class Kind { Name, Index, File } kind = Kind::Name;
+    std::string text;
+    int index = -1;
+
+    static SceneRequest ByName(std::string name) { return {Kind::Name, std::move(name), -1}; }
+    static SceneRequest ByIndex(int index) { return {Kind::Index, "", index}; }
+    static SceneRequest ByFile(std::string path) { return {Kind::File, std::move(path), -1}; }
+    // "MainMenu", "3" or "path/to/scene.json".
+    static SceneRequest Parse(const std::string& text);
+    std::string Describe() const;
+};
+
+// Things outside the game that take part in every frame: the scenario runner, the window's
+// renderer. All hooks are optional.
+class FrameHooks {
+public:
+    virtual ~FrameHooks() = default;
+    // After the clocks start the frame, before input is sampled.
+    virtual void BeforeFrame(std::uint64_t /*frame*/) {}
+    // After the frame's scene change and the overlay pass, with the world in its final state.
+    virtual void Render() {}
+    virtual void AfterFrame(std::uint64_t /*frame*/) {}
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The one runtime of the process (the last constructed one that still lives).
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    // ---- scenes ----
+    // Reads assets/scenes/build.json: {"scenes": ["MainMenu", "Level1", ...]}.
+    bool LoadBuildList(std::string& error);
+    void SetBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    // Builds the scene at once, replacing the active one; false (and the old scene kept) on
+    // a fault.
+    bool OpenScene(const SceneRequest& request, std::string& error);
+    // The scene change happens at the end of the running frame.
+    void RequestScene(const SceneRequest& request);
+    // Starts an already built scene (tests build scenes in code).
+    void StartScene(std::unique_ptr<Scene> scene);
+    Scene* activeScene() const { return activeScene_.get(); }
+
+    // ---- the frame ----
+    void Step(double realDeltaTime);
+    std::uint64_t frameCount() const { return clock_.frameCount; }
+    Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    void AddHooks(FrameHooks* hooks);
+    void RemoveHooks(FrameHooks* hooks);
+    int maxFixedStepsPerFrame = 8;
+
+    // ---- services of the layers above ----
+    // Installs (or replaces) the service reached as T; its hooks run from the next frame.
+    template <class T> T& Install(std::unique_ptr<T> service) {
+        T& installed = *service;
+        InstallService(detail::ServiceKey<T>(), std::move(service));
+        return installed;
+    }
+    // nullptr when no service of that kind is installed (a core-only runtime).
+    template <class T> T* Find() const {
+        return static_cast<T*>(FindService(detail::ServiceKey<T>()));
+    }
+    // The installed service; a missing one is a programming fault and stops the process.
+    template <class T> T& Get() const {
+        return *static_cast<T*>(RequireService(detail::ServiceKey<T>(), typeid(T).name()));
+    }
+
+    // ---- objects ----
+    void RequestDestroy(Object& object, double delay);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // The lifecycle keeps the list of running components through these.
+    void AddLive(Component& component);
+    void RemoveLive(Component& component);
+    std::size_t liveCount() const;
+
+private:
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    std::unique_ptr<Scene> BuildScene(const SceneRequest& request, std::string& error) const;
+    void SwapScene(std::unique_ptr<Scene> scene);
+    void TeardownActiveScene();
+    void RunStarts();
+    void RunFixedSteps();
+    template <class Hook> void ForEachService(Hook hook);
+    void InstallService(const void* key, std::unique_ptr<RuntimeService> service);
+    RuntimeService* FindService(const void* key) const;
+    RuntimeService* RequireService(const void* key, const char* typeName) const;
+    template <class Hook> void ForEachLive(Hook hook);
+    void ProcessDestroys();
+    void ProcessSceneRequest();
+    void CompactLive();
+
+    struct InstalledService {
+        const void* key;
+        std::unique_ptr<RuntimeService> service;
+    };
+
+    Clock clock_;
+    Scheduler scheduler_;
+    std::vector<InstalledService> services_;
+    std::vector<FrameHooks*> hooks_;
+    std::vector<std::string> buildList_;
+    std::unique_ptr<Scene> activeScene_;
+    std::optional<SceneRequest> pendingScene_;
+    std::vector<Component*> live_;
+    bool liveHasGaps_ = false;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startBatch_;
+    std::vector<PendingDestroy> destroys_;
+    bool quitRequested_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+// Scene changes as game code asks for them; they happen at the end of the frame.
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name);
+    static void LoadScene(int buildIndex);
+    static Scene& GetActiveScene();
+    static int sceneCountInBuildSettings();
+};

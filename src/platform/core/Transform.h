@@ -1,0 +1,82 @@
+// Position, rotation and scale of an object, relative to its parent, and the hierarchy itself.
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class Transform : public Component {
+    REFLECT_COMPONENT(Transform)
+public:
+    glm::vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(glm::vec3 value) {
+        localPosition_ = value;
+        ++changeCount_;
+    }
+    glm::quat localRotation() const { return localRotation_; }
+    void setLocalRotation(glm::quat value) {
+        localRotation_ = glm::normalize(value);
+        ++changeCount_;
+    }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalScale(glm::vec3 value) {
+        localScale_ = value;
+        ++changeCount_;
+    }
+    // Each angle in [0, 360).
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 position() const;
+    void setPosition(glm::vec3 world);
+    glm::quat rotation() const;
+    void setRotation(glm::quat world);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(glm::vec3 degrees);
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 TransformDirection(glm::vec3 local) const { return rotation() * local; }
+
+    void Translate(glm::vec3 worldDelta) { setPosition(position() + worldDelta); }
+    // Turns the forward axis toward a world point.
+    void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0, 1, 0});
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose when `worldPositionStays`, else keeps the local values.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A descendant by a relative path of child names ("Body/Head").
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* root() const;
+
+    // Goes up by at least one with every change to any transform's local values or parent, so
+    // that whoever caches poses can tell at once that none moved.
+    static std::uint64_t changeCount() { return changeCount_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    inline static std::uint64_t changeCount_ = 0;
+};

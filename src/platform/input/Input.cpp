@@ -1,0 +1,360 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+struct KeyName {
+    KeyCode key;
+    std::string_view name;
+};
+
+constexpr std::array kKeyNames = {
+    KeyName{KeyCode::A, "A"},
+    KeyName{KeyCode::B, "B"},
+    KeyName{KeyCode::C, "C"},
+    KeyName{KeyCode::D, "D"},
+    KeyName{KeyCode::E, "E"},
+    KeyName{KeyCode::F, "F"},
+    KeyName{KeyCode::G, "G"},
+    KeyName{KeyCode::H, "H"},
+    KeyName{KeyCode::I, "I"},
+    KeyName{KeyCode::J, "J"},
+    KeyName{KeyCode::K, "K"},
+    KeyName{KeyCode::L, "L"},
+    KeyName{KeyCode::M, "M"},
+    KeyName{KeyCode::N, "N"},
+    KeyName{KeyCode::O, "O"},
+    KeyName{KeyCode::P, "P"},
+    KeyName{KeyCode::Q, "Q"},
+    KeyName{KeyCode::R, "R"},
+    KeyName{KeyCode::S, "S"},
+    KeyName{KeyCode::T, "T"},
+    KeyName{KeyCode::U, "U"},
+    KeyName{KeyCode::V, "V"},
+    KeyName{KeyCode::W, "W"},
+    KeyName{KeyCode::X, "X"},
+    KeyName{KeyCode::Y, "Y"},
+    KeyName{KeyCode::Z, "Z"},
+    KeyName{KeyCode::Alpha0, "Alpha0"},
+    KeyName{KeyCode::Alpha1, "Alpha1"},
+    KeyName{KeyCode::Alpha2, "Alpha2"},
+    KeyName{KeyCode::Alpha3, "Alpha3"},
+    KeyName{KeyCode::Alpha4, "Alpha4"},
+    KeyName{KeyCode::Alpha5, "Alpha5"},
+    KeyName{KeyCode::Alpha6, "Alpha6"},
+    KeyName{KeyCode::Alpha7, "Alpha7"},
+    KeyName{KeyCode::Alpha8, "Alpha8"},
+    KeyName{KeyCode::Alpha9, "Alpha9"},
+    KeyName{KeyCode::Space, "Space"},
+    KeyName{KeyCode::Return, "Return"},
+    KeyName{KeyCode::Escape, "Escape"},
+    KeyName{KeyCode::Tab, "Tab"},
+    KeyName{KeyCode::Backspace, "Backspace"},
+    KeyName{KeyCode::LeftShift, "LeftShift"},
+    KeyName{KeyCode::RightShift, "RightShift"},
+    KeyName{KeyCode::LeftControl, "LeftControl"},
+    KeyName{KeyCode::RightControl, "RightControl"},
+    KeyName{KeyCode::LeftAlt, "LeftAlt"},
+    KeyName{KeyCode::RightAlt, "RightAlt"},
+    KeyName{KeyCode::UpArrow, "UpArrow"},
+    KeyName{KeyCode::DownArrow, "DownArrow"},
+    KeyName{KeyCode::LeftArrow, "LeftArrow"},
+    KeyName{KeyCode::RightArrow, "RightArrow"},
+    KeyName{KeyCode::F1, "F1"},
+    KeyName{KeyCode::F2, "F2"},
+    KeyName{KeyCode::F3, "F3"},
+    KeyName{KeyCode::F4, "F4"},
+    KeyName{KeyCode::F5, "F5"},
+    KeyName{KeyCode::F6, "F6"},
+    KeyName{KeyCode::F7, "F7"},
+    KeyName{KeyCode::F8, "F8"},
+    KeyName{KeyCode::F9, "F9"},
+    KeyName{KeyCode::F10, "F10"},
+    KeyName{KeyCode::F11, "F11"},
+    KeyName{KeyCode::F12, "F12"},
+};
+
+InputState& state() {
+    return Runtime::Current().Get<InputState>();
+}
+} // namespace
+
+KeyCode KeyCodeFromName(std::string_view name) {
+    for (const KeyName& k : kKeyNames) {
+        if (k.name == name) {
+            return k.key;
+        }
+    }
+    return KeyCode::None;
+}
+
+std::string_view KeyCodeName(KeyCode key) {
+    for (const KeyName& k : kKeyNames) {
+        if (k.key == key) {
+            return k.name;
+        }
+    }
+    return "None";
+}
+
+std::vector<std::pair<std::string, int>> EnumNames<KeyCode>::Get() {
+    std::vector<std::pair<std::string, int>> names = {{"None", static_cast<int>(KeyCode::None)}};
+    for (const KeyName& k : kKeyNames) {
+        names.emplace_back(std::string(k.name), static_cast<int>(k.key));
+    }
+    return names;
+}
+
+namespace {
+// Keys that also press a named button.
+struct ButtonBinding {
+    std::string_view button;
+    std::array<KeyCode, 2> keys;
+    bool leftMouse;
+};
+constexpr std::array kButtonBindings = {
+    ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
+    ButtonBinding{"Fire1", {KeyCode::LeftControl, KeyCode::RightControl}, true},
+};
+constexpr std::string_view kFire = "Fire1";
+
+// Keys that move an axis: `positive` keys count +1, `negative` keys -1.
+struct KeyAxis {
+    std::string_view axis;
+    std::array<KeyCode, 2> positive;
+    std::array<KeyCode, 2> negative;
+};
+constexpr std::array kKeyAxes = {
+    KeyAxis{"Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}},
+    KeyAxis{"Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}},
+};
+
+float ValueOr0(const std::unordered_map<std::string, float>& values, const std::string& name) {
+    auto it = values.find(name);
+    return it == values.end() ? 0.0f : it->second;
+}
+} // namespace
+
+void InputState::QueueEvent(InputEvent event) {
+    queued_.push_back(std::move(event));
+}
+
+void InputState::BeginFrame() {
+    down_.clear();
+    up_.clear();
+    downButtons_.clear();
+    upButtons_.clear();
+    scroll_ = glm::vec2(0.0f);
+    look_ = glm::vec2(0.0f);
+    for (auto& [axis, delta] : kitDeltas_) {
+        delta = 0.0f; // the entries stay, so a steady drag does not allocate
+    }
+    for (const std::string& axis : kitReleases_) {
+        kitAxes_[axis] = 0.0f;
+    }
+    kitReleases_.clear();
+    for (const InputEvent& e : queued_) {
+        Apply(e);
+    }
+    queued_.clear();
+}
+
+void InputState::Apply(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::KeyDown:
+        eventKeys_.insert(e.key);
+        RefreshKey(e.key);
+        break;
+    case InputEvent::Kind::KeyUp:
+        eventKeys_.erase(e.key);
+        RefreshKey(e.key);
+        break;
+    case InputEvent::Kind::ButtonDown:
+        eventButtons_.insert(e.name);
+        RefreshButton(e.name);
+        break;
+    case InputEvent::Kind::ButtonUp:
+        eventButtons_.erase(e.name);
+        RefreshButton(e.name);
+        break;
+    case InputEvent::Kind::Axis:
+        axes_[e.name] = e.value;
+        break;
+    case InputEvent::Kind::Scroll:
+        scroll_.y += e.value;
+        break;
+    case InputEvent::Kind::MouseButtonDown:
+    case InputEvent::Kind::MouseButtonUp: {
+        const bool down = e.kind == InputEvent::Kind::MouseButtonDown;
+        if (e.value == 0.0f) {
+            // A press on an on-screen control is that control's, not a shot.
+            leftMouseFire_ = down && !e.overUi;
+            RefreshButton(std::string(kFire));
+        } else if (e.value == 1.0f) {
+            rightMouseLook_ = down;
+        }
+        break;
+    }
+    case InputEvent::Kind::MouseMove:
+        if (rightMouseLook_) {
+            look_ += e.vector * kLookPerPixel;
+        }
+        break;
+    }
+}
+
+void InputState::RefreshKey(KeyCode key) {
+    auto kit = kitKeys_.find(key);
+    const bool now = eventKeys_.count(key) != 0 || (kit != kitKeys_.end() && kit->second > 0);
+    const bool was = held_.count(key) != 0;
+    if (now == was) {
+        return;
+    }
+    if (now) {
+        held_.insert(key);
+        down_.insert(key);
+    } else {
+        held_.erase(key);
+        up_.insert(key);
+    }
+    for (const ButtonBinding& binding : kButtonBindings) {
+        if (std::find(binding.keys.begin(), binding.keys.end(), key) != binding.keys.end()) {
+            RefreshButton(std::string(binding.button));
+        }
+    }
+}
+
+bool InputState::ButtonHeldBySources(const std::string& button) const {
+    if (eventButtons_.count(button) != 0) {
+        return true;
+    }
+    if (auto kit = kitButtons_.find(button); kit != kitButtons_.end() && kit->second > 0) {
+        return true;
+    }
+    for (const ButtonBinding& binding : kButtonBindings) {
+        if (binding.button != button) {
+            continue;
+        }
+        if (binding.leftMouse && leftMouseFire_) {
+            return true;
+        }
+        for (KeyCode key : binding.keys) {
+            if (key != KeyCode::None && held_.count(key) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void InputState::RefreshButton(const std::string& button) {
+    const bool now = ButtonHeldBySources(button);
+    const bool was = heldButtons_.count(button) != 0;
+    if (now == was) {
+        return;
+    }
+    if (now) {
+        heldButtons_.insert(button);
+        downButtons_.insert(button);
+    } else {
+        heldButtons_.erase(button);
+        upButtons_.insert(button);
+    }
+}
+
+void InputState::Clear() {
+    *this = InputState();
+}
+
+float InputState::GetAxis(const std::string& name) const {
+    float value = ValueOr0(axes_, name) + ValueOr0(kitAxes_, name) + ValueOr0(kitDeltas_, name);
+    if (name == "Mouse X") {
+        return value + look_.x;
+    }
+    if (name == "Mouse Y") {
+        return value + look_.y;
+    }
+    for (const KeyAxis& keyAxis : kKeyAxes) {
+        if (keyAxis.axis != name) {
+            continue;
+        }
+        auto anyHeld = [this](const std::array<KeyCode, 2>& keys) {
+            return std::any_of(keys.begin(), keys.end(),
+                               [this](KeyCode k) { return held_.count(k) != 0; });
+        };
+        value +=
+            (anyHeld(keyAxis.positive) ? 1.0f : 0.0f) - (anyHeld(keyAxis.negative) ? 1.0f : 0.0f);
+        return std::clamp(value, -1.0f, 1.0f);
+    }
+    return value;
+}
+
+void InputState::HoldKitAxis(const std::string& axis, float value) {
+    std::erase(kitReleases_, axis);
+    kitAxes_[axis] = value;
+}
+
+void InputState::ReleaseKitAxis(const std::string& axis) {
+    if (std::find(kitReleases_.begin(), kitReleases_.end(), axis) == kitReleases_.end()) {
+        kitReleases_.push_back(axis);
+    }
+}
+
+void InputState::AddKitAxisDelta(const std::string& axis, float delta) {
+    kitDeltas_[axis] += delta;
+}
+
+void InputState::PressKitButton(const std::string& button) {
+    ++kitButtons_[button];
+    RefreshButton(button);
+}
+
+void InputState::ReleaseKitButton(const std::string& button) {
+    auto it = kitButtons_.find(button);
+    if (it != kitButtons_.end() && it->second > 0) {
+        --it->second;
+        RefreshButton(button);
+    }
+}
+
+void InputState::PressKitKey(KeyCode key) {
+    ++kitKeys_[key];
+    RefreshKey(key);
+}
+
+void InputState::ReleaseKitKey(KeyCode key) {
+    auto it = kitKeys_.find(key);
+    if (it != kitKeys_.end() && it->second > 0) {
+        --it->second;
+        RefreshKey(key);
+    }
+}
+
+bool Input::GetKey(KeyCode key) {
+    return state().GetKey(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return state().GetKeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return state().GetKeyUp(key);
+}
+bool Input::GetButton(const std::string& name) {
+    return state().GetButton(name);
+}
+bool Input::GetButtonDown(const std::string& name) {
+    return state().GetButtonDown(name);
+}
+bool Input::GetButtonUp(const std::string& name) {
+    return state().GetButtonUp(name);
+}
+float Input::GetAxis(const std::string& name) {
+    return state().GetAxis(name);
+}
+glm::vec2 Input::mouseScrollDelta() {
+    return state().mouseScrollDelta();
+}

@@ -1,0 +1,6 @@
+#include "platform/physics/NavMeshAgent.h"
+
+REFLECT_BEGIN(NavMeshAgent, Behaviour) {
+    t.Field("speed", &NavMeshAgent::speed);
+    t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+}

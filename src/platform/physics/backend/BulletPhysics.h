@@ -1,0 +1,159 @@
+// The physics world on Bullet: the colliders, bodies and character controllers of the running
+// scene, stepped by the runtime in fixed steps. Physics and the physics components reach it
+// through here; Bullet's own types stay in the backend's sources (BulletTypes.h).
+//
+// Poses: before every step (and before queries while autoSyncTransforms is on) each collider
+// and body that moved, turned, was rescaled or re-parented since it was last seen is brought up
+// to date; after the step moving bodies write their poses back to their transforms. A query
+// skips that pass while no transform, layer, collider or body setting has changed and no
+// collider or body has joined or left since the last one.
+//
+// Triggers: after every step each trigger is tested against everything it touches, with exact
+// shapes. A pair of a trigger and any other collider reports OnTriggerEnter / OnTriggerExit to
+// every component of both objects (and of the objects of their rigidbodies), static pairs
+// included. When a collider leaves the world (disabled, its object deactivated or destroyed)
+// the exits of its overlaps are reported at once, from its OnDisable, while both sides are
+// still whole.
+#pragma once
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+class GameObject;
+class Rigidbody;
+class Transform;
+struct BodyProxy;
+struct ColliderProxy;
+struct PairFilter;
+struct TriggerEvent;
+struct TriggerOverlap;
+
+class BulletPhysics final : public PhysicsSystem {
+public:
+    BulletPhysics();
+    ~BulletPhysics() override;
+    BulletPhysics(const BulletPhysics&) = delete;
+    BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+    // The world of the current runtime, or nullptr when it has none.
+    static BulletPhysics* Active();
+
+    void FixedStep(float step) override;
+    void SceneTeardown() override;
+
+    // ---- membership: the components' OnEnable / OnDisable ----
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& rigidbody);
+    void Remove(Rigidbody& rigidbody);
+
+    // ---- bodies ----
+    glm::vec3 Velocity(const Rigidbody& rigidbody) const;
+    void SetVelocity(Rigidbody& rigidbody, glm::vec3 value);
+    glm::vec3 AngularVelocity(const Rigidbody& rigidbody) const;
+    void SetAngularVelocity(Rigidbody& rigidbody, glm::vec3 value);
+    bool IsSleeping(const Rigidbody& rigidbody) const;
+    void AddForce(Rigidbody& rigidbody, glm::vec3 force, ForceMode mode);
+    void MovePosition(Rigidbody& rigidbody, glm::vec3 position);
+    void MoveRotation(Rigidbody& rigidbody, glm::quat rotation);
+
+    // ---- queries and character moves ----
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, QueryTriggerInteraction triggers);
+    Bounds BoundsOf(const Collider& collider);
+    CollisionFlags MoveCharacter(CharacterController& controller, glm::vec3 motion);
+    void SyncTransforms();
+
+    // ---- settings ----
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(glm::vec3 value);
+    bool queriesHitTriggers = true;
+    bool autoSyncTransforms = true;
+
+    // Bullet's world, for backend code and benchmarks.
+    btDiscreteDynamicsWorld& bulletWorld() const { return *world_; }
+
+private:
+    enum class TriggerHook { Enter, Exit };
+
+    // syncing (BulletPhysics.cpp)
+    void SyncAll();
+    // SyncAll, unless nothing it looks at has changed since the last one.
+    void SyncIfNeeded();
+    bool InSync() const;
+    // Whether everything of the world on `object` and below it is `self` or moves with `body`
+    // (either may be null), so that moving `object` leaves nothing else out of date.
+    static bool OnlyPartsOf(const GameObject& object, const BodyProxy* body,
+                            const ColliderProxy* self);
+    void SyncBody(BodyProxy& body);
+    void SyncCollider(ColliderProxy& proxy);
+    void ResolveAttachment(ColliderProxy& proxy);
+    void Rebuild(ColliderProxy& proxy, const ColliderShape& shape, bool trigger, glm::vec3 scale);
+    void Place(ColliderProxy& proxy);
+    void Unplace(ColliderProxy& proxy);
+    void UpdatePose(ColliderProxy& proxy);
+    void UpdateLayer(ColliderProxy& proxy);
+    const Transform* ChainStop(const ColliderProxy& proxy) const;
+    void FinishBodies();
+    void FinishBody(BodyProxy& body);
+    void ApplySettings(BodyProxy& body);
+    void ApplyTargets();
+    void WriteBack();
+    void WakeBodiesNear(const ColliderProxy& proxy);
+    void DetachAll(BodyProxy& body);
+    void Clear();
+    // One warning per component for its bad input, however often it is met.
+    static void WarnOnce(bool& warned, const Component& component, std::string_view problem);
+
+    // triggers (BulletTriggers.cpp)
+    void UpdateTriggers();
+    void Enter(std::uint64_t key);
+    void CollectOverlaps(ColliderProxy& trigger);
+    void TakePairsOf(const ColliderProxy& proxy, std::vector<TriggerEvent>& exits);
+    void Dispatch(const std::vector<TriggerEvent>& events, TriggerHook hook);
+    // Takes the event by value: the hooks it calls may change the lists it came from.
+    static void Report(TriggerEvent event, TriggerHook hook);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<PairFilter> pairFilter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<ColliderProxy>> proxies_;
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    std::uint32_t nextProxyId_ = 1;
+    bool attachmentsDirty_ = false;
+    // The change counters as of the last full sync, and whether a collider or body joined or
+    // left since.
+    std::uint64_t syncedTransforms_ = 0;
+    std::uint64_t syncedSettings_ = 0;
+    std::uint64_t syncedLayers_ = 0;
+    bool membersChanged_ = true;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    bool warnedBadRay_ = false;
+
+    // Overlapping pairs by key (sorted), and the per-step scratch lists, kept to reuse their
+    // storage.
+    std::vector<TriggerOverlap> pairs_;
+    std::vector<TriggerOverlap> nextPairs_;
+    std::vector<TriggerOverlap> found_;
+    std::vector<TriggerEvent> enters_;
+    std::vector<TriggerEvent> exits_;
+};

@@ -1,0 +1,130 @@
+// Ray casts and bounds through Bullet's broadphase, with the game's layer and trigger rules.
+#include "platform/core/Debug.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/backend/BulletPhysics.h"
+#include "platform/physics/backend/BulletTypes.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+btTransform PlacedPose(const ColliderProxy& proxy) {
+    return proxy.inCompound ? proxy.body->body->getWorldTransform() * proxy.localPose
+                            : proxy.object->getWorldTransform();
+}
+
+// The nearest hit on a layer of the mask, passing over triggers when asked to and over every
+// collider that contains the ray's origin. Whole objects are filtered in the broadphase by
+// their layer bits; the children of a body (which may sit on other layers) one by one here.
+struct NearestHit : btCollisionWorld::RayResultCallback {
+    NearestHit(const btVector3& origin, std::uint32_t mask, bool hitTriggers)
+        : origin_(origin), mask_(mask), hitTriggers_(hitTriggers) {
+        // Bullet's default ray test against convex shapes is off by up to a centimetre at a
+        // few dozen metres and tilts normals; the GJK cast is exact to a fraction of that.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask_) == 0) {
+            return false;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return hitTriggers_ || object->hasContactResponse();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* proxy = ProxyOf(result.m_collisionObject, child);
+        if (proxy == nullptr || (static_cast<std::uint32_t>(LayerBit(proxy->layer)) & mask_) == 0 ||
+            ShapeContains(proxy->scaled, ToGlm(PlacedPose(*proxy).invXform(origin_)))) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal_ = normalInWorldSpace
+                      ? result.m_hitNormalLocal
+                      : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        proxy_ = proxy;
+        return result.m_hitFraction;
+    }
+
+    btVector3 origin_;
+    std::uint32_t mask_;
+    bool hitTriggers_;
+    btVector3 normal_{0, 0, 0};
+    ColliderProxy* proxy_ = nullptr;
+};
+
+std::string Describe(glm::vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
+}
+
+} // namespace
+
+bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
+                            float maxDistance, std::uint32_t layerMask,
+                            QueryTriggerInteraction triggers) {
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) ||
+        glm::dot(direction, direction) < 1e-12f) {
+        if (!warnedBadRay_) {
+            warnedBadRay_ = true;
+            Debug::LogWarning("Physics.Raycast from " + Describe(origin) + " along " +
+                              Describe(direction) +
+                              ": a zero direction or a value that is not a number hits nothing");
+        }
+        return false;
+    }
+    if (!(maxDistance > 0.0f)) {
+        return false;
+    }
+    if (autoSyncTransforms) {
+        SyncIfNeeded();
+    }
+    const glm::vec3 dir = glm::normalize(direction);
+    // An endless ray ends just past the farthest corner of the world: Bullet needs an end
+    // point, and a short ray keeps the hit fraction precise.
+    btVector3 lo, hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    const glm::vec3 reachBox = glm::max(glm::abs(ToGlm(lo) - origin), glm::abs(ToGlm(hi) - origin));
+    const float length = std::min(maxDistance, glm::length(reachBox) + 1.0f);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * length);
+
+    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    NearestHit nearest(from, layerMask, hitTriggers);
+    world_->rayTest(from, to, nearest);
+    if (nearest.proxy_ == nullptr) {
+        return false;
+    }
+    const ColliderProxy& proxy = *nearest.proxy_;
+    hit.distance = nearest.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(nearest.normal_));
+    hit.collider = proxy.collider;
+    hit.rigidbody = proxy.body != nullptr ? proxy.body->rigidbody : nullptr;
+    hit.transform =
+        hit.rigidbody != nullptr ? hit.rigidbody->transform() : proxy.collider->transform();
+    return true;
+}
+
+Bounds BulletPhysics::BoundsOf(const Collider& collider) {
+    if (autoSyncTransforms) {
+        SyncIfNeeded();
+    }
+    const ColliderProxy* proxy = collider.proxy_;
+    if (proxy == nullptr || (!proxy->inCompound && !proxy->inWorld)) {
+        return Bounds{collider.transform()->position(), glm::vec3(0.0f)};
+    }
+    btVector3 lo, hi;
+    proxy->shape->getAabb(PlacedPose(*proxy), lo, hi);
+    return Bounds{ToGlm((lo + hi) * 0.5f), ToGlm((hi - lo) * 0.5f)};
+}

@@ -1,0 +1,3 @@
+#include "platform/render/MeshRenderer.h"
+
+REFLECT_BEGIN(MeshRenderer, Renderer) {}

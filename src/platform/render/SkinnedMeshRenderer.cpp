@@ -1,0 +1,3 @@
+#include "platform/render/SkinnedMeshRenderer.h"
+
+REFLECT_BEGIN(SkinnedMeshRenderer, Renderer) {}

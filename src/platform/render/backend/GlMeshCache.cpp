@@ -1,0 +1,88 @@
+#include "platform/render/backend/GlMeshCache.h"
+
+#include "platform/render/Mesh.h"
+
+#include <vector>
+
+namespace {
+// Interleaved: position, normal, uv.
+struct PackedVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+} // namespace
+
+GlMeshCache::~GlMeshCache() {
+    for (auto& [mesh, entry] : entries_) {
+        Free(entry.gpu);
+    }
+}
+
+const GlMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) {
+        return nullptr;
+    }
+    Entry& entry = entries_[mesh.get()];
+    const bool sameMesh = entry.source.lock() == mesh;
+    if (!sameMesh || entry.version != mesh->version() || entry.gpu.vertexArray == 0) {
+        entry.source = mesh;
+        entry.version = mesh->version();
+        Upload(*mesh, entry.gpu);
+    }
+    return &entry.gpu;
+}
+
+void GlMeshCache::ReleaseUnused() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.source.expired()) {
+            Free(it->second.gpu);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
+    std::vector<PackedVertex> packed(mesh.vertices.size());
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+        packed[i].position = mesh.vertices[i];
+        packed[i].normal = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        packed[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
+    }
+    if (gpu.vertexArray == 0) {
+        glGenVertexArrays(1, &gpu.vertexArray);
+        glGenBuffers(1, &gpu.vertexBuffer);
+        glGenBuffers(1, &gpu.indexBuffer);
+    }
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GlMeshCache::Free(GlMesh& gpu) {
+    if (gpu.vertexArray != 0) {
+        glDeleteVertexArrays(1, &gpu.vertexArray);
+        glDeleteBuffers(1, &gpu.vertexBuffer);
+        glDeleteBuffers(1, &gpu.indexBuffer);
+    }
+    gpu = GlMesh{};
+}

@@ -1,0 +1,60 @@
+#include "platform/render/backend/GlParticlePass.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+GlParticlePass::GlParticlePass(GlDrawListPass& quads) : quads_(quads) {}
+
+void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up,
+                          std::uint32_t cullingMask) {
+    particlesDrawn = 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    for (const ParticleSystem* system : ParticleSystem::Enabled()) {
+        const int layer = system->gameObject()->layer();
+        if (system->particleCount() == 0 || layer < 0 || layer >= 32 ||
+            (cullingMask & (1u << layer)) == 0) {
+            continue;
+        }
+        BuildQuads(*system, right, up);
+        if (system->blend() == ParticleBlend::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        const Material* material = system->material().get();
+        const bool textured = material != nullptr && material->texture() != nullptr;
+        quads_.DrawParticles(list_, viewProjection, !textured);
+        particlesDrawn += system->particleCount();
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up) {
+    list_.Clear();
+    const Material* material = system.material().get();
+    const glm::vec4 tint = material != nullptr ? material->color() : glm::vec4(1.0f);
+    const Texture* texture = material != nullptr ? material->texture().get() : nullptr;
+    const bool local = system.simulationSpace() == ParticleSpace::Local;
+    const glm::mat4 toWorld = local ? system.transform()->localToWorldMatrix() : glm::mat4(1.0f);
+    for (const Particle& p : system.particles()) {
+        const glm::vec3 centre =
+            local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+        glm::vec4 color = p.color * tint;
+        if (system.fadesOut()) {
+            color.a *= 1.0f - p.age / p.lifetime;
+        }
+        const glm::vec3 r = right * (p.size * 0.5f);
+        const glm::vec3 u = up * (p.size * 0.5f);
+        // Texture v counts from the image's top row, as in every draw list.
+        list_.AddQuad({centre - r - u, {0, 1}, color}, {centre + r - u, {1, 1}, color},
+                      {centre + r + u, {1, 0}, color}, {centre - r + u, {0, 0}, color}, texture);
+    }
+}

@@ -1,0 +1,142 @@
+#include "platform/render/backend/GlRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Light.h"
+#include "platform/render/backend/GlDrawListPass.h"
+#include "platform/render/backend/GlFrameTarget.h"
+#include "platform/render/backend/GlMeshCache.h"
+#include "platform/render/backend/GlParticlePass.h"
+#include "platform/render/backend/GlScenePass.h"
+#include "platform/render/backend/GlShaderSources.h"
+#include "platform/render/backend/GlShadowMap.h"
+#include "platform/render/backend/GlTextureCache.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace {
+
+glm::vec3 ToLinear(glm::vec4 srgb) {
+    return glm::pow(glm::vec3(srgb), glm::vec3(2.2f));
+}
+
+GlLighting SceneLighting() {
+    GlLighting lighting;
+    const Light* light = Light::Main();
+    if (light == nullptr) {
+        lighting.ambientSky = ToLinear({0.55f, 0.55f, 0.58f, 1.0f});
+        lighting.ambientGround = ToLinear({0.30f, 0.29f, 0.28f, 1.0f});
+        return lighting;
+    }
+    lighting.direction = glm::normalize(light->direction());
+    lighting.color = ToLinear(light->color) * light->intensity;
+    lighting.ambientSky = ToLinear(light->ambientColor);
+    lighting.ambientGround = ToLinear(light->groundAmbient);
+    lighting.shadowStrength = light->shadowDistance > 0.0f ? light->shadowStrength : 0.0f;
+    return lighting;
+}
+
+} // namespace
+
+struct GlRenderer::Parts {
+    std::string error;
+    GlMeshCache meshes;
+    GlTextureCache textures;
+    GlFrameTarget target;
+    GlShadowMap shadows;
+    GlScenePass scene{meshes, textures};
+    std::unique_ptr<GlProgram> spriteProgram;
+    std::unique_ptr<GlDrawListPass> lists;
+    std::unique_ptr<GlParticlePass> particles;
+    std::uint64_t framesDrawn = 0;
+};
+
+GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
+    Parts& p = *parts_;
+    p.error = p.scene.error();
+    std::string spriteError;
+    p.spriteProgram = std::make_unique<GlProgram>(GlShaderSources::SpriteVertex(),
+                                                  GlShaderSources::SpriteFragment(), spriteError);
+    if (!spriteError.empty() && p.error.empty()) {
+        p.error = "sprite program: " + spriteError;
+    }
+    p.lists = std::make_unique<GlDrawListPass>(*p.spriteProgram, p.textures);
+    p.particles = std::make_unique<GlParticlePass>(*p.lists);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+const std::string& GlRenderer::error() const {
+    return parts_->error;
+}
+
+void GlRenderer::Render() {
+    if (!enabled_) {
+        return;
+    }
+    Parts& p = *parts_;
+    FrameDrawLists& lists = FrameDrawLists::Current();
+    lists.RunBuilders();
+    p.scene.drawCalls = p.scene.triangles = 0;
+    p.lists->drawCalls = 0;
+    p.target.Begin(Screen::width(), Screen::height());
+    glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
+    DrawScene();
+    p.lists->DrawScreen(lists.ui, Screen::width(), Screen::height());
+    p.lists->DrawScreen(lists.overlay, Screen::width(), Screen::height());
+    p.target.Resolve();
+
+    stats_ = {p.scene.drawCalls + p.lists->drawCalls, p.scene.triangles, p.scene.culled,
+              p.particles->particlesDrawn};
+    // The lists hold this frame only; the UI and the overlay pass fill them again.
+    lists.Clear();
+    p.textures.EndFrame();
+    if (++p.framesDrawn % 120 == 0) {
+        p.meshes.ReleaseUnused();
+    }
+}
+
+void GlRenderer::DrawScene() {
+    Parts& p = *parts_;
+    const Camera* camera = Camera::Rendering();
+    if (camera == nullptr) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        p.particles->particlesDrawn = 0;
+        return;
+    }
+    const Transform& eye = *camera->transform();
+    GlView view;
+    view.viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    view.position = eye.position();
+    view.forward = eye.forward();
+    view.cullingMask = static_cast<std::uint32_t>(camera->cullingMask);
+    p.scene.Collect(view);
+
+    const GlLighting lighting = SceneLighting();
+    const Light* light = Light::Main();
+    const GlShadowMap* shadows = nullptr;
+    if (light != nullptr && lighting.shadowStrength > 0.0f) {
+        // The map covers a sphere ahead of the camera, where shadows are seen up close.
+        const float radius = light->shadowDistance * 0.5f;
+        const glm::mat4 lightViewProjection =
+            p.shadows.Fit(lighting.direction, view.position + view.forward * radius, radius);
+        p.shadows.BeginDraw();
+        p.scene.DrawShadowCasters(lightViewProjection);
+        shadows = &p.shadows;
+        p.target.Begin(Screen::width(), Screen::height());
+    }
+
+    const glm::vec4 background = camera->backgroundColor;
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    p.scene.DrawOpaque(view, lighting, shadows);
+    p.lists->DrawWorld(FrameDrawLists::Current().world, view.viewProjection);
+    p.scene.DrawBlended(view, lighting, shadows);
+    p.particles->Draw(view.viewProjection, eye.right(), eye.up(), view.cullingMask);
+}

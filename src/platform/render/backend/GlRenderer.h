@@ -1,0 +1,40 @@
+// The frame's renderer: draws the scene from the rendering camera, then the world, UI and
+// overlay draw lists, into the current OpenGL 3.3 context. Create it with the context current.
+#pragma once
+
+#include "platform/core/Runtime.h"
+
+#include <memory>
+#include <string>
+
+class GlRenderer : public FrameHooks {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Empty when every shader compiled.
+    const std::string& error() const;
+
+    void Render() override;
+    // A disabled renderer does no GL work; headless runs render only the frames they capture.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int culled = 0;
+        int particles = 0;
+    };
+    // Of the last frame drawn.
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Parts;
+    void DrawScene();
+    std::unique_ptr<Parts> parts_;
+    bool enabled_ = true;
+    Stats stats_;
+};

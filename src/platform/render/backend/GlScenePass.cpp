@@ -1,0 +1,280 @@
+#include "platform/render/backend/GlScenePass.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/backend/GlShaderSources.h"
+#include "platform/render/backend/GlShadowMap.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kShadowTextureUnit = 1;
+
+// The six planes of the view volume (Gribb and Hartmann), each as (normal, distance) with the
+// normal pointing inward.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> planes = {row3 + row0, row3 - row0, row3 + row1,
+                                       row3 - row1, row3 + row2, row3 - row2};
+    for (glm::vec4& p : planes) {
+        p /= glm::length(glm::vec3(p));
+    }
+    return planes;
+}
+
+bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+    for (const glm::vec4& p : planes) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mesh's bounding sphere in world space.
+void WorldBounds(const Mesh& mesh, const glm::mat4& model, glm::vec3& centre, float& radius) {
+    const glm::vec3 localCentre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+    const float localRadius = glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    centre = glm::vec3(model * glm::vec4(localCentre, 1.0f));
+    radius = localRadius * scale;
+}
+
+bool InMask(const Renderer& renderer, std::uint32_t mask) {
+    const int layer = renderer.gameObject()->layer();
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
+
+} // namespace
+
+GlScenePass::GlScenePass(GlMeshCache& meshes, GlTextureCache& textures)
+    : meshes_(meshes), textures_(textures),
+      defaultMaterial_(
+          std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f))) {
+    const std::vector<std::pair<const char*, glm::vec4>> litFloats = {
+        {"_Glossiness", glm::vec4(0.2f)}};
+    const std::vector<std::pair<const char*, glm::vec4>> litVectors = {
+        {"_EmissionColor", glm::vec4(0.0f)}};
+    Build(lit_, "#define LIT\n", litFloats, litVectors);
+    std::vector<std::pair<const char*, glm::vec4>> clothFloats = litFloats;
+    clothFloats.push_back({"_HitWorldRadius", glm::vec4(0.0f)});
+    clothFloats.push_back({"_HoleSoftness", glm::vec4(0.03f)});
+    std::vector<std::pair<const char*, glm::vec4>> clothVectors = litVectors;
+    clothVectors.push_back({"_HitWorldPos", glm::vec4(0.0f)});
+    Build(cloth_, "#define LIT\n#define CLOTH\n", clothFloats, clothVectors);
+    Build(unlit_, "", {}, {});
+    std::string shadowError;
+    shadowProgram_ = std::make_unique<GlProgram>(GlShaderSources::ShadowVertex(),
+                                                 GlShaderSources::ShadowFragment(), shadowError);
+    if (!shadowError.empty() && error_.empty()) {
+        error_ = "shadow program: " + shadowError;
+    }
+    shadowModel_ = shadowProgram_->Location("uModel");
+    shadowViewProjection_ = shadowProgram_->Location("uLightViewProjection");
+    opaque_.reserve(1024);
+    blended_.reserve(256);
+    casters_.reserve(1024);
+}
+
+void GlScenePass::Build(MeshProgram& out, const std::string& defines,
+                        const std::vector<std::pair<const char*, glm::vec4>>& floats,
+                        const std::vector<std::pair<const char*, glm::vec4>>& vectors) {
+    std::string error;
+    out.program = std::make_unique<GlProgram>(GlShaderSources::MeshVertex(),
+                                              GlShaderSources::MeshFragment(defines), error);
+    if (!error.empty() && error_.empty()) {
+        error_ = "mesh program (" + defines + "): " + error;
+    }
+    const GlProgram& p = *out.program;
+    out.model = p.Location("uModel");
+    out.normalMatrix = p.Location("uNormalMatrix");
+    out.viewProjection = p.Location("uViewProjection");
+    out.shadowMatrix = p.Location("uShadowMatrix");
+    out.color = p.Location("_Color");
+    out.mainTexture = p.Location("uMainTexture");
+    out.lightDirection = p.Location("uLightDirection");
+    out.lightColor = p.Location("uLightColor");
+    out.ambientSky = p.Location("uAmbientSky");
+    out.ambientGround = p.Location("uAmbientGround");
+    out.cameraPosition = p.Location("uCameraPosition");
+    out.shadowMap = p.Location("uShadowMap");
+    out.shadowStrength = p.Location("uShadowStrength");
+    out.shadowTexel = p.Location("uShadowTexel");
+    for (const auto& [name, fallback] : floats) {
+        out.uniforms.push_back({name, p.Location(name), fallback, true});
+    }
+    for (const auto& [name, fallback] : vectors) {
+        out.uniforms.push_back({name, p.Location(name), fallback, false});
+    }
+}
+
+GlScenePass::MeshProgram& GlScenePass::ProgramFor(const Material& material) {
+    switch (material.shader()) {
+    case ShaderKind::Standard:
+        return lit_;
+    case ShaderKind::Cloth:
+        return cloth_;
+    case ShaderKind::Unlit:
+    case ShaderKind::Particles:
+        break;
+    }
+    return unlit_;
+}
+
+void GlScenePass::Collect(const GlView& view) {
+    opaque_.clear();
+    blended_.clear();
+    casters_.clear();
+    culled = 0;
+    const auto planes = FrustumPlanes(view.viewProjection);
+    for (const Renderer* renderer : Renderer::Enabled()) {
+        if (!InMask(*renderer, view.cullingMask)) {
+            continue;
+        }
+        const GlMesh* gpu = meshes_.Get(renderer->mesh());
+        if (gpu == nullptr) {
+            continue;
+        }
+        const Material* material =
+            renderer->sharedMaterial() ? renderer->sharedMaterial().get() : defaultMaterial_.get();
+        const glm::mat4 model = renderer->transform()->localToWorldMatrix();
+        glm::vec3 centre;
+        float radius = 0.0f;
+        WorldBounds(*renderer->mesh(), model, centre, radius);
+        const DrawItem item{renderer, material, gpu, model,
+                            glm::dot(centre - view.position, view.forward)};
+        // Cloth is nearly opaque; only the rim of a hole blends, so it casts shadows too.
+        const bool blended = material->isBlended();
+        if (renderer->castShadows() && (!blended || material->shader() == ShaderKind::Cloth)) {
+            casters_.push_back(item);
+        }
+        if (!SphereVisible(planes, centre, radius)) {
+            ++culled;
+            continue;
+        }
+        (blended ? blended_ : opaque_).push_back(item);
+    }
+    std::sort(blended_.begin(), blended_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
+void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
+    shadowProgram_->Use();
+    shadowProgram_->Set(shadowViewProjection_, lightViewProjection);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces: thin open shapes (planes, quads) must cast too; the bias in the lit shader
+    // keeps surfaces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const DrawItem& item : casters_) {
+        shadowProgram_->Set(shadowModel_, item.model);
+        glBindVertexArray(item.mesh->vertexArray);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlScenePass::DrawOpaque(const GlView& view, const GlLighting& light,
+                             const GlShadowMap* shadows) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    Draw(opaque_, view, light, shadows);
+}
+
+void GlScenePass::DrawBlended(const GlView& view, const GlLighting& light,
+                              const GlShadowMap* shadows) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Draw(blended_, view, light, shadows);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlScenePass::BeginProgram(MeshProgram& program, const GlView& view, const GlLighting& light,
+                               const GlShadowMap* shadows) {
+    const GlProgram& p = *program.program;
+    p.Use();
+    p.Set(program.viewProjection, view.viewProjection);
+    p.Set(program.mainTexture, 0);
+    p.Set(program.lightDirection, light.direction);
+    p.Set(program.lightColor, light.color);
+    p.Set(program.ambientSky, light.ambientSky);
+    p.Set(program.ambientGround, light.ambientGround);
+    p.Set(program.cameraPosition, view.position);
+    p.Set(program.shadowMap, kShadowTextureUnit);
+    if (shadows != nullptr) {
+        p.Set(program.shadowMatrix, shadows->shadowMatrix());
+        p.Set(program.shadowTexel, shadows->texelSize());
+        glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, shadows->texture());
+    }
+    current_ = &program;
+}
+
+void GlScenePass::Draw(const std::vector<DrawItem>& items, const GlView& view,
+                       const GlLighting& light, const GlShadowMap* shadows) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    current_ = nullptr;
+    for (const DrawItem& item : items) {
+        MeshProgram& program = ProgramFor(*item.material);
+        if (current_ != &program) {
+            BeginProgram(program, view, light, shadows);
+        }
+        const GlProgram& p = *program.program;
+        p.Set(program.model, item.model);
+        const glm::mat3 linear(item.model);
+        p.Set(program.normalMatrix, glm::transpose(glm::inverse(linear)));
+        // Our triangles turn clockwise seen from outside; a mirroring scale turns them around.
+        glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+        // Glass and other see-through surfaces must not hide what lies behind them.
+        glDepthMask(item.material->isBlended() && item.material->shader() != ShaderKind::Cloth
+                        ? GL_FALSE
+                        : GL_TRUE);
+        p.Set(program.shadowStrength,
+              shadows != nullptr && item.renderer->receiveShadows() ? light.shadowStrength : 0.0f);
+        ApplyMaterial(program, *item.material, item.renderer->propertyBlock());
+        glBindVertexArray(item.mesh->vertexArray);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+        triangles += item.mesh->indexCount / 3;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CW);
+}
+
+void GlScenePass::ApplyMaterial(MeshProgram& program, const Material& material,
+                                const MaterialPropertyBlock& block) {
+    const GlProgram& p = *program.program;
+    const glm::vec4* color = block.Find("_Color");
+    p.Set(program.color, color != nullptr ? *color : material.color());
+    textures_.Bind(material.texture().get(), 0);
+    // Every value is set on every draw: uniforms outlive draws, and a block on the previous
+    // renderer must not leak into this one.
+    for (const MaterialUniform& u : program.uniforms) {
+        const glm::vec4* value = block.Find(u.name);
+        if (value == nullptr) {
+            value = material.properties().Find(u.name);
+        }
+        const glm::vec4 v = value != nullptr ? *value : u.fallback;
+        if (u.isFloat) {
+            p.Set(u.location, v.x);
+        } else {
+            p.Set(u.location, v);
+        }
+    }
+}

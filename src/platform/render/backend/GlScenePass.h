@@ -1,0 +1,98 @@
+// Draws the scene's mesh renderers: gathers the visible ones each frame, then draws the opaque
+// ones, the shadow casters and the blended ones (far to near) with their materials.
+#pragma once
+
+#include "platform/render/backend/GlMeshCache.h"
+#include "platform/render/backend/GlProgram.h"
+#include "platform/render/backend/GlTextureCache.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Material;
+class MaterialPropertyBlock;
+class Renderer;
+class GlShadowMap;
+
+// What the camera sees this frame.
+struct GlView {
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    std::uint32_t cullingMask = ~0u;
+};
+
+// The sun and the ambient light, in linear colour.
+struct GlLighting {
+    glm::vec3 direction{0.0f, -1.0f, 0.0f};
+    glm::vec3 color{0.0f};
+    glm::vec3 ambientSky{0.2f};
+    glm::vec3 ambientGround{0.1f};
+    float shadowStrength = 0.0f;
+};
+
+class GlScenePass {
+public:
+    GlScenePass(GlMeshCache& meshes, GlTextureCache& textures);
+    // Empty when every program compiled; else what went wrong.
+    const std::string& error() const { return error_; }
+
+    // Sorts this frame's enabled renderers into the visible opaque and blended ones.
+    void Collect(const GlView& view);
+    void DrawShadowCasters(const glm::mat4& lightViewProjection);
+    void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
+    void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
+
+    int drawCalls = 0;
+    int triangles = 0;
+    int culled = 0;
+
+private:
+    // A shader value the material or a property block may set, and its value when neither does.
+    struct MaterialUniform {
+        std::string name;
+        GLint location;
+        glm::vec4 fallback;
+        bool isFloat;
+    };
+    struct MeshProgram {
+        std::unique_ptr<GlProgram> program;
+        GLint model, normalMatrix, viewProjection, shadowMatrix, color, mainTexture;
+        GLint lightDirection, lightColor, ambientSky, ambientGround, cameraPosition;
+        GLint shadowMap, shadowStrength, shadowTexel;
+        std::vector<MaterialUniform> uniforms;
+    };
+    struct DrawItem {
+        const Renderer* renderer;
+        const Material* material;
+        const GlMesh* mesh;
+        glm::mat4 model;
+        float depth; // along the view, for sorting blended surfaces
+    };
+
+    void Build(MeshProgram& out, const std::string& defines,
+               const std::vector<std::pair<const char*, glm::vec4>>& floats,
+               const std::vector<std::pair<const char*, glm::vec4>>& vectors);
+    MeshProgram& ProgramFor(const Material& material);
+    void BeginProgram(MeshProgram& program, const GlView& view, const GlLighting& light,
+                      const GlShadowMap* shadows);
+    void Draw(const std::vector<DrawItem>& items, const GlView& view, const GlLighting& light,
+              const GlShadowMap* shadows);
+    void ApplyMaterial(MeshProgram& program, const Material& material,
+                       const MaterialPropertyBlock& block);
+
+    GlMeshCache& meshes_;
+    GlTextureCache& textures_;
+    std::string error_;
+    MeshProgram lit_, cloth_, unlit_;
+    std::unique_ptr<GlProgram> shadowProgram_;
+    GLint shadowModel_ = -1, shadowViewProjection_ = -1;
+    std::shared_ptr<Material> defaultMaterial_;
+    std::vector<DrawItem> opaque_, blended_, casters_;
+    const MeshProgram* current_ = nullptr;
+};

@@ -1,0 +1,185 @@
+#include "platform/render/backend/GlShaderSources.h"
+
+namespace {
+constexpr const char* kVersion = "#version 330 core\n";
+} // namespace
+
+std::string GlShaderSources::MeshVertex() {
+    return std::string(kVersion) + R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPosition;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vShadowPosition = uShadowMatrix * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+}
+
+std::string GlShaderSources::MeshFragment(const std::string& defines) {
+    return std::string(kVersion) + defines + R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPosition;
+out vec4 fragColor;
+
+uniform vec4 _Color;
+uniform sampler2D uMainTexture;
+
+#ifdef LIT
+uniform vec3 uLightDirection;  // where the light travels
+uniform vec3 uLightColor;      // linear, times intensity
+uniform vec3 uAmbientSky;      // linear
+uniform vec3 uAmbientGround;   // linear
+uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength; // 0: no shadows
+uniform float uShadowTexel;
+uniform float _Glossiness;
+uniform vec4 _EmissionColor;
+#endif
+
+#ifdef CLOTH
+uniform vec4 _HitWorldPos;
+uniform float _HitWorldRadius;
+uniform float _HoleSoftness;
+#endif
+
+vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
+// Back to display colour, with a dither below one 8-bit step: wide smooth gradients (a
+// highlight across the floor) would otherwise show bands.
+vec3 ToDisplay(vec3 c) {
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    return pow(c, vec3(1.0 / 2.2)) + (noise - 0.5) / 255.0;
+}
+
+#ifdef LIT
+// 0 in shadow, 1 lit; a 3 x 3 filter of hardware-compared taps softens the edge.
+float LightVisibility(float facing) {
+    vec3 p = vShadowPosition.xyz / vShadowPosition.w;
+    if (uShadowStrength <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 ||
+        p.z >= 1.0) {
+        return 1.0;
+    }
+    // Surfaces that turn away from the light need more bias against self-shadowing.
+    float bias = uShadowTexel * (1.5 + 3.0 * (1.0 - facing));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            vec2 offset = vec2(x, y) * uShadowTexel;
+            lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
+        }
+    }
+    return mix(1.0, lit / 9.0, uShadowStrength);
+}
+#endif
+
+void main() {
+    float alpha = 1.0;
+#ifdef CLOTH
+    // A hole torn around the hit point: nothing inside the sphere, a soft fade at its rim.
+    if (_HitWorldRadius > 0.0) {
+        float d = distance(vWorldPosition, _HitWorldPos.xyz);
+        if (d < _HitWorldRadius) {
+            discard;
+        }
+        if (_HoleSoftness > 0.0) {
+            alpha = smoothstep(_HitWorldRadius, _HitWorldRadius + _HoleSoftness, d);
+        }
+    }
+#endif
+    // Images keep their first row at the top; a mesh's v = 0 is the bottom of the picture.
+    vec4 base = _Color * texture(uMainTexture, vec2(vUv.x, 1.0 - vUv.y));
+#ifdef LIT
+    vec3 albedo = ToLinear(base.rgb);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 toLight = -uLightDirection;
+    float facing = dot(n, toLight);
+    float diffuse = max(facing, 0.0);
+    float visible = diffuse > 0.0 ? LightVisibility(facing) : 1.0;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+    vec3 halfway = normalize(toLight + toEye);
+    float shininess = exp2(10.0 * _Glossiness + 1.0);
+    float highlight = pow(max(dot(n, halfway), 0.0), shininess) * _Glossiness *
+                      (shininess + 8.0) / 40.0;
+    vec3 color = albedo * (ambient + uLightColor * diffuse * visible) +
+                 uLightColor * highlight * diffuse * visible + ToLinear(_EmissionColor.rgb);
+    fragColor = vec4(ToDisplay(color), base.a * alpha);
+#else
+    fragColor = vec4(base.rgb, base.a * alpha);
+#endif
+}
+)";
+}
+
+std::string GlShaderSources::ShadowVertex() {
+    return std::string(kVersion) + R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+}
+
+std::string GlShaderSources::ShadowFragment() {
+    return std::string(kVersion) + R"(
+void main() {}
+)";
+}
+
+std::string GlShaderSources::SpriteVertex() {
+    return std::string(kVersion) + R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 1.0);
+}
+)";
+}
+
+std::string GlShaderSources::SpriteFragment() {
+    return std::string(kVersion) + R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform int uRoundDot; // particles without a texture: a soft round dot
+void main() {
+    // Draw-list texture coordinates count v from the image's top row, as the UI lays them out.
+    vec4 color = vColor * texture(uTexture, vUv);
+    if (uRoundDot != 0) {
+        float r = length(vUv * 2.0 - 1.0);
+        color.a *= 1.0 - smoothstep(0.2, 1.0, r);
+    }
+    if (color.a <= 0.0) {
+        discard;
+    }
+    fragColor = color;
+}
+)";
+}

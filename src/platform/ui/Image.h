@@ -1,0 +1,52 @@
+// A UI picture: a colour, an optional sprite, and a fill for bars and radial timers.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Texture.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+class DrawList;
+struct UiElement;
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+template <> struct EnumNames<FillMethod> { static std::vector<std::pair<std::string, int>> Get(); };
+
+// Sprites are textures by name: PNG files under assets/textures/ ("icons/heart" or
+// "icons/heart.png"), and two made here for a smooth mobile look: "circle" (a disc) and
+// "rounded" (a rounded rectangle, drawn sliced so its corners stay round at any size; their
+// size on screen is cornerRadius, at most half the shorter side, which gives a pill).
+// Without a sprite the image is a plain rectangle of its colour.
+//
+// With a fill, only fillAmount (0..1) of the picture shows: Horizontal grows from fillOrigin
+// 0 left / 1 right, Vertical from 0 bottom / 1 top, Radial360 sweeps around the centre from
+// 0 bottom / 1 right / 2 top / 3 left, clockwise unless fillClockwise is off.
+class Image : public Behaviour {
+    REFLECT_COMPONENT(Image)
+public:
+    glm::vec4 color{1.0f};
+    AssetRef<Texture> sprite;
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.0f;
+    std::int32_t fillOrigin = 0;
+    bool fillClockwise = true;
+    float cornerRadius = 24.0f; // canvas units, for sliced sprites
+    bool raycastTarget = true;
+
+    // A multiplier on the colour that a Button sets (pressed, disabled); it is not scene data,
+    // so `color` always reads as authored.
+    glm::vec4 tint() const { return tint_; }
+    void setTint(glm::vec4 value) { tint_ = value; }
+
+    // Appends the picture, laid out as `element`, to a screen list.
+    void AppendMesh(DrawList& list, const UiElement& element) const;
+
+    // The width in texels of the border a sliced sprite keeps at its corners; 0 for a sprite
+    // that stretches whole.
+    static int SliceBorder(const Texture& sprite);
+
+private:
+    glm::vec4 tint_{1.0f};
+};

@@ -1,0 +1,163 @@
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/PointerEventQueue.h"
+
+#include "platform/core/PointerEvents.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Pointer {
+    int id = 0;
+    Ref<GameObject> pressed;
+    glm::vec2 pressPosition{0.0f};
+    glm::vec2 lastDragPosition{0.0f};
+    bool dragging = false;
+};
+
+struct PointerTable {
+    std::vector<Pointer> down;
+    std::optional<glm::vec2> lastPosition;
+};
+
+PointerTable& Pointers() {
+    static PointerTable table;
+    return table;
+}
+
+Pointer* FindDown(int id) {
+    for (Pointer& p : Pointers().down) {
+        if (p.id == id) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+bool IsRaycastTarget(const UiElement& e) {
+    if (e.image != nullptr && e.image->raycastTarget && e.image->isActiveAndEnabled()) {
+        return true;
+    }
+    return e.text != nullptr && e.text->raycastTarget && e.text->isActiveAndEnabled();
+}
+
+class RaycastVisitor : public UiElementVisitor {
+public:
+    explicit RaycastVisitor(glm::vec2 point) : point_(point) {}
+    void Visit(const UiElement& element) override {
+        // Visited back to front: the last hit is the one on top.
+        if (IsRaycastTarget(element) && element.Contains(point_)) {
+            hit = element.object;
+        }
+    }
+    GameObject* hit = nullptr;
+
+private:
+    glm::vec2 point_;
+};
+
+// The object whose click handler a click on `object` would reach.
+GameObject* ClickHandlerOf(GameObject* object) {
+    for (GameObject* o = object; o != nullptr; o = o->parentObject()) {
+        for (const auto& c : o->components()) {
+            if (dynamic_cast<IPointerClickHandler*>(c.get()) != nullptr &&
+                c->isActiveAndEnabled()) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::vec2 delta = {}) {
+    Runtime* runtime = Runtime::TryCurrent();
+    if (runtime == nullptr || target == nullptr) {
+        return;
+    }
+    PointerEvent event;
+    event.kind = kind;
+    event.target = target;
+    event.data.position = position;
+    event.data.delta = delta;
+    PointerEventQueue::Push(*runtime, event);
+}
+
+} // namespace
+
+GameObject* UiEventSystem::Raycast(glm::vec2 screenPos) {
+    RaycastVisitor visitor(screenPos);
+    for (Canvas* canvas : Canvas::InDrawOrder()) {
+        canvas->Traverse(&visitor);
+    }
+    return visitor.hit;
+}
+
+void UiEventSystem::PointerDown(int pointerId, glm::vec2 screenPos) {
+    PointerTable& table = Pointers();
+    table.lastPosition = screenPos;
+    std::erase_if(table.down, [pointerId](const Pointer& p) { return p.id == pointerId; });
+    Pointer pointer;
+    pointer.id = pointerId;
+    pointer.pressed = Raycast(screenPos);
+    pointer.pressPosition = pointer.lastDragPosition = screenPos;
+    table.down.push_back(pointer);
+    Queue(PointerEventKind::Down, pointer.pressed.get(), screenPos);
+}
+
+void UiEventSystem::PointerMove(int pointerId, glm::vec2 screenPos) {
+    Pointers().lastPosition = screenPos;
+    Pointer* pointer = FindDown(pointerId);
+    if (pointer == nullptr || !pointer->pressed) {
+        return;
+    }
+    if (!pointer->dragging && glm::length(screenPos - pointer->pressPosition) < kDragThreshold) {
+        return;
+    }
+    pointer->dragging = true;
+    Queue(PointerEventKind::Drag, pointer->pressed.get(), screenPos,
+          screenPos - pointer->lastDragPosition);
+    pointer->lastDragPosition = screenPos;
+}
+
+void UiEventSystem::PointerUp(int pointerId, glm::vec2 screenPos) {
+    PointerTable& table = Pointers();
+    table.lastPosition = screenPos;
+    Pointer* found = FindDown(pointerId);
+    if (found == nullptr) {
+        return;
+    }
+    const Pointer pointer = *found;
+    std::erase_if(table.down, [pointerId](const Pointer& p) { return p.id == pointerId; });
+    GameObject* pressed = pointer.pressed.get();
+    if (pressed == nullptr) {
+        return;
+    }
+    Queue(PointerEventKind::Up, pressed, screenPos);
+    if (pointer.dragging) {
+        Queue(PointerEventKind::EndDrag, pressed, screenPos, screenPos - pointer.lastDragPosition);
+        return;
+    }
+    GameObject* handler = ClickHandlerOf(pressed);
+    if (handler != nullptr && ClickHandlerOf(Raycast(screenPos)) == handler) {
+        Queue(PointerEventKind::Click, pressed, screenPos);
+    }
+}
+
+glm::vec2 UiEventSystem::pointerPosition() {
+    const auto& last = Pointers().lastPosition;
+    return last ? *last
+                : glm::vec2(static_cast<float>(Screen::width()),
+                            static_cast<float>(Screen::height())) *
+                      0.5f;
+}
+
+void UiEventSystem::Reset() {
+    Pointers().down.clear();
+    Pointers().lastPosition.reset();
+}
