@@ -59,16 +59,21 @@ TEST_F(CameraMaths, ViewportRaysLeaveTheNearPlaneThroughTheirPoint) {
 TEST_F(CameraMaths, WorldPointsSurviveTheTripToTheScreenAndBack) {
     camera->transform()->setRotation(Rotation::FromEuler({20, -35, 10}));
     const glm::vec3 points[] = {{1, 2, 13}, {-4, 0, 2}, {3, 5, -1}, {0, 0, 0}};
+    int inFront = 0;
     for (const glm::vec3 p : points) {
         const glm::vec3 screen = camera->WorldToScreenPoint(p);
         if (screen.z <= camera->nearClipPlane) {
             continue; // behind the camera: no way back through the screen
         }
+        ++inFront;
         ExpectNear(camera->ScreenToWorldPoint(screen), p, 2e-3f);
         const Ray ray = camera->ScreenPointToRay(screen);
         const glm::vec3 toPoint = glm::normalize(p - ray.origin);
         ExpectNear(toPoint, ray.direction, 1e-3f);
     }
+    // The eye stands at (1, 2, 3) looking roughly along +z: the first two points are ahead of
+    // it. Without them the loop above would check nothing.
+    EXPECT_EQ(inFront, 2);
 }
 
 TEST_F(CameraMaths, RightUpAndAheadLandWhereThePlayerSeesThem) {
