@@ -11,9 +11,47 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstddef>
+#include <functional>
+
 using ::testing::ElementsAre;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+// Runs `body` here, or in a sanitizer build on a thread with a 1 GiB stack (only the pages it
+// touches are ever committed), waiting for it to end.
+void RunWithStackForChains(const std::function<void()>& body) {
+    if (!kSanitizerBuild) {
+        body();
+        return;
+    }
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, std::size_t{1} << 30);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 // Each routine writes the frame at which each of its steps ran.
 class Stepper : public Behaviour {
@@ -188,7 +226,9 @@ TEST_F(Routines, StoppedRoutinesNeverRunAnotherLine) {
 }
 
 TEST_F(Routines, DeepAwaitChainsFinish) {
-    stepper->StartCoroutine(stepper->Chain(100000));
+    // Symmetric transfer keeps the chain on a bounded stack in ordinary builds. A sanitizer
+    // build makes no tail calls, so there the same chain runs on a stack big enough for it.
+    RunWithStackForChains([&] { stepper->StartCoroutine(stepper->Chain(100000)); });
     EXPECT_EQ(runtime.scheduler().RunningCount(), 0u);
 }
 
