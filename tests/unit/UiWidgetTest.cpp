@@ -525,7 +525,9 @@ TEST(UiSprites, LoadByNameUnderTheTexturesFolderOnly) {
 
     std::string error;
     EXPECT_EQ(Assets::Load(Texture::kKind, "../../etc/passwd", error), nullptr);
-    EXPECT_NE(error.find("under assets/textures/"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a texture name: asset names are relative paths"),
+              std::string::npos)
+        << error;
     error.clear();
     EXPECT_EQ(Assets::Load(Texture::kKind, "icons/none", error), nullptr);
     EXPECT_NE(error.find("textures/icons/none.png"), std::string::npos) << error;

@@ -1,6 +1,9 @@
 #include "platform/core/Asset.h"
 
+#include "platform/core/PrintableText.h"
+
 #include <map>
+#include <string_view>
 
 namespace {
 struct AssetTables {
@@ -26,6 +29,12 @@ std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& 
     if (auto cached = t.cache.find(key); cached != t.cache.end()) {
         return cached->second;
     }
+    if (!IsValidName(name)) {
+        // Loaders build paths from the name: it must not lead out of the asset folder.
+        error = "'" + Printable(name) + "' is not a " + kind +
+                " name: asset names are relative paths inside their folder under assets/";
+        return nullptr;
+    }
     auto loader = t.loaders.find(kind);
     if (loader == t.loaders.end()) {
         error = "no loader for assets of kind '" + kind + "'";
@@ -37,6 +46,24 @@ std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& 
         t.cache[key] = asset;
     }
     return asset;
+}
+
+bool Assets::IsValidName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    // No step may be "..": split at '/' and look at each one.
+    std::string_view rest = name;
+    for (;;) {
+        const std::size_t slash = rest.find('/');
+        if (rest.substr(0, slash) == "..") {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(slash + 1);
+    }
 }
 
 std::vector<std::string> Assets::Kinds() {

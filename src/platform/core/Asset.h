@@ -36,6 +36,10 @@ public:
     }
     static std::vector<std::string> Kinds();
 
+    // An asset name is a relative name inside its kind's folder ("Zombie", "ui/button"): not
+    // empty, no NUL, not absolute and no ".." step. Load refuses any other name.
+    static bool IsValidName(const std::string& name);
+
     // The folder that holds assets/ (scenes, prefabs, sounds, ...). Settable for tests.
     static const std::string& Root();
     static void SetRoot(std::string root);
