@@ -1,5 +1,7 @@
 #include "platform/core/Layers.h"
 
+#include "platform/core/JsonFile.h"
+
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -51,12 +53,10 @@ void Layers::SetName(int layer, std::string name) {
 }
 
 bool Layers::LoadTable(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
+    nlohmann::json table;
+    if (!ReadJsonFile(path, table, error)) {
         return false;
     }
-    const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
     if (!table.is_object()) {
         error = path + ": expected an object of layer numbers to names";
         return false;
