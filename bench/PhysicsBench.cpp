@@ -71,7 +71,7 @@ private:
 void BM_RaycastAgainstRawBullet(benchmark::State& state) {
     CrateGrid grid;
     Physics::setAutoSyncTransforms(state.range(0) != 0);
-    btCollisionWorld& bullet = BulletPhysics::Active()->bulletWorld();
+    btCollisionWorld& bullet = dynamic_cast<BulletPhysics&>(*PhysicsSystem::Active()).bulletWorld();
     const float length = CrateGrid::kRayLength;
     const auto rawCast = [&](unsigned flags) {
         int hits = 0;

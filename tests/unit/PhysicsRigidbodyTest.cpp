@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -144,6 +145,83 @@ TEST_F(BodyWorld, SettingTheTransformTeleportsADynamicBody) {
     EXPECT_NEAR(crate->transform()->position().x, 5.0f, 1e-4f);
     EXPECT_GT(crate->transform()->position().y, 19.9f);
     EXPECT_LT(crate->velocity().y, speed) << "it keeps falling, faster";
+}
+
+TEST_F(BodyWorld, OutOfTheWorldABodyKeepsItsVelocityAndIgnoresForces) {
+    Rigidbody* crate = Crate({0, 100, 0});
+    crate->setUseGravity(false);
+    crate->setVelocity({0, 0, 2});
+    runtime.Step(kStep);
+    crate->gameObject()->SetActive(false);
+    EXPECT_NEAR(glm::distance(crate->velocity(), glm::vec3(0, 0, 2)), 0.0f, 1e-4f)
+        << "handed back as it left";
+    crate->setVelocity({0, 0, -4});
+    crate->AddForce({0, 0, 100}, ForceMode::Impulse);
+    crate->MovePosition({50, 50, 50});
+    EXPECT_EQ(crate->velocity(), glm::vec3(0, 0, -4));
+    const glm::vec3 left = crate->transform()->position();
+    Seconds(0.2);
+    EXPECT_EQ(crate->transform()->position(), left) << "nothing moves it while it is out";
+
+    crate->gameObject()->SetActive(true);
+    EXPECT_EQ(crate->velocity(), glm::vec3(0, 0, -4)) << "it takes its velocity back in";
+    Seconds(0.5);
+    EXPECT_NEAR(glm::distance(crate->transform()->position(), left + glm::vec3(0, 0, -2)), 0.0f,
+                0.01f);
+}
+
+TEST_F(BodyWorld, WithoutAFinitePoseABodyIsOutOfTheWorldUntilItHasOne) {
+    Debug::ClearCapture();
+    Rigidbody* crate = Crate({0, 10, 0});
+    crate->setUseGravity(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
+
+    crate->transform()->setPosition({NAN, 10, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
+    Seconds(0.1);
+    EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
+    EXPECT_TRUE(Debug::CaptureContains("Rigidbody on 'Crate'"));
+    const std::size_t logged = Debug::Captured().size();
+    crate->transform()->setPosition({NAN, 11, 0});
+    Seconds(0.1);
+    EXPECT_EQ(Debug::Captured().size(), logged) << "warned once";
+
+    crate->transform()->setPosition({0, 20, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 20, -5}, {0, 0, 1}, hit)) << "back in the world";
+    EXPECT_EQ(hit.rigidbody, crate);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    crate->setUseGravity(true);
+    Seconds(0.5);
+    EXPECT_LT(crate->transform()->position().y, 19.0f) << "and moving again";
+}
+
+TEST_F(BodyWorld, RescalingABodyResizesAndMovesItsColliders) {
+    Rigidbody* crate = Crate({0, 10, 0});
+    crate->setUseGravity(false);
+    GameObject* lid = scene->CreateGameObject("Lid", crate->transform());
+    lid->transform()->setLocalPosition({0, 1, 0});
+    lid->AddComponent<BoxCollider>();
+    Seconds(0.1);
+
+    crate->transform()->setLocalScale({3, 3, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "Crate");
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 13, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "Lid");
+    EXPECT_EQ(hit.rigidbody, crate);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+
+    // Both parts still move with the body.
+    crate->setVelocity({0, 0, 1});
+    Seconds(1.0);
+    const float z = crate->transform()->position().z;
+    ASSERT_GT(z, 0.9f);
+    ASSERT_TRUE(Physics::Raycast({0, 13, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "Lid");
+    EXPECT_NEAR(hit.distance, 3.5f + z, 1e-3f);
 }
 
 } // namespace

@@ -41,6 +41,17 @@ public:
 
 REFLECT_BEGIN(PhysicsTriggerBouncer, Behaviour) {}
 
+// Switches its object's collider back on whenever it hears of an exit.
+class PhysicsTriggerReviver : public Behaviour {
+    REFLECT_COMPONENT(PhysicsTriggerReviver)
+public:
+    void OnTriggerExit(Collider* /*other*/) override {
+        gameObject()->GetComponent<Collider>()->setEnabled(true);
+    }
+};
+
+REFLECT_BEGIN(PhysicsTriggerReviver, Behaviour) {}
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -135,6 +146,25 @@ TEST_F(TriggerWorld, LeavingTheWorldWhileInsideReportsTheExitAtOnce) {
     EXPECT_EQ(Take(), kExit) << "destroyed: both sides hear of it while both are whole";
     Frames(2);
     EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(TriggerWorld, AColliderSwitchedBackOnFromItsExitHookStaysInTheWorld) {
+    walker->AddComponent<PhysicsTriggerReviver>();
+    MoveWalker({0, 0, 0});
+    Frames(1);
+    Take();
+    auto* sphere = walker->GetComponent<SphereCollider>();
+    sphere->setEnabled(false);
+    EXPECT_EQ(Take(), kExit);
+    ASSERT_TRUE(sphere->enabled());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, Physics::kInfinity,
+                                 Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, sphere);
+    Frames(1);
+    EXPECT_EQ(Take(), kEnter) << "back, still inside";
+    sphere->setEnabled(false);
+    EXPECT_EQ(Take(), kExit) << "and it leaves again like any other";
 }
 
 TEST_F(TriggerWorld, ASideThatNeverHeardTheEnterHearsNoExit) {

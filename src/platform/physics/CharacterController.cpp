@@ -1,6 +1,9 @@
 #include "platform/physics/CharacterController.h"
 
-#include "platform/physics/backend/BulletPhysics.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsSystem.h"
+
+#include <cmath>
 
 REFLECT_BEGIN(CharacterController, Collider) {
     t.Property("height", &CharacterController::height, &CharacterController::setHeight);
@@ -15,8 +18,27 @@ REFLECT_BEGIN(CharacterController, Collider) {
 }
 
 CollisionFlags CharacterController::Move(glm::vec3 motion) {
-    BulletPhysics* world = BulletPhysics::Active();
-    return world != nullptr ? world->MoveCharacter(*this, motion) : CollisionFlags::None;
+    PhysicsSystem* world = PhysicsSystem::Active();
+    if (world == nullptr) {
+        return CollisionFlags::None;
+    }
+    if (!world->Holds(physicsHandle())) {
+        WarnOnce("Move called on an inactive controller");
+        return CollisionFlags::None;
+    }
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        WarnOnce("Move was given a motion that is not a finite number; it stays where it is");
+        return flags_;
+    }
+    const std::optional<CharacterMove> moved = world->MoveCharacter(physicsHandle(), motion);
+    if (!moved) {
+        return CollisionFlags::None; // a bad shape or pose, warned about already
+    }
+    flags_ = moved->flags;
+    grounded_ = HasFlag(flags_, CollisionFlags::Below);
+    const float dt = Time::deltaTime();
+    velocity_ = dt > 0.0f ? moved->delta / dt : glm::vec3(0.0f);
+    return flags_;
 }
 
 ColliderShape CharacterController::Shape() const {

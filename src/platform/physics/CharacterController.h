@@ -58,7 +58,6 @@ public:
     ColliderShape Shape() const override;
 
 private:
-    friend class BulletPhysics;
     float height_ = 2.0f;
     float radius_ = 0.5f;
     glm::vec3 center_{0.0f};

@@ -1,7 +1,9 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/backend/BulletPhysics.h"
+
+#include <utility>
 
 REFLECT_BEGIN(Collider, Behaviour) {
     t.Property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger);
@@ -32,21 +34,25 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-    BulletPhysics* world = BulletPhysics::Active();
-    if (world == nullptr || proxy_ == nullptr) {
-        return Bounds{transform()->position(), glm::vec3(0.0f)};
-    }
-    return world->BoundsOf(*this);
+    PhysicsSystem* world = PhysicsSystem::Active();
+    std::optional<Bounds> placed = world != nullptr ? world->BoundsOf(handle_) : std::nullopt;
+    return placed ? *placed : Bounds{transform()->position(), glm::vec3(0.0f)};
+}
+
+void Collider::WarnOnce(std::string_view problem) {
+    PhysicsSystem::WarnOnce(warned_, *this, problem);
 }
 
 void Collider::OnEnable() {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
-        world->Add(*this);
+    PhysicsSystem* world = PhysicsSystem::Active();
+    if (world != nullptr && !world->Holds(handle_)) {
+        handle_ = world->AddCollider(*this);
     }
 }
 
 void Collider::OnDisable() {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
-        world->Remove(*this);
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
+        // Forgotten before the exits are reported: their hooks may enable it again.
+        world->RemoveCollider(std::exchange(handle_, ColliderHandle::None));
     }
 }

@@ -4,13 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsHandle.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 class Rigidbody;
-struct ColliderProxy;
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -59,6 +60,11 @@ public:
     // Every edit to what it returns goes through a setter that calls ShapeChanged().
     virtual ColliderShape Shape() const = 0;
 
+    // What its world knows it by while it takes part (None before it first joins one).
+    ColliderHandle physicsHandle() const { return handle_; }
+    // Logs a warning about its bad input (shape, pose, calls), the first time only.
+    void WarnOnce(std::string_view problem);
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -67,8 +73,7 @@ protected:
     static void ShapeChanged() { Physics::RecordSettingsChange(); }
 
 private:
-    friend class BulletPhysics;
-    ColliderProxy* proxy_ = nullptr;
+    ColliderHandle handle_ = ColliderHandle::None;
     bool isTrigger_ = false;
     bool warned_ = false; // its bad input has been logged
 };

@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/physics/backend/BulletPhysics.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace {
 constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
@@ -8,7 +8,7 @@ constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask, QueryTriggerInteraction triggers) {
-    BulletPhysics* world = BulletPhysics::Active();
+    PhysicsSystem* world = PhysicsSystem::Active();
     return world != nullptr &&
            world->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
@@ -19,40 +19,51 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
 }
 
 glm::vec3 Physics::gravity() {
-    BulletPhysics* world = BulletPhysics::Active();
+    PhysicsSystem* world = PhysicsSystem::Active();
     return world != nullptr ? world->gravity() : kDefaultGravity;
 }
 
 void Physics::setGravity(glm::vec3 value) {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
         world->setGravity(value);
     }
 }
 
 bool Physics::queriesHitTriggers() {
-    BulletPhysics* world = BulletPhysics::Active();
-    return world == nullptr || world->queriesHitTriggers;
+    PhysicsSystem* world = PhysicsSystem::Active();
+    return world == nullptr || world->queriesHitTriggers();
 }
 
 void Physics::setQueriesHitTriggers(bool value) {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
-        world->queriesHitTriggers = value;
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
+        world->setQueriesHitTriggers(value);
     }
 }
 
 bool Physics::autoSyncTransforms() {
-    BulletPhysics* world = BulletPhysics::Active();
-    return world == nullptr || world->autoSyncTransforms;
+    PhysicsSystem* world = PhysicsSystem::Active();
+    return world == nullptr || world->autoSyncTransforms();
 }
 
 void Physics::setAutoSyncTransforms(bool value) {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
-        world->autoSyncTransforms = value;
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
+        world->setAutoSyncTransforms(value);
     }
 }
 
 void Physics::SyncTransforms() {
-    if (BulletPhysics* world = BulletPhysics::Active()) {
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
         world->SyncTransforms();
+    }
+}
+
+std::uint64_t Physics::settingsChangeCount() {
+    const PhysicsSystem* world = PhysicsSystem::Active();
+    return world != nullptr ? world->settingsChangeCount() : 0;
+}
+
+void Physics::RecordSettingsChange() {
+    if (PhysicsSystem* world = PhysicsSystem::Active()) {
+        world->RecordSettingsChange();
     }
 }

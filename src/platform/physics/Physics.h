@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Layers.h"
+#include "platform/core/Ray.h"
 
 #include <glm/glm.hpp>
 
@@ -23,15 +24,6 @@ enum class ForceMode {
     VelocityChange, // metres per second, at once, whatever the mass
 };
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
-
-    glm::vec3 GetPoint(float distance) const {
-        return origin + glm::normalize(direction) * distance;
-    }
-};
-
 struct RaycastHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f}; // of the surface, pointing out of it
@@ -49,7 +41,8 @@ public:
     // The nearest collider along the ray within maxDistance on a layer of layerMask. As in most
     // game engines, a collider that contains the ray's origin is not hit (a ray cast from inside
     // a body passes out of it), and a mesh is hit on its front faces only. A zero direction or a
-    // non-finite value hits nothing and logs one warning.
+    // non-finite value hits nothing and logs one warning. The direction need not be of unit
+    // length: distances are measured along it normalised.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                         float maxDistance = kInfinity,
                         std::uint32_t layerMask = Layers::kDefaultRaycastMask,
@@ -74,10 +67,9 @@ public:
     static void SyncTransforms();
 
     // Goes up with every edit to what the world builds from a collider or body: shapes, the
-    // trigger flag, body settings. The components' setters record their edits here.
-    static std::uint64_t settingsChangeCount() { return settingsChanges_; }
-    static void RecordSettingsChange() { ++settingsChanges_; }
-
-private:
-    inline static std::uint64_t settingsChanges_ = 0;
+    // trigger flag, body settings. The components' setters record their edits here. The count
+    // is the current runtime's world's (0, and edits go unrecorded, while there is none: a
+    // collider or body is read whole as it joins a world).
+    static std::uint64_t settingsChangeCount();
+    static void RecordSettingsChange();
 };

@@ -6,13 +6,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsHandle.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
-
-struct BodyProxy;
+#include <string_view>
 
 class Rigidbody : public Component {
     REFLECT_COMPONENT(Rigidbody)
@@ -79,12 +79,16 @@ public:
     void MovePosition(glm::vec3 position);
     void MoveRotation(glm::quat rotation);
 
+    // What its world knows it by while it is in one (None before it first joins one).
+    BodyHandle physicsHandle() const { return handle_; }
+    // Logs a warning about its bad input (settings, pose, calls), the first time only.
+    void WarnOnce(std::string_view problem);
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    friend class BulletPhysics;
-    BodyProxy* body_ = nullptr;
+    BodyHandle handle_ = BodyHandle::None;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

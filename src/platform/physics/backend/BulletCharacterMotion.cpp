@@ -7,7 +7,6 @@
 // controller stood on ground, try again lifted by the step offset and keep the better of the
 // two; move up; then move down, by the requested fall plus (when it stood on ground) the step
 // offset, so that walking down steps and slopes keeps it on the ground.
-#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/backend/BulletPhysics.h"
 #include "platform/physics/backend/BulletTypes.h"
@@ -344,34 +343,29 @@ private:
 
 } // namespace
 
-CollisionFlags BulletPhysics::MoveCharacter(CharacterController& controller, glm::vec3 motion) {
-    ColliderProxy* proxy = controller.proxy_;
-    if (proxy == nullptr) {
-        WarnOnce(controller.warned_, controller, "Move called on an inactive controller");
-        return CollisionFlags::None;
+std::optional<CharacterMove> BulletPhysics::MoveCharacter(ColliderHandle handle, glm::vec3 motion) {
+    ColliderProxy* proxy = colliderHandles_.Find(handle);
+    if (proxy == nullptr || !proxy->isCharacter || !IsFinite(motion)) {
+        return std::nullopt;
     }
-    if (!IsFinite(motion)) {
-        WarnOnce(controller.warned_, controller,
-                 "Move was given a motion that is not a finite number; it stays where it is");
-        return controller.flags_;
-    }
-    if (autoSyncTransforms) {
+    const auto& controller = static_cast<const CharacterController&>(*proxy->collider);
+    if (autoSyncTransforms()) {
         SyncIfNeeded();
     } else {
-        SyncCollider(*proxy);
+        SyncCollider(*proxy, false);
     }
-    if (!proxy->inWorld) {
-        return CollisionFlags::None; // a bad shape or pose, warned about already
+    if (proxy->state != ColliderState::Standalone) {
+        return std::nullopt;
     }
     const ScaledShape& shape = proxy->scaled;
     CharacterMotion solver(*world_, *proxy->object, shape.radius, shape.halfLength,
                            std::max(0.0f, controller.skinWidth()), controller.slopeLimit(),
                            controller.stepOffset());
     const glm::vec3 start = ToGlm(proxy->object->getWorldTransform().getOrigin());
-    const Moved moved = solver.Move(start, motion, controller.grounded_);
+    const Moved moved = solver.Move(start, motion, controller.isGrounded());
     const glm::vec3 delta = moved.position - start;
 
-    Transform& transform = *controller.transform();
+    Transform& transform = *proxy->collider->transform();
     const bool inSync = InSync();
     transform.setPosition(transform.position() + delta);
     // Its own capsule follows at once, for queries made before the next sync.
@@ -380,10 +374,5 @@ CollisionFlags BulletPhysics::MoveCharacter(CharacterController& controller, glm
     if (inSync && OnlyPartsOf(*controller.gameObject(), nullptr, proxy)) {
         syncedTransforms_ = Transform::changeCount();
     }
-
-    controller.flags_ = moved.flags;
-    controller.grounded_ = HasFlag(moved.flags, CollisionFlags::Below);
-    const float dt = Time::deltaTime();
-    controller.velocity_ = dt > 0.0f ? delta / dt : glm::vec3(0.0f);
-    return moved.flags;
+    return CharacterMove{delta, moved.flags};
 }

@@ -2,13 +2,14 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/backend/BulletTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 std::unique_ptr<PhysicsSystem> CreatePhysicsSystem() {
     return std::make_unique<BulletPhysics>();
@@ -51,6 +52,17 @@ struct Waker : btBroadphaseAabbCallback {
         return true;
     }
 };
+
+BodySettings SettingsOf(const Rigidbody& rb) {
+    return {rb.mass(),       rb.drag(),        rb.angularDrag(),
+            rb.useGravity(), rb.isKinematic(), rb.constraints()};
+}
+
+bool SameSettings(const BodySettings& a, const BodySettings& b) {
+    return SameBits(a.mass, b.mass) && SameBits(a.drag, b.drag) &&
+           SameBits(a.angularDrag, b.angularDrag) && a.useGravity == b.useGravity &&
+           a.kinematic == b.kinematic && a.constraints == b.constraints;
+}
 
 template <class T> void SwapRemove(std::vector<std::unique_ptr<T>>& items, std::size_t index) {
     if (index + 1 != items.size()) {
@@ -98,12 +110,6 @@ BulletPhysics::~BulletPhysics() {
     Clear();
 }
 
-BulletPhysics* BulletPhysics::Active() {
-    Runtime* runtime = Runtime::TryCurrent();
-    return runtime != nullptr ? dynamic_cast<BulletPhysics*>(runtime->Find<PhysicsSystem>())
-                              : nullptr;
-}
-
 void BulletPhysics::FixedStep(float step) {
     SyncAll();
     ApplyTargets();
@@ -115,7 +121,7 @@ void BulletPhysics::FixedStep(float step) {
 bool BulletPhysics::InSync() const {
     return !membersChanged_ && !attachmentsDirty_ &&
            syncedTransforms_ == Transform::changeCount() &&
-           syncedSettings_ == Physics::settingsChangeCount() &&
+           syncedSettings_ == settingsChangeCount() &&
            syncedLayers_ == GameObject::layerChangeCount();
 }
 
@@ -126,15 +132,16 @@ void BulletPhysics::SyncIfNeeded() {
 }
 
 bool BulletPhysics::OnlyPartsOf(const GameObject& object, const BodyProxy* body,
-                                const ColliderProxy* self) {
+                                const ColliderProxy* self) const {
     for (const auto& component : object.components()) {
         if (const auto* collider = dynamic_cast<const Collider*>(component.get())) {
-            const ColliderProxy* proxy = collider->proxy_;
+            const ColliderProxy* proxy = colliderHandles_.Find(collider->physicsHandle());
             if (proxy != nullptr && proxy != self && (body == nullptr || proxy->body != body)) {
                 return false;
             }
         } else if (const auto* rigidbody = dynamic_cast<const Rigidbody*>(component.get())) {
-            if (rigidbody->body_ != nullptr && rigidbody->body_ != body) {
+            const BodyProxy* other = bodyHandles_.Find(rigidbody->physicsHandle());
+            if (other != nullptr && other != body) {
                 return false;
             }
         }
@@ -153,17 +160,18 @@ void BulletPhysics::SceneTeardown() {
 
 void BulletPhysics::Clear() {
     for (auto& proxy : proxies_) {
-        if (proxy->inWorld) {
+        if (proxy->state == ColliderState::Standalone) {
             world_->removeCollisionObject(proxy->object.get());
         }
-        proxy->collider->proxy_ = nullptr;
     }
     for (auto& body : bodies_) {
-        if (body->inWorld) {
+        if (body->inWorld()) {
             world_->removeRigidBody(body->body.get());
         }
-        body->rigidbody->body_ = nullptr;
     }
+    // The components keep their handles, which this world holds no more.
+    colliderHandles_.Clear();
+    bodyHandles_.Clear();
     proxies_.clear();
     bodies_.clear();
     pairs_.clear();
@@ -173,13 +181,11 @@ void BulletPhysics::Clear() {
 
 // ---- membership ----
 
-void BulletPhysics::Add(Collider& collider) {
-    if (collider.proxy_ != nullptr) {
-        return;
-    }
+ColliderHandle BulletPhysics::AddCollider(Collider& collider) {
     auto owned = std::make_unique<ColliderProxy>();
     ColliderProxy& proxy = *owned;
     proxy.collider = &collider;
+    proxy.handle = colliderHandles_.Insert(proxy);
     proxy.id = nextProxyId_++;
     proxy.index = proxies_.size();
     proxy.isCharacter = dynamic_cast<CharacterController*>(&collider) != nullptr;
@@ -187,14 +193,14 @@ void BulletPhysics::Add(Collider& collider) {
     proxy.transform = collider.transform();
     proxy.layer = proxy.gameObject->layer();
     proxies_.push_back(std::move(owned));
-    collider.proxy_ = &proxy;
     membersChanged_ = true;
-    SyncCollider(proxy);
+    SyncCollider(proxy, true);
     FinishBodies();
+    return proxy.handle;
 }
 
-void BulletPhysics::Remove(Collider& collider) {
-    ColliderProxy* proxy = collider.proxy_;
+void BulletPhysics::RemoveCollider(ColliderHandle handle) {
+    ColliderProxy* proxy = colliderHandles_.Find(handle);
     if (proxy == nullptr) {
         return;
     }
@@ -202,19 +208,17 @@ void BulletPhysics::Remove(Collider& collider) {
     TakePairsOf(*proxy, exits);
     Unplace(*proxy);
     FinishBodies();
-    collider.proxy_ = nullptr;
+    colliderHandles_.Erase(handle);
     SwapRemove(proxies_, proxy->index);
     membersChanged_ = true;
     Dispatch(exits, TriggerHook::Exit);
 }
 
-void BulletPhysics::Add(Rigidbody& rigidbody) {
-    if (rigidbody.body_ != nullptr) {
-        return;
-    }
+BodyHandle BulletPhysics::AddBody(Rigidbody& rigidbody, const BodyMotion& motion) {
     auto owned = std::make_unique<BodyProxy>();
     BodyProxy& body = *owned;
     body.rigidbody = &rigidbody;
+    body.handle = bodyHandles_.Insert(body);
     body.index = bodies_.size();
     body.compound = std::make_unique<btCompoundShape>();
     body.empty = std::make_unique<btEmptyShape>();
@@ -226,42 +230,45 @@ void BulletPhysics::Add(Rigidbody& rigidbody) {
 
     Transform& transform = *rigidbody.transform();
     const btTransform pose = BodyWorldPose(transform);
-    body.poseValid = IsFinite(pose);
-    if (body.poseValid) {
+    if (IsFinite(pose)) {
+        body.state = BodyState::Entering;
         body.body->setWorldTransform(pose);
         body.body->setInterpolationWorldTransform(pose);
     } else {
-        WarnOnce(rigidbody.warned_, rigidbody, "its position or rotation is not a finite number");
+        body.state = BodyState::NoPose;
+        rigidbody.WarnOnce("its position or rotation is not a finite number");
     }
     body.scale = transform.lossyScale();
     body.chain.Store(&transform, nullptr);
-    body.body->setLinearVelocity(ToBt(rigidbody.velocity_));
-    body.body->setAngularVelocity(ToBt(rigidbody.angularVelocity_));
+    body.body->setLinearVelocity(ToBt(motion.velocity));
+    body.body->setAngularVelocity(ToBt(motion.angularVelocity));
 
     bodies_.push_back(std::move(owned));
-    rigidbody.body_ = &body;
     membersChanged_ = true;
     // Its colliders (and those of its children) join it at the next sync.
     attachmentsDirty_ = true;
     FinishBody(body);
+    return body.handle;
 }
 
-void BulletPhysics::Remove(Rigidbody& rigidbody) {
-    BodyProxy* body = rigidbody.body_;
+std::optional<BodyMotion> BulletPhysics::RemoveBody(BodyHandle handle) {
+    BodyProxy* body = bodyHandles_.Find(handle);
     if (body == nullptr) {
-        return;
+        return std::nullopt;
     }
-    rigidbody.velocity_ = ToGlm(body->body->getLinearVelocity());
-    rigidbody.angularVelocity_ = ToGlm(body->body->getAngularVelocity());
-    if (body->inWorld) {
+    const BodyMotion last{ToGlm(body->body->getLinearVelocity()),
+                          ToGlm(body->body->getAngularVelocity())};
+    if (body->inWorld()) {
         world_->removeRigidBody(body->body.get());
-        body->inWorld = false;
     }
-    rigidbody.body_ = nullptr;
+    body->state = BodyState::NoPose; // out of the world, as its record goes
+    // Gone before its colliders look for the body they move with.
+    bodyHandles_.Erase(handle);
     membersChanged_ = true;
     DetachAll(*body);
     SwapRemove(bodies_, body->index);
     FinishBodies();
+    return last;
 }
 
 void BulletPhysics::DetachAll(BodyProxy& body) {
@@ -270,11 +277,10 @@ void BulletPhysics::DetachAll(BodyProxy& body) {
     for (ColliderProxy* proxy : former) {
         Unplace(*proxy);
         proxy->body = nullptr;
-        proxy->attachmentKnown = false;
     }
     // They stand alone now, or join a body further up.
     for (ColliderProxy* proxy : former) {
-        SyncCollider(*proxy);
+        SyncCollider(*proxy, true);
     }
 }
 
@@ -287,30 +293,23 @@ void BulletPhysics::SyncTransforms() {
 void BulletPhysics::SyncAll() {
     // Read first: whatever changes from here on is seen by the next sync.
     syncedTransforms_ = Transform::changeCount();
-    syncedSettings_ = Physics::settingsChangeCount();
+    syncedSettings_ = settingsChangeCount();
     syncedLayers_ = GameObject::layerChangeCount();
     membersChanged_ = false;
-    if (attachmentsDirty_) {
-        attachmentsDirty_ = false;
-        for (auto& proxy : proxies_) {
-            proxy->attachmentKnown = false;
-        }
-    }
+    const bool resolve = std::exchange(attachmentsDirty_, false);
     for (auto& body : bodies_) {
         SyncBody(*body);
     }
     for (auto& proxy : proxies_) {
-        SyncCollider(*proxy);
+        SyncCollider(*proxy, resolve);
     }
     FinishBodies();
 }
 
 void BulletPhysics::SyncBody(BodyProxy& body) {
     Rigidbody& rb = *body.rigidbody;
-    if (!SameBits(body.mass, rb.mass()) || !SameBits(body.drag, rb.drag()) ||
-        !SameBits(body.angularDrag, rb.angularDrag()) || body.useGravity != rb.useGravity() ||
-        body.kinematic != rb.isKinematic() || body.constraints != rb.constraints()) {
-        body.shapeDirty = true; // settings are applied as the body re-enters the world
+    if (!SameSettings(body.settings, SettingsOf(rb))) {
+        body.MarkChanged(); // settings are applied as the body re-enters the world
     }
     const Transform& transform = *rb.transform();
     if (body.chain.Compare(&transform, nullptr) == PoseChain::Change::None) {
@@ -320,50 +319,57 @@ void BulletPhysics::SyncBody(BodyProxy& body) {
     const glm::vec3 scale = transform.lossyScale();
     if (!SameBits(scale, body.scale)) {
         body.scale = scale;
-        for (ColliderProxy* child : body.children) {
-            child->rebuild = true; // their shapes carry the body's scale
+        // Their shapes carry the body's scale: out of the compound, to be built again.
+        const std::vector<ColliderProxy*> children = body.children;
+        for (ColliderProxy* child : children) {
+            Unplace(*child);
+            child->state = ColliderState::Unbuilt;
         }
     }
     // Someone set the transform: the body is teleported there, keeping its velocity.
     const btTransform pose = BodyWorldPose(transform);
-    const bool valid = IsFinite(pose);
-    if (valid != body.poseValid) {
-        body.poseValid = valid;
-        body.shapeDirty = true;
-        if (!valid) {
-            WarnOnce(rb.warned_, rb, "its position or rotation is not a finite number");
+    if (!IsFinite(pose)) {
+        if (body.hasPose()) {
+            if (body.inWorld()) {
+                world_->removeRigidBody(body.body.get());
+            }
+            body.state = BodyState::NoPose;
+            rb.WarnOnce("its position or rotation is not a finite number");
         }
+        return;
     }
-    if (valid) {
-        body.body->setWorldTransform(pose);
-        body.body->setInterpolationWorldTransform(pose);
-        body.body->activate(true);
-        body.aabbDirty = true;
+    if (!body.hasPose()) {
+        body.state = BodyState::Entering;
     }
+    body.body->setWorldTransform(pose);
+    body.body->setInterpolationWorldTransform(pose);
+    body.body->activate(true);
+    body.MarkMoved();
 }
 
 const Transform* BulletPhysics::ChainStop(const ColliderProxy& proxy) const {
     // A child of a compound is placed relative to its body; the body's own motion moves it.
-    return proxy.inCompound ? proxy.body->rigidbody->transform() : nullptr;
+    return proxy.state == ColliderState::InCompound ? proxy.body->rigidbody->transform() : nullptr;
 }
 
-void BulletPhysics::SyncCollider(ColliderProxy& proxy) {
+void BulletPhysics::SyncCollider(ColliderProxy& proxy, bool resolve) {
     const Collider& collider = *proxy.collider;
     const Transform* transform = proxy.transform;
     const PoseChain::Change change = proxy.chain.Compare(transform, ChainStop(proxy));
-    if (!proxy.attachmentKnown || change == PoseChain::Change::Structure) {
+    if (resolve || change == PoseChain::Change::Structure) {
         ResolveAttachment(proxy);
     }
-    const ColliderShape shape = collider.Shape();
-    const bool trigger = collider.isTrigger() && !proxy.isCharacter;
-    const bool looked = change != PoseChain::Change::None || proxy.rebuild;
-    const glm::vec3 scale = looked ? transform->lossyScale() : proxy.builtScale;
+    const bool unbuilt = proxy.state == ColliderState::Unbuilt;
+    BuiltFrom from{collider.Shape(),
+                   change != PoseChain::Change::None || unbuilt ? transform->lossyScale()
+                                                                : proxy.built.scale,
+                   collider.isTrigger() && !proxy.isCharacter};
     bool placed = false;
-    if (proxy.rebuild || !SameBits(shape, proxy.built) || trigger != proxy.builtTrigger ||
-        !SameBits(scale, proxy.builtScale)) {
-        Rebuild(proxy, shape, trigger, scale);
+    if (unbuilt || !SameBits(from.shape, proxy.built.shape) ||
+        from.trigger != proxy.built.trigger || !SameBits(from.scale, proxy.built.scale)) {
+        Rebuild(proxy, from);
         placed = true;
-    } else if (proxy.needsPlace && proxy.hasShape) {
+    } else if (proxy.state == ColliderState::Unplaced) {
         Place(proxy);
         placed = true;
     } else if (change != PoseChain::Change::None) {
@@ -376,11 +382,10 @@ void BulletPhysics::SyncCollider(ColliderProxy& proxy) {
 }
 
 void BulletPhysics::ResolveAttachment(ColliderProxy& proxy) {
-    proxy.attachmentKnown = true;
     BodyProxy* body = nullptr;
     if (!proxy.isCharacter) {
-        if (Rigidbody* rigidbody = proxy.collider->attachedRigidbody()) {
-            body = rigidbody->body_;
+        if (const Rigidbody* rigidbody = proxy.collider->attachedRigidbody()) {
+            body = bodyHandles_.Find(rigidbody->physicsHandle());
         }
     }
     if (body != proxy.body) {
@@ -389,49 +394,48 @@ void BulletPhysics::ResolveAttachment(ColliderProxy& proxy) {
     }
 }
 
-void BulletPhysics::Rebuild(ColliderProxy& proxy, const ColliderShape& shape, bool trigger,
-                            glm::vec3 scale) {
+void BulletPhysics::Rebuild(ColliderProxy& proxy, const BuiltFrom& from) {
     Unplace(proxy);
-    proxy.built = shape;
-    proxy.builtTrigger = trigger;
-    proxy.builtScale = scale;
-    proxy.rebuild = false;
+    proxy.built = from;
     std::string problem;
-    proxy.hasShape = BuildShape(proxy, shape, scale, problem);
-    if (!proxy.hasShape && !problem.empty()) {
-        WarnOnce(proxy.collider->warned_, *proxy.collider,
-                 problem + "; it takes part in no contacts, triggers or queries");
+    if (BuildShape(proxy, from.shape, from.scale, problem)) {
+        proxy.state = ColliderState::Unplaced;
+        Place(proxy);
+    } else {
+        proxy.state = ColliderState::Shapeless;
+        if (!problem.empty()) {
+            proxy.collider->WarnOnce(problem +
+                                     "; it takes part in no contacts, triggers or queries");
+        }
     }
-    Place(proxy);
 }
 
 void BulletPhysics::Place(ColliderProxy& proxy) {
-    if (!proxy.hasShape || proxy.inCompound || proxy.inWorld) {
+    if (proxy.state != ColliderState::Unplaced) {
         return;
     }
     const btTransform pose = ColliderWorldPose(proxy);
     if (!IsFinite(pose)) {
-        WarnOnce(proxy.collider->warned_, *proxy.collider,
-                 "its position or rotation is not a finite number; it takes part in nothing");
+        proxy.collider->WarnOnce(
+            "its position or rotation is not a finite number; it takes part in nothing");
         return;
     }
     BodyProxy* body = proxy.body;
-    const bool isMesh = proxy.built.kind == ColliderShape::Kind::Mesh;
-    if (body != nullptr && !proxy.builtTrigger && !isMesh) {
-        if (!body->poseValid) {
+    const bool isMesh = proxy.built.shape.kind == ColliderShape::Kind::Mesh;
+    if (body != nullptr && !proxy.built.trigger && !isMesh) {
+        if (!body->hasPose()) {
             return; // placed once the body has a pose again
         }
         proxy.localPose = BodyWorldPose(*body->rigidbody->transform()).inverse() * pose;
         body->compound->addChildShape(proxy.localPose, proxy.shape.get());
         body->children.push_back(&proxy);
-        body->shapeDirty = true;
-        proxy.inCompound = true;
-        proxy.needsPlace = false;
+        body->MarkChanged();
+        proxy.state = ColliderState::InCompound;
         return;
     }
     if (isMesh && body != nullptr && !body->rigidbody->isKinematic()) {
-        WarnOnce(proxy.collider->warned_, *proxy.collider,
-                 "a mesh on a moving Rigidbody follows it but takes no part in its motion");
+        proxy.collider->WarnOnce(
+            "a mesh on a moving Rigidbody follows it but takes no part in its motion");
     }
     if (!proxy.object) {
         proxy.object = std::make_unique<btCollisionObject>();
@@ -444,7 +448,7 @@ void BulletPhysics::Place(ColliderProxy& proxy) {
     object.setInterpolationWorldTransform(pose);
     int flags = proxy.isCharacter ? btCollisionObject::CF_KINEMATIC_OBJECT
                                   : btCollisionObject::CF_STATIC_OBJECT;
-    if (proxy.builtTrigger) {
+    if (proxy.built.trigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     object.setCollisionFlags(flags);
@@ -453,8 +457,7 @@ void BulletPhysics::Place(ColliderProxy& proxy) {
     object.forceActivationState(proxy.isCharacter ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     proxy.layer = proxy.gameObject->layer();
     world_->addCollisionObject(&object, LayerBit(proxy.layer), -1);
-    proxy.inWorld = true;
-    proxy.needsPlace = false;
+    proxy.state = ColliderState::Standalone;
     if (body != nullptr) {
         body->followers.push_back(&proxy);
     }
@@ -462,37 +465,35 @@ void BulletPhysics::Place(ColliderProxy& proxy) {
 }
 
 void BulletPhysics::Unplace(ColliderProxy& proxy) {
-    if (proxy.inCompound) {
+    if (proxy.state == ColliderState::InCompound) {
         BodyProxy& body = *proxy.body;
         body.compound->removeChildShape(proxy.shape.get());
         std::erase(body.children, &proxy);
-        body.shapeDirty = true;
-        proxy.inCompound = false;
-    }
-    if (proxy.inWorld) {
+        body.MarkChanged();
+        proxy.state = ColliderState::Unplaced;
+    } else if (proxy.state == ColliderState::Standalone) {
         WakeBodiesNear(proxy);
         world_->removeCollisionObject(proxy.object.get());
-        proxy.inWorld = false;
+        proxy.state = ColliderState::Unplaced;
         if (proxy.body != nullptr) {
             std::erase(proxy.body->followers, &proxy);
         }
     }
-    proxy.needsPlace = true;
 }
 
 void BulletPhysics::UpdatePose(ColliderProxy& proxy) {
-    if (!proxy.inCompound && !proxy.inWorld) {
+    if (!proxy.placed()) {
         Place(proxy);
         return;
     }
     const btTransform pose = ColliderWorldPose(proxy);
     if (!IsFinite(pose)) {
-        WarnOnce(proxy.collider->warned_, *proxy.collider,
-                 "its position or rotation is not a finite number; it takes part in nothing");
+        proxy.collider->WarnOnce(
+            "its position or rotation is not a finite number; it takes part in nothing");
         Unplace(proxy);
         return;
     }
-    if (proxy.inCompound) {
+    if (proxy.state == ColliderState::InCompound) {
         BodyProxy& body = *proxy.body;
         proxy.localPose = BodyWorldPose(*body.rigidbody->transform()).inverse() * pose;
         btCompoundShape& compound = *body.compound;
@@ -502,7 +503,7 @@ void BulletPhysics::UpdatePose(ColliderProxy& proxy) {
                 break;
             }
         }
-        body.aabbDirty = true;
+        body.MarkMoved();
         return;
     }
     WakeBodiesNear(proxy);
@@ -518,16 +519,16 @@ void BulletPhysics::UpdateLayer(ColliderProxy& proxy) {
         return;
     }
     proxy.layer = layer;
-    if (proxy.inWorld) {
+    if (proxy.state == ColliderState::Standalone) {
         proxy.object->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
     }
-    if (proxy.inCompound && proxy.body->inWorld) {
+    if (proxy.state == ColliderState::InCompound && proxy.body->inWorld()) {
         proxy.body->body->getBroadphaseHandle()->m_collisionFilterGroup = BodyGroup(*proxy.body);
     }
 }
 
 void BulletPhysics::WakeBodiesNear(const ColliderProxy& proxy) {
-    if (!proxy.inWorld || proxy.isCharacter || proxy.builtTrigger) {
+    if (proxy.state != ColliderState::Standalone || proxy.isCharacter || proxy.built.trigger) {
         return;
     }
     const btBroadphaseProxy* handle = proxy.object->getBroadphaseHandle();
@@ -540,29 +541,24 @@ void BulletPhysics::WakeBodiesNear(const ColliderProxy& proxy) {
 
 void BulletPhysics::FinishBodies() {
     for (auto& body : bodies_) {
-        if (body->shapeDirty || body->aabbDirty) {
-            FinishBody(*body);
-        }
+        FinishBody(*body);
     }
 }
 
 void BulletPhysics::FinishBody(BodyProxy& body) {
-    if (!body.shapeDirty) {
-        body.aabbDirty = false;
-        if (body.inWorld) {
-            world_->updateSingleAabb(body.body.get());
-        }
+    switch (body.state) {
+    case BodyState::InWorld:
+    case BodyState::NoPose:
         return;
-    }
-    // Bullet wants a body out of the world while its shape, mass or kind changes.
-    body.shapeDirty = false;
-    body.aabbDirty = false;
-    if (body.inWorld) {
+    case BodyState::Moved:
+        world_->updateSingleAabb(body.body.get());
+        body.state = BodyState::InWorld;
+        return;
+    case BodyState::Changed:
         world_->removeRigidBody(body.body.get());
-        body.inWorld = false;
-    }
-    if (!body.poseValid) {
-        return;
+        break;
+    case BodyState::Entering:
+        break;
     }
     btCollisionShape* shape = body.children.empty()
                                   ? static_cast<btCollisionShape*>(body.empty.get())
@@ -570,30 +566,26 @@ void BulletPhysics::FinishBody(BodyProxy& body) {
     body.body->setCollisionShape(shape);
     ApplySettings(body);
     world_->addRigidBody(body.body.get(), BodyGroup(body), -1);
-    body.body->forceActivationState(body.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.body->forceActivationState(body.settings.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body.body->activate(true);
-    body.inWorld = true;
+    body.state = BodyState::InWorld;
 }
 
 void BulletPhysics::ApplySettings(BodyProxy& body) {
     Rigidbody& rb = *body.rigidbody;
-    body.mass = rb.mass();
-    body.drag = rb.drag();
-    body.angularDrag = rb.angularDrag();
-    body.useGravity = rb.useGravity();
-    body.kinematic = rb.isKinematic();
-    body.constraints = rb.constraints();
+    body.settings = SettingsOf(rb);
+    const BodySettings& settings = body.settings;
 
     btRigidBody& bt = *body.body;
     const int flags = bt.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                  btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (body.kinematic) {
+    if (settings.kinematic) {
         bt.setMassProps(0.0f, btVector3(0, 0, 0));
         bt.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
-        float mass = rb.mass();
+        float mass = settings.mass;
         if (!(mass > 0.0f) || !std::isfinite(mass)) {
-            WarnOnce(rb.warned_, rb, "its mass must be a positive number; it uses 1");
+            rb.WarnOnce("its mass must be a positive number; it uses 1");
             mass = 1.0f;
         }
         btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
@@ -605,15 +597,17 @@ void BulletPhysics::ApplySettings(BodyProxy& body) {
     }
     bt.updateInertiaTensor();
 
-    const bool falls = body.useGravity && !body.kinematic;
+    const bool falls = settings.useGravity && !settings.kinematic;
     bt.setFlags(falls ? bt.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                       : bt.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     bt.setGravity(falls ? ToBt(gravity_) : btVector3(0, 0, 0));
     // The usual game-engine drag d slows by a factor 1 / (1 + d dt); Bullet's damping c by (1 -
     // c)^dt. They agree for small steps when c = 1 - e^-d.
-    bt.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag())),
-                  1.0f - std::exp(-std::max(0.0f, rb.angularDrag())));
-    const auto freeAlong = [&](std::int32_t bit) { return (body.constraints & bit) ? 0.0f : 1.0f; };
+    bt.setDamping(1.0f - std::exp(-std::max(0.0f, settings.drag)),
+                  1.0f - std::exp(-std::max(0.0f, settings.angularDrag)));
+    const auto freeAlong = [&](std::int32_t bit) {
+        return (settings.constraints & bit) ? 0.0f : 1.0f;
+    };
     bt.setLinearFactor(btVector3(freeAlong(Rigidbody::FreezePositionX),
                                  freeAlong(Rigidbody::FreezePositionY),
                                  freeAlong(Rigidbody::FreezePositionZ)));
@@ -621,7 +615,7 @@ void BulletPhysics::ApplySettings(BodyProxy& body) {
                                   freeAlong(Rigidbody::FreezeRotationY),
                                   freeAlong(Rigidbody::FreezeRotationZ)));
     // Fast small bodies are swept, so that they do not pass through thin walls between steps.
-    if (!body.kinematic && !body.children.empty()) {
+    if (!settings.kinematic && !body.children.empty()) {
         btVector3 lo, hi;
         body.compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 size = hi - lo;
@@ -633,29 +627,29 @@ void BulletPhysics::ApplySettings(BodyProxy& body) {
 
 void BulletPhysics::ApplyTargets() {
     for (auto& body : bodies_) {
-        body->targetApplied = false;
-        if (!body->hasTargetPosition && !body->hasTargetRotation) {
+        body->movedToTarget = false;
+        if (!body->targetPosition && !body->targetRotation) {
             continue;
         }
-        if (body->inWorld) {
+        if (body->inWorld()) {
             btTransform pose = body->body->getWorldTransform();
-            if (body->hasTargetPosition) {
-                pose.setOrigin(ToBt(body->targetPosition));
+            if (body->targetPosition) {
+                pose.setOrigin(ToBt(*body->targetPosition));
             }
-            if (body->hasTargetRotation) {
-                pose.setRotation(ToBt(body->targetRotation));
+            if (body->targetRotation) {
+                pose.setRotation(ToBt(*body->targetRotation));
             }
             // A kinematic body keeps its pose of the last step as where it comes from, so that
             // Bullet gives it the velocity that pushes what is in its way.
             body->body->setWorldTransform(pose);
-            if (!body->kinematic) {
+            if (!body->settings.kinematic) {
                 body->body->setInterpolationWorldTransform(pose);
             }
             body->body->activate(true);
-            body->targetApplied = true;
+            body->movedToTarget = true;
         }
-        body->hasTargetPosition = false;
-        body->hasTargetRotation = false;
+        body->targetPosition.reset();
+        body->targetRotation.reset();
     }
 }
 
@@ -664,10 +658,10 @@ void BulletPhysics::WriteBack() {
     // them; anything else under a moved body is looked at again by the next query.
     bool inSync = InSync();
     for (auto& body : bodies_) {
-        if (!body->inWorld) {
+        if (!body->inWorld()) {
             continue;
         }
-        const bool moved = body->kinematic ? body->targetApplied : body->body->isActive();
+        const bool moved = body->settings.kinematic ? body->movedToTarget : body->body->isActive();
         if (!moved) {
             continue;
         }
@@ -689,50 +683,39 @@ void BulletPhysics::WriteBack() {
     }
 }
 
-glm::vec3 BulletPhysics::Velocity(const Rigidbody& rigidbody) const {
-    return ToGlm(rigidbody.body_->body->getLinearVelocity());
+BodyMotion BulletPhysics::Motion(BodyHandle handle) const {
+    const BodyProxy* body = bodyHandles_.Find(handle);
+    if (body == nullptr) {
+        return {};
+    }
+    return {ToGlm(body->body->getLinearVelocity()), ToGlm(body->body->getAngularVelocity())};
 }
 
-void BulletPhysics::SetVelocity(Rigidbody& rigidbody, glm::vec3 value) {
-    BodyProxy& body = *rigidbody.body_;
-    if (!IsFinite(value)) {
-        WarnOnce(rigidbody.warned_, rigidbody,
-                 "its velocity was set to a value that is not finite");
+void BulletPhysics::SetVelocity(BodyHandle handle, glm::vec3 value) {
+    if (BodyProxy* body = bodyHandles_.Find(handle)) {
+        body->body->setLinearVelocity(ToBt(value));
+        body->body->activate(true);
+    }
+}
+
+void BulletPhysics::SetAngularVelocity(BodyHandle handle, glm::vec3 value) {
+    if (BodyProxy* body = bodyHandles_.Find(handle)) {
+        body->body->setAngularVelocity(ToBt(value));
+        body->body->activate(true);
+    }
+}
+
+bool BulletPhysics::IsSleeping(BodyHandle handle) const {
+    const BodyProxy* body = bodyHandles_.Find(handle);
+    return body != nullptr && !body->body->isActive();
+}
+
+void BulletPhysics::AddForce(BodyHandle handle, glm::vec3 force, ForceMode mode) {
+    BodyProxy* body = bodyHandles_.Find(handle);
+    if (body == nullptr || body->rigidbody->isKinematic() || body->body->getInvMass() <= 0.0f) {
         return;
     }
-    body.body->setLinearVelocity(ToBt(value));
-    body.body->activate(true);
-}
-
-glm::vec3 BulletPhysics::AngularVelocity(const Rigidbody& rigidbody) const {
-    return ToGlm(rigidbody.body_->body->getAngularVelocity());
-}
-
-void BulletPhysics::SetAngularVelocity(Rigidbody& rigidbody, glm::vec3 value) {
-    BodyProxy& body = *rigidbody.body_;
-    if (!IsFinite(value)) {
-        WarnOnce(rigidbody.warned_, rigidbody,
-                 "its angular velocity was set to a value that is not finite");
-        return;
-    }
-    body.body->setAngularVelocity(ToBt(value));
-    body.body->activate(true);
-}
-
-bool BulletPhysics::IsSleeping(const Rigidbody& rigidbody) const {
-    return !rigidbody.body_->body->isActive();
-}
-
-void BulletPhysics::AddForce(Rigidbody& rigidbody, glm::vec3 force, ForceMode mode) {
-    BodyProxy& body = *rigidbody.body_;
-    if (!IsFinite(force)) {
-        WarnOnce(rigidbody.warned_, rigidbody, "AddForce was given a vector that is not finite");
-        return;
-    }
-    btRigidBody& bt = *body.body;
-    if (rigidbody.isKinematic() || bt.getInvMass() <= 0.0f) {
-        return;
-    }
+    btRigidBody& bt = *body->body;
     const btVector3 v = ToBt(force);
     switch (mode) {
     case ForceMode::Force:
@@ -751,26 +734,16 @@ void BulletPhysics::AddForce(Rigidbody& rigidbody, glm::vec3 force, ForceMode mo
     bt.activate(true);
 }
 
-void BulletPhysics::MovePosition(Rigidbody& rigidbody, glm::vec3 position) {
-    BodyProxy& body = *rigidbody.body_;
-    if (!IsFinite(position)) {
-        WarnOnce(rigidbody.warned_, rigidbody,
-                 "MovePosition was given a position that is not finite");
-        return;
+void BulletPhysics::MovePosition(BodyHandle handle, glm::vec3 position) {
+    if (BodyProxy* body = bodyHandles_.Find(handle)) {
+        body->targetPosition = position;
     }
-    body.targetPosition = position;
-    body.hasTargetPosition = true;
 }
 
-void BulletPhysics::MoveRotation(Rigidbody& rigidbody, glm::quat rotation) {
-    BodyProxy& body = *rigidbody.body_;
-    if (!IsFinite(rotation) || glm::dot(rotation, rotation) < 1e-12f) {
-        WarnOnce(rigidbody.warned_, rigidbody,
-                 "MoveRotation was given a rotation that is not usable");
-        return;
+void BulletPhysics::MoveRotation(BodyHandle handle, glm::quat rotation) {
+    if (BodyProxy* body = bodyHandles_.Find(handle)) {
+        body->targetRotation = rotation;
     }
-    body.targetRotation = glm::normalize(rotation);
-    body.hasTargetRotation = true;
 }
 
 void BulletPhysics::setGravity(glm::vec3 value) {
@@ -782,18 +755,9 @@ void BulletPhysics::setGravity(glm::vec3 value) {
     world_->setGravity(ToBt(value));
     // Bullet gives the new gravity to awake bodies only; sleeping ones must wake to feel it.
     for (auto& body : bodies_) {
-        if (body->useGravity && !body->kinematic) {
+        if (body->settings.useGravity && !body->settings.kinematic) {
             body->body->setGravity(ToBt(value));
             body->body->activate(true);
         }
     }
-}
-
-void BulletPhysics::WarnOnce(bool& warned, const Component& component, std::string_view problem) {
-    if (warned) {
-        return;
-    }
-    warned = true;
-    Debug::LogWarning(component.GetType().name + " on '" + component.name() +
-                      "': " + std::string(problem));
 }

@@ -1,6 +1,8 @@
 // The physics world on Bullet: the colliders, bodies and character controllers of the running
 // scene, stepped by the runtime in fixed steps. Physics and the physics components reach it
-// through here; Bullet's own types stay in the backend's sources (BulletTypes.h).
+// through PhysicsSystem only; Bullet's own types stay in the backend's sources (BulletTypes.h).
+// Each collider and body has a record here (a proxy), found by its handle; the proxies' states
+// and their transitions are written down in BulletTypes.h.
 //
 // Poses: before every step (and before queries while autoSyncTransforms is on) each collider
 // and body that moved, turned, was rescaled or re-parented since it was last seen is brought up
@@ -16,17 +18,15 @@
 // still whole.
 #pragma once
 
-#include "platform/physics/CharacterController.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/backend/HandleTable.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -35,9 +35,9 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class GameObject;
-class Rigidbody;
 class Transform;
 struct BodyProxy;
+struct BuiltFrom;
 struct ColliderProxy;
 struct PairFilter;
 struct TriggerEvent;
@@ -50,40 +50,38 @@ public:
     BulletPhysics(const BulletPhysics&) = delete;
     BulletPhysics& operator=(const BulletPhysics&) = delete;
 
-    // The world of the current runtime, or nullptr when it has none.
-    static BulletPhysics* Active();
-
     void FixedStep(float step) override;
     void SceneTeardown() override;
 
-    // ---- membership: the components' OnEnable / OnDisable ----
-    void Add(Collider& collider);
-    void Remove(Collider& collider);
-    void Add(Rigidbody& rigidbody);
-    void Remove(Rigidbody& rigidbody);
+    // ---- membership ----
+    ColliderHandle AddCollider(Collider& collider) override;
+    void RemoveCollider(ColliderHandle handle) override;
+    bool Holds(ColliderHandle handle) const override {
+        return colliderHandles_.Find(handle) != nullptr;
+    }
+    BodyHandle AddBody(Rigidbody& rigidbody, const BodyMotion& motion) override;
+    std::optional<BodyMotion> RemoveBody(BodyHandle handle) override;
+    bool Holds(BodyHandle handle) const override { return bodyHandles_.Find(handle) != nullptr; }
 
     // ---- bodies ----
-    glm::vec3 Velocity(const Rigidbody& rigidbody) const;
-    void SetVelocity(Rigidbody& rigidbody, glm::vec3 value);
-    glm::vec3 AngularVelocity(const Rigidbody& rigidbody) const;
-    void SetAngularVelocity(Rigidbody& rigidbody, glm::vec3 value);
-    bool IsSleeping(const Rigidbody& rigidbody) const;
-    void AddForce(Rigidbody& rigidbody, glm::vec3 force, ForceMode mode);
-    void MovePosition(Rigidbody& rigidbody, glm::vec3 position);
-    void MoveRotation(Rigidbody& rigidbody, glm::quat rotation);
+    BodyMotion Motion(BodyHandle handle) const override;
+    void SetVelocity(BodyHandle handle, glm::vec3 value) override;
+    void SetAngularVelocity(BodyHandle handle, glm::vec3 value) override;
+    bool IsSleeping(BodyHandle handle) const override;
+    void AddForce(BodyHandle handle, glm::vec3 force, ForceMode mode) override;
+    void MovePosition(BodyHandle handle, glm::vec3 position) override;
+    void MoveRotation(BodyHandle handle, glm::quat rotation) override;
 
-    // ---- queries and character moves ----
+    // ---- colliders, queries and character moves ----
+    std::optional<Bounds> BoundsOf(ColliderHandle handle) override;
+    std::optional<CharacterMove> MoveCharacter(ColliderHandle handle, glm::vec3 motion) override;
     bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
-                 std::uint32_t layerMask, QueryTriggerInteraction triggers);
-    Bounds BoundsOf(const Collider& collider);
-    CollisionFlags MoveCharacter(CharacterController& controller, glm::vec3 motion);
-    void SyncTransforms();
+                 std::uint32_t layerMask, QueryTriggerInteraction triggers) override;
+    void SyncTransforms() override;
 
     // ---- settings ----
-    glm::vec3 gravity() const { return gravity_; }
-    void setGravity(glm::vec3 value);
-    bool queriesHitTriggers = true;
-    bool autoSyncTransforms = true;
+    glm::vec3 gravity() const override { return gravity_; }
+    void setGravity(glm::vec3 value) override;
 
     // Bullet's world, for backend code and benchmarks.
     btDiscreteDynamicsWorld& bulletWorld() const { return *world_; }
@@ -98,12 +96,13 @@ private:
     bool InSync() const;
     // Whether everything of the world on `object` and below it is `self` or moves with `body`
     // (either may be null), so that moving `object` leaves nothing else out of date.
-    static bool OnlyPartsOf(const GameObject& object, const BodyProxy* body,
-                            const ColliderProxy* self);
+    bool OnlyPartsOf(const GameObject& object, const BodyProxy* body,
+                     const ColliderProxy* self) const;
     void SyncBody(BodyProxy& body);
-    void SyncCollider(ColliderProxy& proxy);
+    // `resolve`: look up the body it moves with again, whatever its transforms say.
+    void SyncCollider(ColliderProxy& proxy, bool resolve);
     void ResolveAttachment(ColliderProxy& proxy);
-    void Rebuild(ColliderProxy& proxy, const ColliderShape& shape, bool trigger, glm::vec3 scale);
+    void Rebuild(ColliderProxy& proxy, const BuiltFrom& from);
     void Place(ColliderProxy& proxy);
     void Unplace(ColliderProxy& proxy);
     void UpdatePose(ColliderProxy& proxy);
@@ -117,8 +116,6 @@ private:
     void WakeBodiesNear(const ColliderProxy& proxy);
     void DetachAll(BodyProxy& body);
     void Clear();
-    // One warning per component for its bad input, however often it is met.
-    static void WarnOnce(bool& warned, const Component& component, std::string_view problem);
 
     // triggers (BulletTriggers.cpp)
     void UpdateTriggers();
@@ -136,8 +133,11 @@ private:
     std::unique_ptr<PairFilter> pairFilter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
+    // The records, owned here in no order, and found by handle.
     std::vector<std::unique_ptr<ColliderProxy>> proxies_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    HandleTable<ColliderHandle, ColliderProxy> colliderHandles_;
+    HandleTable<BodyHandle, BodyProxy> bodyHandles_;
     std::uint32_t nextProxyId_ = 1;
     bool attachmentsDirty_ = false;
     // The change counters as of the last full sync, and whether a collider or body joined or

@@ -13,8 +13,9 @@
 namespace {
 
 btTransform PlacedPose(const ColliderProxy& proxy) {
-    return proxy.inCompound ? proxy.body->body->getWorldTransform() * proxy.localPose
-                            : proxy.object->getWorldTransform();
+    return proxy.state == ColliderState::InCompound
+               ? proxy.body->body->getWorldTransform() * proxy.localPose
+               : proxy.object->getWorldTransform();
 }
 
 // The nearest hit on a layer of the mask, passing over triggers when asked to and over every
@@ -85,7 +86,7 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
     if (!(maxDistance > 0.0f)) {
         return false;
     }
-    if (autoSyncTransforms) {
+    if (autoSyncTransforms()) {
         SyncIfNeeded();
     }
     const glm::vec3 dir = glm::normalize(direction);
@@ -98,8 +99,9 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
 
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    const bool hitTriggers =
+        triggers == QueryTriggerInteraction::Collide ||
+        (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers());
     NearestHit nearest(from, layerMask, hitTriggers);
     world_->rayTest(from, to, nearest);
     if (nearest.proxy_ == nullptr) {
@@ -116,13 +118,16 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
     return true;
 }
 
-Bounds BulletPhysics::BoundsOf(const Collider& collider) {
-    if (autoSyncTransforms) {
-        SyncIfNeeded();
+std::optional<Bounds> BulletPhysics::BoundsOf(ColliderHandle handle) {
+    const ColliderProxy* proxy = colliderHandles_.Find(handle);
+    if (proxy == nullptr) {
+        return std::nullopt;
     }
-    const ColliderProxy* proxy = collider.proxy_;
-    if (proxy == nullptr || (!proxy->inCompound && !proxy->inWorld)) {
-        return Bounds{collider.transform()->position(), glm::vec3(0.0f)};
+    if (autoSyncTransforms()) {
+        SyncIfNeeded(); // never removes a collider: the proxy stays
+    }
+    if (!proxy->placed()) {
+        return std::nullopt;
     }
     btVector3 lo, hi;
     proxy->shape->getAabb(PlacedPose(*proxy), lo, hi);

@@ -155,10 +155,10 @@ bool ShapeContains(const ScaledShape& shape, glm::vec3 point) {
 btTransform ColliderWorldPose(const ColliderProxy& proxy) {
     const Transform& t = *proxy.transform;
     // A mesh carries its scale in its vertices, so it sits at the object's origin.
-    const glm::vec3 origin = proxy.built.kind == ColliderShape::Kind::Mesh
-                                 ? t.position()
-                                 : t.TransformPoint(proxy.built.center);
-    const glm::quat rotation = proxy.built.upright ? glm::quat(1, 0, 0, 0) : t.rotation();
+    const ColliderShape& shape = proxy.built.shape;
+    const glm::vec3 origin =
+        shape.kind == ColliderShape::Kind::Mesh ? t.position() : t.TransformPoint(shape.center);
+    const glm::quat rotation = shape.upright ? glm::quat(1, 0, 0, 0) : t.rotation();
     return btTransform(ToBt(rotation), ToBt(origin));
 }
 

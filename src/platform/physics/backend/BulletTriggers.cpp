@@ -73,7 +73,7 @@ void BulletPhysics::UpdateTriggers() {
     found_.clear();
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         ColliderProxy& proxy = *proxies_[i];
-        if (proxy.inWorld && proxy.builtTrigger) {
+        if (proxy.standaloneTrigger()) {
             CollectOverlaps(proxy);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsHandle.h"
 #include "platform/physics/backend/BulletPhysics.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -15,12 +16,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class GameObject;
 class Rigidbody;
 class Transform;
+struct BodyProxy;
 
 inline btVector3 ToBt(glm::vec3 v) {
     return {v.x, v.y, v.z};
@@ -36,9 +39,6 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 }
 inline bool IsFinite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-inline bool IsFinite(glm::quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 // Equal bit for bit: edits are noticed, and a NaN that stays put is not taken for a change.
 template <class T> bool SameBits(const T& a, const T& b) {
@@ -80,8 +80,29 @@ struct ScaledShape {
 // Where a btCollisionObject's user pointer leads.
 enum ObjectRole : int { kColliderObject = 1, kBodyObject = 2 };
 
+// Where a collider stands in the world. Its transitions:
+//   joins                                   -> Unbuilt
+//   Unbuilt     -- built, nothing to collide with (empty, or bad input: warned) --> Shapeless
+//               -- built --> Unplaced, and placed at once when it can be
+//   Unplaced    -- placed: a solid part of a body --> InCompound
+//               -- placed: alone (static, trigger, mesh, controller) --> Standalone
+//               (it stays Unplaced while its pose, or its body's, is not finite)
+//   InCompound, Standalone -- unplaced: its body changed, its pose is not finite --> Unplaced
+//   any         -- what it was built from changed (shape, trigger flag, scale) --> built again
+//   any         -- its body's scale changed --> unplaced, then Unbuilt
+//   leaves: unplaced, then dropped
+enum class ColliderState : std::uint8_t { Unbuilt, Shapeless, Unplaced, InCompound, Standalone };
+
+// What a collider's current shape was built from: it is built again when any of it changes.
+struct BuiltFrom {
+    ColliderShape shape{};
+    glm::vec3 scale{0.0f};
+    bool trigger = false;
+};
+
 struct ColliderProxy {
     Collider* collider = nullptr;
+    ColliderHandle handle = ColliderHandle::None;
     // Its object and transform, kept at hand: syncs read them for every collider.
     const GameObject* gameObject = nullptr;
     const Transform* transform = nullptr;
@@ -89,31 +110,50 @@ struct ColliderProxy {
     std::size_t index = 0; // in BulletPhysics::proxies_
     bool isCharacter = false;
 
-    // What the current shape was built from.
-    ColliderShape built{};
-    glm::vec3 builtScale{0.0f};
-    bool builtTrigger = false;
-    bool hasShape = false;
-    bool rebuild = true;
+    ColliderState state = ColliderState::Unbuilt;
+    BuiltFrom built;
     ScaledShape scaled;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh; // the triangles a mesh shape reads
 
-    BodyProxy* body = nullptr; // the body it moves with
-    bool attachmentKnown = false;
-    // Placed either as a child of its body's compound shape, or alone in the world.
-    bool inCompound = false;
-    bool inWorld = false;
-    bool needsPlace = true;
-    std::unique_ptr<btCollisionObject> object;
-    btTransform localPose = btTransform::getIdentity(); // in its body's frame, in the compound
+    BodyProxy* body = nullptr;                          // the body it moves with
+    std::unique_ptr<btCollisionObject> object;          // while Standalone, in the world
+    btTransform localPose = btTransform::getIdentity(); // in its body's frame, while InCompound
 
     int layer = 0;
     PoseChain chain;
+
+    bool placed() const {
+        return state == ColliderState::InCompound || state == ColliderState::Standalone;
+    }
+    bool standaloneTrigger() const { return state == ColliderState::Standalone && built.trigger; }
+};
+
+// Where a body stands in the world. Bullet wants a body out of the world while its shape, mass
+// or kind changes, so such changes wait for the next finish (the end of every sync, join and
+// leave), which takes it out and back in. Its transitions:
+//   joins       -> Entering, or NoPose when its pose is not finite; then finished
+//   Entering, Changed -- finished --> InWorld
+//   InWorld     -- teleported, or a part moved --> Moved
+//   Moved       -- finished: its box follows --> InWorld
+//   InWorld, Moved -- its parts, settings or collision kind changed --> Changed
+//   any         -- its pose is no longer finite --> NoPose, out of the world at once
+//   NoPose      -- its pose is finite again --> Entering
+enum class BodyState : std::uint8_t { Entering, InWorld, Moved, Changed, NoPose };
+
+// What the world builds a body from besides its shape, as last applied, to notice edits.
+struct BodySettings {
+    float mass = 0.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    bool useGravity = true;
+    bool kinematic = false;
+    std::int32_t constraints = 0;
 };
 
 struct BodyProxy {
     Rigidbody* rigidbody = nullptr;
+    BodyHandle handle = BodyHandle::None;
     std::size_t index = 0; // in BulletPhysics::bodies_
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
@@ -121,26 +161,32 @@ struct BodyProxy {
     std::vector<ColliderProxy*> children;  // in the compound
     std::vector<ColliderProxy*> followers; // alone in the world, following it (triggers, meshes)
 
+    BodyState state = BodyState::Entering;
     PoseChain chain;
     glm::vec3 scale{1.0f};
-    bool poseValid = true;
-    bool inWorld = false;
-    bool shapeDirty = true;
-    bool aabbDirty = false;
+    BodySettings settings;
 
-    // The settings last applied, to notice edits.
-    float mass = 0.0f;
-    float drag = 0.0f;
-    float angularDrag = 0.0f;
-    bool useGravity = true;
-    bool kinematic = false;
-    std::int32_t constraints = 0;
+    // MovePosition / MoveRotation, applied at the next step.
+    std::optional<glm::vec3> targetPosition;
+    std::optional<glm::quat> targetRotation;
+    bool movedToTarget = false; // this step: a kinematic body moves only so
 
-    bool hasTargetPosition = false;
-    bool hasTargetRotation = false;
-    bool targetApplied = false;
-    glm::vec3 targetPosition{0.0f};
-    glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool inWorld() const {
+        return state == BodyState::InWorld || state == BodyState::Moved ||
+               state == BodyState::Changed;
+    }
+    bool hasPose() const { return state != BodyState::NoPose; }
+    // Needs a finish: the full one while Entering or Changed, its box alone while Moved.
+    void MarkChanged() {
+        if (state == BodyState::InWorld || state == BodyState::Moved) {
+            state = BodyState::Changed;
+        }
+    }
+    void MarkMoved() {
+        if (state == BodyState::InWorld) {
+            state = BodyState::Moved;
+        }
+    }
 };
 
 // Sides of a trigger pair, as bits: a hook run for one side may end the pair before the other
