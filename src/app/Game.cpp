@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/backend/GlRenderer.h"
@@ -40,6 +41,29 @@ bool LoadGameLayers() {
         return false;
     }
     return true;
+}
+
+// Scenario screenshots: the frame just drawn, read back before it is presented.
+bool TakePicture(const std::string& path, std::string& error) {
+    return WritePng(ReadFramebuffer(Screen::width(), Screen::height()), path, error);
+}
+
+// Reads the script and sets up its runner. Returns 0, or after saying why, 2 for a script that
+// cannot be read (a bad start) and 1 for a faulty line (a failed scenario).
+int StartScript(const CommandLine& options, std::optional<ScenarioRunner>& runner) {
+    try {
+        ScenarioScript script = ScenarioScript::Load(options.script);
+        try {
+            runner.emplace(std::move(script), options.frameTime, TakePicture);
+        } catch (const ScenarioParseError& e) {
+            throw ScenarioParseError(options.script, e); // Load names the file, the runner not
+        }
+    } catch (const ScenarioParseError& e) {
+        const bool unreadable = e.line() == 0;
+        std::fprintf(stderr, "%s: %s\n", unreadable ? "error" : "scenario failed", e.what());
+        return unreadable ? 2 : 1;
+    }
+    return 0;
 }
 
 bool WriteDump(const std::string& path, Runtime& runtime, std::uint64_t frames) {
@@ -74,12 +98,9 @@ int RunGame(const CommandLine& options) {
 
     std::optional<ScenarioRunner> runner;
     if (!options.script.empty()) {
-        try {
-            runner.emplace(ScenarioScript::Load(options.script), options.frameTime);
-        } catch (const ScenarioParseError& e) {
-            std::fprintf(stderr, "scenario failed: %s\n", e.what());
+        if (const int status = StartScript(options, runner); status != 0) {
             PlayerPrefs::Use(nullptr);
-            return 1;
+            return status;
         }
     }
 
@@ -103,9 +124,10 @@ int RunGame(const CommandLine& options) {
         if (runner) {
             runtime.AddHooks(&*runner);
         }
-        // A headless run draws only for a screenshot, offscreen, and only that frame.
+        // A headless run draws only for screenshots (--screenshot or a script's), offscreen, and
+        // only on their frames.
         std::unique_ptr<GameWindow> window;
-        if (!headless || !options.screenshot.empty()) {
+        if (!headless || !options.screenshot.empty() || (runner && runner->takesPictures())) {
             window = GameWindow::Open(headless ? Window::Kind::Offscreen : Window::Kind::Desktop,
                                       options.fullscreen, runtime, error);
             if (!window) {
@@ -135,7 +157,9 @@ int RunGame(const CommandLine& options) {
                 }
                 frameTime = window->TakeFrameTime();
             } else if (window) {
-                window->renderer().setEnabled(runtime.frameCount() == screenshot->frame());
+                const std::uint64_t frame = runtime.frameCount();
+                window->renderer().setEnabled((screenshot && frame == screenshot->frame()) ||
+                                              (runner && runner->needsPicture(frame)));
             }
             runtime.Step(frameTime);
             ++ran;

@@ -6,16 +6,36 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
-std::string Quote(const std::string& text) {
-    return "\"" + text + "\"";
+// ---- messages ----
+
+// Built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
+// `"literal" + std::string`, which inserts at the front of the right-hand string.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) {
+        out.append(part);
+    }
+    return out;
+}
+
+std::string Quote(std::string_view text) {
+    return Concat({"\"", text, "\""});
+}
+
+std::string Named(std::string_view name) {
+    return Concat({"'", name, "'"});
 }
 
 std::string Show(const FieldValue& value) {
@@ -25,18 +45,29 @@ std::string Show(const FieldValue& value) {
         std::string operator()(float f) const { return FormatFloat(f); }
         std::string operator()(const std::string& s) const { return Quote(s); }
         std::string operator()(const glm::vec2& v) const {
-            return FormatFloat(v.x) + " " + FormatFloat(v.y);
+            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y)});
         }
         std::string operator()(const glm::vec3& v) const {
-            return FormatFloat(v.x) + " " + FormatFloat(v.y) + " " + FormatFloat(v.z);
+            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y), " ", FormatFloat(v.z)});
         }
         std::string operator()(const glm::vec4& v) const {
-            return FormatFloat(v.x) + " " + FormatFloat(v.y) + " " + FormatFloat(v.z) + " " +
-                   FormatFloat(v.w);
+            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y), " ", FormatFloat(v.z), " ",
+                           FormatFloat(v.w)});
         }
         std::string operator()(const glm::quat& q) const { return (*this)(Rotation::ToEuler(q)); }
     };
     return std::visit(Visitor{}, value);
+}
+
+std::string ShowNumbers(const std::vector<double>& numbers) {
+    std::string text;
+    for (double n : numbers) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += FormatDouble(n);
+    }
+    return text;
 }
 
 std::string Show(const ScriptValue& value) {
@@ -47,15 +78,258 @@ std::string Show(const ScriptValue& value) {
         return FormatDouble(value.number);
     case ScriptValue::Kind::Text:
         return Quote(value.text);
-    case ScriptValue::Kind::Numbers: {
-        std::string text;
-        for (double n : value.numbers) {
-            text += (text.empty() ? "" : " ") + FormatDouble(n);
-        }
-        return text;
-    }
+    case ScriptValue::Kind::Numbers:
+        return ShowNumbers(value.numbers);
     }
     return "?";
+}
+
+std::string Mismatch(std::string_view expected, std::string_view found) {
+    return Concat({"expected ", expected, ", found ", found});
+}
+
+// ---- problems ----
+
+// Why a line could not do or check what it says. Thrown by the steps below and caught where a
+// line is played. A lasting problem (an unknown type, a value a field cannot take) stays so;
+// the rest (an object that is not there yet) may change from frame to frame.
+struct Problem {
+    std::string message;
+    bool lasting = false;
+};
+
+[[noreturn]] void NotThere(std::string message) {
+    throw Problem{std::move(message), false};
+}
+[[noreturn]] void Fault(std::string message) {
+    throw Problem{std::move(message), true};
+}
+
+// ---- addresses ----
+
+Scene& ActiveScene() {
+    Scene* scene = Runtime::Current().activeScene();
+    if (scene == nullptr) {
+        NotThere("no scene is loaded");
+    }
+    return *scene;
+}
+
+const TypeInfo& TypeNamed(const std::string& name) {
+    const TypeInfo* type = TypeRegistry::Find(name);
+    if (type == nullptr) {
+        Fault(Concat({"unknown component type ", Named(name)}));
+    }
+    return *type;
+}
+
+bool IsReference(const FieldType& type) {
+    return type.kind == FieldKind::GameObjectRef || type.kind == FieldKind::ComponentRef;
+}
+
+// Depth first, in child order, inactive objects included; no recursion, as scenes nest deep.
+GameObject* FirstDescendant(const Transform& from, const std::string& name) {
+    std::vector<Transform*> pending(from.children().rbegin(), from.children().rend());
+    while (!pending.empty()) {
+        Transform* next = pending.back();
+        pending.pop_back();
+        if (next->gameObject()->name() == name) {
+            return next->gameObject();
+        }
+        pending.insert(pending.end(), next->children().rbegin(), next->children().rend());
+    }
+    return nullptr;
+}
+
+// Walks an address from its root through its steps to one object.
+class AddressWalk {
+public:
+    explicit AddressWalk(const Address& address) : address_(address) {}
+
+    GameObject& Resolve() {
+        object_ = &Root();
+        for (step_ = 0; step_ < address_.steps.size(); ++step_) {
+            Take(address_.steps[step_]);
+        }
+        return *object_;
+    }
+
+private:
+    [[noreturn]] void Unresolved(std::string_view why) const {
+        NotThere(Concat({"address ", Named(address_.text), ": ", why}));
+    }
+
+    GameObject& Root() {
+        Scene& scene = ActiveScene();
+        if (address_.root == Address::Root::Type) {
+            rootType_ = &TypeNamed(address_.typeName);
+            for (const auto& candidate : scene.objects()) {
+                if (candidate->GetComponent(*rootType_) != nullptr) {
+                    return *candidate;
+                }
+            }
+            NotThere(Concat({"no object has a ", address_.typeName}));
+        }
+        if (address_.root == Address::Root::Name) {
+            for (const auto& candidate : scene.objects()) {
+                if (candidate->name() == address_.name) {
+                    return *candidate;
+                }
+            }
+            Unresolved(Concat({"no object is called ", Named(address_.name)}));
+        }
+        std::string path;
+        for (const std::string& part : address_.path) {
+            path += path.empty() ? "" : "/";
+            path += part;
+        }
+        GameObject* object = scene.FindByPath(path);
+        if (object == nullptr) {
+            NotThere(Concat(
+                {"address ", Named(address_.text), " does not resolve: no object ", Named(path)}));
+        }
+        return *object;
+    }
+
+    void Take(const AddressStep& step) {
+        switch (step.kind) {
+        case AddressStep::Kind::Field:
+            ThroughField(step.name);
+            break;
+        case AddressStep::Kind::Index:
+            Unresolved(Concat({"[", std::to_string(step.index), "] needs a list field"}));
+        case AddressStep::Kind::ChildName:
+            ToChild(object_->transform()->Find(step.name), Named(step.name));
+            break;
+        case AddressStep::Kind::ChildIndex: {
+            GameObject* child = object_->child(step.index);
+            ToChild(child ? child->transform() : nullptr,
+                    Concat({"#", std::to_string(step.index)}));
+            break;
+        }
+        case AddressStep::Kind::Descendant:
+            object_ = FirstDescendant(*object_->transform(), step.name);
+            if (object_ == nullptr) {
+                Unresolved(Concat({"no descendant is called ", Named(step.name)}));
+            }
+            rootType_ = nullptr;
+            break;
+        }
+    }
+
+    void ToChild(Transform* child, const std::string& which) {
+        if (child == nullptr) {
+            Unresolved(Concat({Named(object_->name()), " has no child ", which}));
+        }
+        object_ = child->gameObject();
+        rootType_ = nullptr;
+    }
+
+    // The first component with a reference field of that name; the @Type's own one first.
+    std::pair<Component*, const FieldInfo*> ReferenceField(const std::string& name) const {
+        if (rootType_ != nullptr) {
+            Component* own = object_->GetComponent(*rootType_);
+            if (const FieldInfo* field = own->GetType().FindField(name)) {
+                return {own, field};
+            }
+        }
+        for (const auto& component : object_->components()) {
+            if (const FieldInfo* field = component->GetType().FindField(name)) {
+                return {component.get(), field};
+            }
+        }
+        return {nullptr, nullptr};
+    }
+
+    void ThroughField(const std::string& name) {
+        auto [owner, field] = ReferenceField(name);
+        rootType_ = nullptr;
+        if (field == nullptr || !field->address) {
+            Unresolved(Concat({"no component on ", Named(object_->name()),
+                               " has a reference field ", Named(name)}));
+        }
+        void* storage = field->address(owner);
+        if (field->type->kind == FieldKind::List && IsReference(*field->type->element)) {
+            object_ = &ListElement(*field->type, storage);
+            return;
+        }
+        if (!IsReference(*field->type)) {
+            Unresolved(Concat({"field ", Named(name), " is not a reference"}));
+        }
+        object_ = ReferencedObject(*field->type, storage);
+        if (object_ == nullptr) {
+            Unresolved(Concat({"field ", Named(name), " is empty"}));
+        }
+    }
+
+    // A list field takes the [i] step that follows it.
+    GameObject& ListElement(const FieldType& list, void* storage) {
+        const bool indexed = step_ + 1 < address_.steps.size() &&
+                             address_.steps[step_ + 1].kind == AddressStep::Kind::Index;
+        if (!indexed) {
+            if (step_ + 1 == address_.steps.size()) {
+                NotThere(Concat({"address ", Named(address_.text), " ends at a list; add [i]"}));
+            }
+            Unresolved("a list needs [i] next");
+        }
+        const int index = address_.steps[++step_].index;
+        const std::size_t size = list.listSize(storage);
+        if (static_cast<std::size_t>(index) >= size) {
+            Unresolved(Concat({"index ", std::to_string(index), " is outside the list of ",
+                               std::to_string(size)}));
+        }
+        GameObject* element =
+            ReferencedObject(*list.element, list.listAt(storage, static_cast<std::size_t>(index)));
+        if (element == nullptr) {
+            Unresolved(Concat({"element ", std::to_string(index), " is empty"}));
+        }
+        return *element;
+    }
+
+    const Address& address_;
+    GameObject* object_ = nullptr;
+    const TypeInfo* rootType_ = nullptr; // the @Type root's own type, until the first step
+    std::size_t step_ = 0;
+};
+
+GameObject& Resolve(const Address& address) {
+    return AddressWalk(address).Resolve();
+}
+
+Component& ComponentOf(GameObject& object, const std::string& typeName) {
+    const TypeInfo& type = TypeNamed(typeName);
+    Component* component = object.GetComponent(type);
+    if (component == nullptr) {
+        NotThere(Concat({Named(object.name()), " has no ", typeName}));
+    }
+    return *component;
+}
+
+// The first component on `object` with a field `name` of the given kind (labels, images).
+std::pair<Component*, const FieldInfo*> FieldByKind(GameObject& object, const std::string& name,
+                                                    FieldKind kind) {
+    for (const auto& component : object.components()) {
+        const FieldInfo* field = component->GetType().FindField(name);
+        if (field != nullptr && field->type->kind == kind) {
+            return {component.get(), field};
+        }
+    }
+    NotThere(Concat({Named(object.name()), " has no component with a field ", Named(name)}));
+}
+
+// ---- field values ----
+
+int Dimension(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Vec2:
+        return 2;
+    case FieldKind::Vec3:
+        return 3;
+    case FieldKind::Vec4:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 int MemberIndex(const std::string& member) {
@@ -72,19 +346,6 @@ int MemberIndex(const std::string& member) {
     return j == std::string::npos ? -1 : static_cast<int>(j);
 }
 
-int Dimension(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::Vec2:
-        return 2;
-    case FieldKind::Vec3:
-        return 3;
-    case FieldKind::Vec4:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 float* Components(FieldValue& value) {
     if (auto* v2 = std::get_if<glm::vec2>(&value)) {
         return &v2->x;
@@ -98,330 +359,115 @@ float* Components(FieldValue& value) {
     return nullptr;
 }
 
-// A field's value (or one component of it) as a plain value, with a kind to compare against.
-struct Target {
+float ComponentAt(FieldValue value, int index) {
+    return Components(value)[index];
+}
+
+// A field's value, or one component of it, as a script names it (`Type.field[.member]`).
+struct FieldTarget {
+    Component* owner = nullptr;
     const FieldInfo* field = nullptr;
     FieldValue whole;
-    int member = -1; // component index inside a vector, or -1 for the whole value
+    int member = -1; // a component inside a vector, or -1 for the whole value
 };
 
-} // namespace
-
-std::uint64_t ScenarioRunner::FrameOf(const ScriptTime& time, double frameTime) {
-    if (time.isFrame) {
-        return static_cast<std::uint64_t>(time.frame);
+FieldTarget TargetOf(const Address& address, const MemberPath& path) {
+    FieldTarget target;
+    target.owner = &ComponentOf(Resolve(address), path.typeName);
+    target.field = target.owner->GetType().FindField(path.name);
+    if (target.field == nullptr) {
+        Fault(Concat({path.typeName, " has no field ", Named(path.name)}));
     }
-    // Run time of frame n is n * frameTime; a hair of tolerance keeps 1s at frame 60 exactly.
-    const double frames = std::ceil(time.seconds / frameTime - 1e-9);
-    return frames <= 0 ? 0 : static_cast<std::uint64_t>(frames);
-}
-
-ScenarioRunner::ScenarioRunner(ScenarioScript script, double frameTime)
-    : script_(std::move(script)) {
-    for (const ScriptLine& line : script_.lines) {
-        timeline_.push_back({FrameOf(line.time, frameTime), &line});
+    const FieldType& type = *target.field->type;
+    if (!type.IsPlain() && type.kind != FieldKind::Enum) {
+        Fault(Concat({"field ", Named(path.name), " (", type.typeName,
+                      ") cannot be read or written by a script"}));
     }
-    std::stable_sort(timeline_.begin(), timeline_.end(),
-                     [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
-    for (const Timed& t : timeline_) {
-        lastFrame_ = std::max(lastFrame_, t.frame);
-    }
-}
-
-void ScenarioRunner::Fail(const ScriptLine& line, const std::string& message) {
-    if (failure_.empty()) {
-        failure_ = "line " + std::to_string(line.lineNumber) + ", frame " + std::to_string(frame_) +
-                   ": " + line.source + ": " + message;
-    }
-}
-
-bool IsExpectation(ScriptAction action) {
-    return action >= ScriptAction::ExpectActive;
-}
-
-void ScenarioRunner::BeforeFrame(std::uint64_t frame) {
-    frame_ = frame;
-    for (const Ref<GameObject>& dragged : pendingEndDrags_) {
-        PointerEventQueue::Push(Runtime::Current(), {PointerEventKind::EndDrag, dragged, {}});
-    }
-    pendingEndDrags_.clear();
-    for (std::size_t i = next_; i < timeline_.size() && timeline_[i].frame <= frame; ++i) {
-        if (!failed() && !IsExpectation(timeline_[i].line->action)) {
-            Apply(*timeline_[i].line);
-        }
-    }
-}
-
-void ScenarioRunner::AfterFrame(std::uint64_t frame) {
-    frame_ = frame;
-    while (next_ < timeline_.size() && timeline_[next_].frame <= frame) {
-        const ScriptLine& line = *timeline_[next_].line;
-        if (!failed() && IsExpectation(line.action)) {
-            Check(line);
-        }
-        ++next_;
-    }
-}
-
-GameObject* ScenarioRunner::Resolve(const ScriptLine& line, const Address& address) {
-    Scene* scene = Runtime::Current().activeScene();
-    if (scene == nullptr) {
-        Fail(line, "no scene is loaded");
-        return nullptr;
-    }
-    GameObject* object = nullptr;
-    const TypeInfo* rootType = nullptr;
-    if (address.byType) {
-        rootType = TypeRegistry::Find(address.typeName);
-        if (rootType == nullptr) {
-            Fail(line, "unknown component type '" + address.typeName + "'");
-            return nullptr;
-        }
-        for (const auto& candidate : scene->objects()) {
-            if (candidate->GetComponent(*rootType) != nullptr) {
-                object = candidate.get();
-                break;
-            }
-        }
-        if (object == nullptr) {
-            Fail(line, "no object has a " + address.typeName);
-            return nullptr;
-        }
-    } else {
-        std::string path;
-        for (const std::string& part : address.path) {
-            path += (path.empty() ? "" : "/") + part;
-        }
-        object = scene->FindByPath(path);
-        if (object == nullptr) {
-            Fail(line, "address '" + address.text + "' does not resolve: no object '" + path + "'");
-            return nullptr;
-        }
-    }
-
-    // A list reached by a field step, waiting for its [i].
-    const FieldType* listType = nullptr;
-    void* listAddress = nullptr;
-    auto isReference = [](const FieldType& type) {
-        return type.kind == FieldKind::GameObjectRef || type.kind == FieldKind::ComponentRef;
-    };
-
-    for (const AddressStep& step : address.steps) {
-        const std::string where = "address '" + address.text + "'";
-        if (listType != nullptr && step.kind != AddressStep::Kind::Index) {
-            Fail(line, where + ": a list needs [i] next");
-            return nullptr;
-        }
-        switch (step.kind) {
-        case AddressStep::Kind::Field: {
-            const FieldInfo* field = nullptr;
-            Component* owner = nullptr;
-            // The @Type's own component is searched first, then the rest of the object.
-            if (rootType != nullptr) {
-                owner = object->GetComponent(*rootType);
-                field = owner->GetType().FindField(step.name);
-            }
-            for (std::size_t i = 0; field == nullptr && i < object->components().size(); ++i) {
-                owner = object->components()[i].get();
-                field = owner->GetType().FindField(step.name);
-            }
-            rootType = nullptr;
-            if (field == nullptr || !field->address) {
-                Fail(line, where + ": no component on '" + object->name() +
-                               "' has a reference field '" + step.name + "'");
-                return nullptr;
-            }
-            void* storage = field->address(owner);
-            if (field->type->kind == FieldKind::List && isReference(*field->type->element)) {
-                listType = field->type;
-                listAddress = storage;
-                break;
-            }
-            if (!isReference(*field->type)) {
-                Fail(line, where + ": field '" + step.name + "' is not a reference");
-                return nullptr;
-            }
-            object = ReferencedObject(*field->type, storage);
-            if (object == nullptr) {
-                Fail(line, where + ": field '" + step.name + "' is empty");
-                return nullptr;
-            }
-            break;
-        }
-        case AddressStep::Kind::Index: {
-            if (listType == nullptr) {
-                Fail(line, where + ": [" + std::to_string(step.index) + "] needs a list field");
-                return nullptr;
-            }
-            const std::size_t size = listType->listSize(listAddress);
-            if (static_cast<std::size_t>(step.index) >= size) {
-                Fail(line, where + ": index " + std::to_string(step.index) +
-                               " is outside the list of " + std::to_string(size));
-                return nullptr;
-            }
-            object =
-                ReferencedObject(*listType->element, listType->listAt(listAddress, step.index));
-            listType = nullptr;
-            if (object == nullptr) {
-                Fail(line, where + ": element " + std::to_string(step.index) + " is empty");
-                return nullptr;
-            }
-            break;
-        }
-        case AddressStep::Kind::ChildName: {
-            Transform* child = object->transform()->Find(step.name);
-            if (child == nullptr) {
-                Fail(line, where + ": '" + object->name() + "' has no child '" + step.name + "'");
-                return nullptr;
-            }
-            object = child->gameObject();
-            rootType = nullptr;
-            break;
-        }
-        case AddressStep::Kind::ChildIndex: {
-            GameObject* child = object->child(step.index);
-            if (child == nullptr) {
-                Fail(line, where + ": '" + object->name() + "' has no child #" +
-                               std::to_string(step.index));
-                return nullptr;
-            }
-            object = child;
-            rootType = nullptr;
-            break;
-        }
-        }
-    }
-    if (listType != nullptr) {
-        Fail(line, "address '" + address.text + "' ends at a list; add [i]");
-        return nullptr;
-    }
-    return object;
-}
-
-Component* ScenarioRunner::ComponentOf(const ScriptLine& line, GameObject& object,
-                                       const std::string& typeName) {
-    const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (type == nullptr) {
-        Fail(line, "unknown component type '" + typeName + "'");
-        return nullptr;
-    }
-    Component* component = object.GetComponent(*type);
-    if (component == nullptr) {
-        Fail(line, "'" + object.name() + "' has no " + typeName);
-    }
-    return component;
-}
-
-Component* ScenarioRunner::WithField(GameObject& object, const std::string& name, int kind,
-                                     const FieldInfo** field) {
-    for (const auto& c : object.components()) {
-        const FieldInfo* f = c->GetType().FindField(name);
-        if (f != nullptr && static_cast<int>(f->type->kind) == kind) {
-            *field = f;
-            return c.get();
-        }
-    }
-    return nullptr;
-}
-
-namespace {
-
-// Reads `member` of a field; false with a message when the field has no such member.
-bool ReadTarget(Component& c, const FieldInfo& field, const MemberPath& path, Target& out,
-                std::string& message) {
-    if (!field.type->IsPlain() && field.type->kind != FieldKind::Enum) {
-        message = "field '" + field.name + "' (" + field.type->typeName +
-                  ") cannot be read or written by a script";
-        return false;
-    }
-    out.field = &field;
-    out.whole = field.Get(&c);
+    target.whole = target.field->Get(target.owner);
     if (path.members.empty()) {
-        return true;
+        return target;
     }
-    if (path.members.size() == 1 && Dimension(field.type->kind) > 0) {
-        const int index = MemberIndex(path.members[0]);
-        if (index >= 0 && index < Dimension(field.type->kind)) {
-            out.member = index;
-            return true;
-        }
+    const int index = path.members.size() == 1 ? MemberIndex(path.members[0]) : -1;
+    if (index < 0 || index >= Dimension(type.kind)) {
+        Fault(Concat({"field ", Named(path.name), " has no member ", Named(path.members[0])}));
     }
-    message = "field '" + field.name + "' has no member '" + path.members[0] + "'";
-    return false;
+    target.member = index;
+    return target;
 }
 
-// Converts a script value to the field's kind (or to one float for a member).
-bool Convert(const ScriptValue& value, const Target& target, FieldValue& out,
-             std::string& message) {
-    const FieldKind kind = target.field->type->kind;
+float FloatFrom(double number) {
+    if (!FitsFloat(number)) {
+        Fault("the value is out of float range");
+    }
+    return NarrowToFloat(number);
+}
+
+// The one conversion of a script value to the target's kind (or to one float for a member).
+// Out-of-range numbers are errors, never wrapped or saturated.
+FieldValue ToFieldValue(const ScriptValue& value, const FieldTarget& target) {
+    const FieldType& type = *target.field->type;
     const bool number = value.kind == ScriptValue::Kind::Number;
+    const bool numbers = value.kind == ScriptValue::Kind::Numbers;
     if (target.member >= 0) {
         if (!number) {
-            message = "expected a number";
-            return false;
+            Fault("expected a number");
         }
-        out = target.whole;
-        Components(out)[target.member] = static_cast<float>(value.number);
-        return true;
+        FieldValue out = target.whole;
+        Components(out)[target.member] = FloatFrom(value.number);
+        return out;
     }
-    switch (kind) {
+    switch (type.kind) {
     case FieldKind::Bool:
         if (value.kind == ScriptValue::Kind::Bool) {
-            out = value.boolean;
-            return true;
+            return value.boolean;
         }
         break;
     case FieldKind::Int:
     case FieldKind::Enum:
         if (number && value.isInteger) {
-            out = static_cast<std::int32_t>(value.number);
-            return true;
+            if (value.number < INT32_MIN || value.number > INT32_MAX) {
+                Fault("the value is out of range for an int field (-2147483648 to 2147483647)");
+            }
+            return static_cast<std::int32_t>(value.number);
         }
-        if (kind == FieldKind::Enum && value.kind == ScriptValue::Kind::Text) {
-            for (const auto& [name, v] : target.field->type->enumNames) {
-                if (name == value.text) {
-                    out = static_cast<std::int32_t>(v);
-                    return true;
-                }
+        for (const auto& [name, v] : type.enumNames) {
+            if (value.kind == ScriptValue::Kind::Text && name == value.text) {
+                return static_cast<std::int32_t>(v);
             }
         }
         break;
     case FieldKind::Float:
         if (number) {
-            out = static_cast<float>(value.number);
-            return true;
+            return FloatFrom(value.number);
         }
         break;
     case FieldKind::String:
         if (value.kind == ScriptValue::Kind::Text) {
-            out = value.text;
-            return true;
+            return value.text;
         }
         break;
     case FieldKind::Vec2:
     case FieldKind::Vec3:
     case FieldKind::Vec4:
-        if (value.kind == ScriptValue::Kind::Numbers &&
-            static_cast<int>(value.numbers.size()) == Dimension(kind)) {
-            out = target.whole;
-            for (int i = 0; i < Dimension(kind); ++i) {
-                Components(out)[i] = static_cast<float>(value.numbers[static_cast<std::size_t>(i)]);
+        if (numbers && static_cast<int>(value.numbers.size()) == Dimension(type.kind)) {
+            FieldValue out = target.whole;
+            for (std::size_t i = 0; i < value.numbers.size(); ++i) {
+                Components(out)[i] = FloatFrom(value.numbers[i]);
             }
-            return true;
+            return out;
         }
         break;
     case FieldKind::Quat:
-        if (value.kind == ScriptValue::Kind::Numbers && value.numbers.size() == 3) {
-            out = Rotation::FromEuler(
-                glm::vec3(value.numbers[0], value.numbers[1], value.numbers[2]));
-            return true;
+        if (numbers && value.numbers.size() == 3) {
+            return Rotation::FromEuler(glm::vec3(FloatFrom(value.numbers[0]),
+                                                 FloatFrom(value.numbers[1]),
+                                                 FloatFrom(value.numbers[2])));
         }
         break;
     default:
         break;
     }
-    message = "a " + target.field->type->typeName + " field cannot take " + Show(value);
-    return false;
+    Fault(Concat({"a ", type.typeName, " field cannot take ", Show(value)}));
 }
 
 bool Near(float a, float b, double tolerance) {
@@ -429,14 +475,18 @@ bool Near(float a, float b, double tolerance) {
 }
 
 // The member or whole value compared with tolerance for numbers.
-bool Matches(const Target& target, const FieldValue& expected, double tolerance) {
+bool Matches(const FieldTarget& target, const FieldValue& expected, double tolerance) {
     if (target.member >= 0) {
-        FieldValue found = target.whole;
-        FieldValue want = expected;
-        return Near(Components(found)[target.member], Components(want)[target.member], tolerance);
+        return Near(ComponentAt(target.whole, target.member), ComponentAt(expected, target.member),
+                    tolerance);
     }
     if (const auto* f = std::get_if<float>(&target.whole)) {
         return Near(*f, std::get<float>(expected), tolerance);
+    }
+    if (const auto* i = std::get_if<std::int32_t>(&target.whole);
+        i != nullptr && target.field->type->kind == FieldKind::Int) {
+        const double difference = static_cast<double>(*i) - std::get<std::int32_t>(expected);
+        return std::abs(difference) <= tolerance;
     }
     FieldValue found = target.whole;
     FieldValue want = expected;
@@ -456,282 +506,454 @@ bool Matches(const Target& target, const FieldValue& expected, double tolerance)
     return found == want;
 }
 
-std::string ShowTarget(const Target& target) {
+std::string ShowTarget(const FieldTarget& target) {
     if (target.member >= 0) {
-        FieldValue copy = target.whole;
-        return FormatFloat(Components(copy)[target.member]);
+        return FormatFloat(ComponentAt(target.whole, target.member));
     }
     return Show(target.whole);
 }
 
-} // namespace
+// ---- acts: at the start of their frame ----
 
-void ScenarioRunner::Apply(const ScriptLine& line) {
-    Runtime& runtime = Runtime::Current();
-    switch (line.action) {
-    case ScriptAction::Click:
-    case ScriptAction::Drag: {
-        GameObject* object = Resolve(line, line.address);
-        if (object == nullptr) {
-            return;
-        }
-        if (line.action == ScriptAction::Click) {
-            // A tap: press, release, click, as a finger on the screen gives them.
-            for (PointerEventKind kind :
-                 {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
-                PointerEventQueue::Push(runtime, {kind, object, {}});
-            }
-        } else {
-            PointerEventData data;
-            data.delta = glm::vec2(static_cast<float>(line.amount), 0.0f);
-            PointerEventQueue::Push(runtime, {PointerEventKind::Drag, object, data});
-            // A finger lifts after it has moved: the end of the drag comes with the next frame,
-            // so whatever follows the handle in this frame's update has seen the movement.
-            pendingEndDrags_.push_back(object);
-        }
-        return;
-    }
-    case ScriptAction::Key: {
-        const KeyCode key = KeyCodeFromName(line.name);
-        if (key == KeyCode::None) {
-            Fail(line, "unknown key '" + line.name + "'");
-            return;
-        }
-        runtime.Get<InputState>().QueueEvent(
-            {line.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key, "", 0.0f});
-        return;
-    }
-    case ScriptAction::Button:
-        runtime.Get<InputState>().QueueEvent(
-            {line.down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, KeyCode::None,
-             line.name, 0.0f});
-        return;
-    case ScriptAction::Axis:
-        runtime.Get<InputState>().QueueEvent(
-            {InputEvent::Kind::Axis, KeyCode::None, line.name, static_cast<float>(line.amount)});
-        return;
-    case ScriptAction::Scroll:
-        runtime.Get<InputState>().QueueEvent(
-            {InputEvent::Kind::Scroll, KeyCode::None, "", static_cast<float>(line.amount)});
-        return;
-    case ScriptAction::Call: {
-        GameObject* object = Resolve(line, line.address);
-        Component* c = object ? ComponentOf(line, *object, line.member.typeName) : nullptr;
-        if (c == nullptr) {
-            return;
-        }
-        const MethodInfo* method = c->GetType().FindMethod(line.member.name);
-        if (method == nullptr) {
-            Fail(line, line.member.typeName + " has no method '" + line.member.name + "'");
-            return;
-        }
-        MethodArgument arg;
-        arg.kind = method->argument;
-        using Kind = MethodArgument::Kind;
-        const auto& given = line.argument;
-        bool ok = true;
-        switch (method->argument) {
-        case Kind::None:
-            ok = !given;
-            break;
-        case Kind::Text:
-            ok = given && given->kind == CallArgument::Kind::Text;
-            arg.text = ok ? given->value.text : "";
-            break;
-        case Kind::Number:
-            ok = given && given->kind == CallArgument::Kind::Number;
-            arg.number = ok ? given->value.number : 0.0;
-            break;
-        case Kind::Bool:
-            ok = given && given->kind == CallArgument::Kind::Bool;
-            arg.flag = ok && given->value.boolean;
-            break;
-        case Kind::Object:
-            ok = given && given->kind == CallArgument::Kind::Object;
-            if (ok) {
-                GameObject* target = Resolve(line, given->object);
-                if (target == nullptr) {
-                    return;
-                }
-                arg.object = target;
-            }
-            break;
-        }
-        if (!ok) {
-            Fail(line,
-                 "the argument does not fit " + line.member.typeName + "." + line.member.name);
-            return;
-        }
-        method->invoke(c, arg);
-        return;
-    }
-    case ScriptAction::SetField: {
-        GameObject* object = Resolve(line, line.address);
-        Component* c = object ? ComponentOf(line, *object, line.member.typeName) : nullptr;
-        if (c == nullptr) {
-            return;
-        }
-        const FieldInfo* field = c->GetType().FindField(line.member.name);
-        if (field == nullptr) {
-            Fail(line, line.member.typeName + " has no field '" + line.member.name + "'");
-            return;
-        }
-        Target target;
-        FieldValue value;
-        std::string message;
-        if (!ReadTarget(*c, *field, line.member, target, message) ||
-            !Convert(line.value, target, value, message)) {
-            Fail(line, message);
-            return;
-        }
-        field->Set(c, value);
-        return;
-    }
-    case ScriptAction::SetPref:
-        if (line.prefType == PrefType::Int) {
-            PlayerPrefs::SetInt(line.name, static_cast<std::int32_t>(line.value.number));
-        } else {
-            PlayerPrefs::SetFloat(line.name, static_cast<float>(line.value.number));
-        }
-        return;
-    default:
-        return;
+// What acts reach beyond the runtime.
+struct Stage {
+    std::vector<Ref<GameObject>>& pendingEndDrags;
+};
+
+InputState& InputQueue() {
+    return Runtime::Current().Get<InputState>();
+}
+
+void Act(Stage&, const script::Click& click) {
+    GameObject& object = Resolve(click.target);
+    // A tap: press, release, click, as a finger on the screen gives them.
+    for (PointerEventKind kind :
+         {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
+        PointerEventQueue::Push(Runtime::Current(), {kind, &object, {}});
     }
 }
 
-void ScenarioRunner::Check(const ScriptLine& line) {
-    switch (line.action) {
-    case ScriptAction::ExpectActive: {
-        GameObject* object = Resolve(line, line.address);
-        if (object != nullptr && object->activeSelf() != line.active) {
-            Fail(line, std::string("expected active ") + (line.active ? "true" : "false") +
-                           ", found " + (object->activeSelf() ? "true" : "false"));
-        }
-        return;
+void Act(Stage& stage, const script::Drag& drag) {
+    GameObject& object = Resolve(drag.target);
+    PointerEventData data;
+    data.delta = glm::vec2(NarrowToFloat(drag.dx), 0.0f);
+    PointerEventQueue::Push(Runtime::Current(), {PointerEventKind::Drag, &object, data});
+    // A finger lifts after it has moved: the end of the drag comes with the next frame, so
+    // whatever follows the handle in this frame's update has seen the movement.
+    stage.pendingEndDrags.push_back(&object);
+}
+
+void Act(Stage&, const script::Key& key) {
+    const KeyCode code = KeyCodeFromName(key.key);
+    if (code == KeyCode::None) {
+        Fault(Concat({"unknown key ", Named(key.key)}));
     }
-    case ScriptAction::ExpectText:
-    case ScriptAction::ExpectFill:
-    case ScriptAction::ExpectColor: {
-        GameObject* object = Resolve(line, line.address);
-        if (object == nullptr) {
-            return;
+    InputQueue().QueueEvent(
+        {key.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code, "", 0.0f});
+}
+
+void Act(Stage&, const script::Button& button) {
+    InputQueue().QueueEvent(
+        {button.down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, KeyCode::None,
+         button.button, 0.0f});
+}
+
+void Act(Stage&, const script::Axis& axis) {
+    InputQueue().QueueEvent(
+        {InputEvent::Kind::Axis, KeyCode::None, axis.axis, NarrowToFloat(axis.value)});
+}
+
+void Act(Stage&, const script::Scroll& scroll) {
+    InputQueue().QueueEvent(
+        {InputEvent::Kind::Scroll, KeyCode::None, "", NarrowToFloat(scroll.dy)});
+}
+
+// The script's argument as the method takes it.
+MethodArgument BindArgument(const script::Call& call, const MethodInfo& method) {
+    using Kind = MethodArgument::Kind;
+    const std::optional<CallArgument>& given = call.argument;
+    auto givenKind = [&](CallArgument::Kind kind) { return given && given->kind == kind; };
+    MethodArgument arg;
+    arg.kind = method.argument;
+    bool fits = false;
+    switch (method.argument) {
+    case Kind::None:
+        fits = !given;
+        break;
+    case Kind::Text:
+        fits = givenKind(CallArgument::Kind::Text);
+        arg.text = fits ? given->value.text : "";
+        break;
+    case Kind::Number:
+        fits = givenKind(CallArgument::Kind::Number);
+        arg.number = fits ? given->value.number : 0.0;
+        break;
+    case Kind::Bool:
+        fits = givenKind(CallArgument::Kind::Bool);
+        arg.flag = fits && given->value.boolean;
+        break;
+    case Kind::Object:
+        fits = givenKind(CallArgument::Kind::Object);
+        if (fits) {
+            arg.object = &Resolve(given->object);
         }
-        const FieldInfo* field = nullptr;
-        const char* name = line.action == ScriptAction::ExpectText   ? "text"
-                           : line.action == ScriptAction::ExpectFill ? "fillAmount"
-                                                                     : "color";
-        const FieldKind kind = line.action == ScriptAction::ExpectText   ? FieldKind::String
-                               : line.action == ScriptAction::ExpectFill ? FieldKind::Float
-                                                                         : FieldKind::Vec4;
-        Component* c = WithField(*object, name, static_cast<int>(kind), &field);
-        if (c == nullptr) {
-            Fail(line, "'" + object->name() + "' has no component with a field '" + name + "'");
-            return;
+        break;
+    }
+    if (!fits) {
+        Fault(Concat({"the argument does not fit ", call.method.typeName, ".", call.method.name}));
+    }
+    return arg;
+}
+
+void Act(Stage&, const script::Call& call) {
+    Component& component = ComponentOf(Resolve(call.target), call.method.typeName);
+    const MethodInfo* method = component.GetType().FindMethod(call.method.name);
+    if (method == nullptr) {
+        Fault(Concat({call.method.typeName, " has no method ", Named(call.method.name)}));
+    }
+    method->invoke(&component, BindArgument(call, *method));
+}
+
+void Act(Stage&, const script::SetField& set) {
+    const FieldTarget target = TargetOf(set.target, set.field);
+    target.field->Set(target.owner, ToFieldValue(set.value, target));
+}
+
+void Act(Stage&, const script::SetPref& set) {
+    if (set.type == PrefType::Int) {
+        PlayerPrefs::SetInt(set.key, static_cast<std::int32_t>(set.value.number));
+    } else {
+        PlayerPrefs::SetFloat(set.key, NarrowToFloat(set.value.number));
+    }
+}
+
+void Act(Stage&, const script::SetTimeScale& set) {
+    Time::setTimeScale(NarrowToFloat(set.scale));
+}
+
+// The target's world position plus an offset in its local axes, turned but not scaled.
+glm::vec3 AimPoint(const Address& target, const std::array<double, 3>& offset) {
+    const Transform& transform = *Resolve(target).transform();
+    const glm::vec3 local(NarrowToFloat(offset[0]), NarrowToFloat(offset[1]),
+                          NarrowToFloat(offset[2]));
+    return transform.position() + transform.rotation() * local;
+}
+
+void Act(Stage&, const script::LookAt& look) {
+    Transform& subject = *Resolve(look.subject).transform();
+    subject.LookAt(AimPoint(look.target, look.offset), glm::vec3(0, 1, 0));
+}
+
+void Act(Stage&, const script::Place& place) {
+    Transform& subject = *Resolve(place.subject).transform();
+    subject.setPosition(AimPoint(place.target, place.offset));
+}
+
+// ---- expectations: at the end of their frame ----
+
+// Each check returns nullopt when it holds, else what it found ("expected ..., found ...").
+using Finding = std::optional<std::string>;
+
+Finding Check(const script::ExpectActive& expect) {
+    const bool found = Resolve(expect.target).activeSelf();
+    if (found == expect.active) {
+        return std::nullopt;
+    }
+    return Concat({"expected active ", expect.active ? "true" : "false", ", found ",
+                   found ? "true" : "false"});
+}
+
+Finding Check(const script::ExpectText& expect) {
+    auto [component, field] = FieldByKind(Resolve(expect.target), "text", FieldKind::String);
+    const FieldValue found = field->Get(component);
+    if (std::get<std::string>(found) == expect.text) {
+        return std::nullopt;
+    }
+    return Mismatch(Quote(expect.text), Show(found));
+}
+
+Finding Check(const script::ExpectFill& expect) {
+    auto [component, field] = FieldByKind(Resolve(expect.target), "fillAmount", FieldKind::Float);
+    const FieldValue found = field->Get(component);
+    if (Near(std::get<float>(found), NarrowToFloat(expect.amount), kScenarioFieldTolerance)) {
+        return std::nullopt;
+    }
+    return Mismatch(FormatDouble(expect.amount), Show(found));
+}
+
+Finding Check(const script::ExpectColor& expect) {
+    auto [component, field] = FieldByKind(Resolve(expect.target), "color", FieldKind::Vec4);
+    const FieldValue found = field->Get(component);
+    const glm::vec4 colour = std::get<glm::vec4>(found);
+    for (int i = 0; i < 4; ++i) {
+        if (!Near(colour[i], NarrowToFloat(expect.rgba[static_cast<std::size_t>(i)]),
+                  kScenarioColorTolerance)) {
+            return Mismatch(ShowNumbers({expect.rgba.begin(), expect.rgba.end()}), Show(found));
         }
-        const FieldValue found = field->Get(c);
-        if (line.action == ScriptAction::ExpectText) {
-            if (std::get<std::string>(found) != line.text) {
-                Fail(line, "expected " + Quote(line.text) + ", found " + Show(found));
-            }
-        } else if (line.action == ScriptAction::ExpectFill) {
-            if (!Near(std::get<float>(found), static_cast<float>(line.amount),
-                      kScenarioFieldTolerance)) {
-                Fail(line, "expected " + FormatDouble(line.amount) + ", found " + Show(found));
-            }
+    }
+    return std::nullopt;
+}
+
+Finding Check(const script::ExpectField& expect) {
+    const FieldTarget target = TargetOf(expect.target, expect.field);
+    if (Matches(target, ToFieldValue(expect.value, target), expect.tolerance)) {
+        return std::nullopt;
+    }
+    std::string expected = Show(expect.value);
+    if (expect.tolerance != kScenarioFieldTolerance) {
+        expected += " ~";
+        expected += FormatDouble(expect.tolerance);
+    }
+    return Mismatch(expected, ShowTarget(target));
+}
+
+Finding Check(const script::ExpectPref& expect) {
+    const auto entries = PlayerPrefs::Store()->Entries();
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const auto& e) { return e.key == expect.key; });
+    const std::string expected = Show(expect.value);
+    if (it == entries.end()) {
+        return Mismatch(expected, Concat({"no key ", Quote(expect.key)}));
+    }
+    // An int compares as an int: every 32-bit int is exact as a double, not as a float.
+    const bool same = it->isFloat ? Near(it->floatValue, NarrowToFloat(expect.value.number),
+                                         kScenarioFieldTolerance)
+                                  : expect.value.number == static_cast<double>(it->intValue);
+    if (same) {
+        return std::nullopt;
+    }
+    return Mismatch(expected, it->isFloat ? FormatFloat(it->floatValue) : FormatInt(it->intValue));
+}
+
+Finding Check(const script::ExpectNoPref& expect) {
+    if (!PlayerPrefs::HasKey(expect.key)) {
+        return std::nullopt;
+    }
+    return Mismatch(Concat({"no key ", Quote(expect.key)}), "one");
+}
+
+Finding Check(const script::ExpectScene& expect) {
+    const Scene* scene = Runtime::Current().activeScene();
+    const bool same = scene != nullptr && (expect.index ? scene->buildIndex() == *expect.index
+                                                        : scene->name() == expect.name);
+    if (same) {
+        return std::nullopt;
+    }
+    const std::string found =
+        scene ? Concat({Named(scene->name()), " (index ", std::to_string(scene->buildIndex()), ")"})
+              : "no scene";
+    return Mismatch(Concat({"scene ", expect.index ? std::to_string(*expect.index) : expect.name}),
+                    found);
+}
+
+Finding Check(const script::ExpectLog& expect) {
+    if (Debug::CaptureContains(expect.text)) {
+        return std::nullopt;
+    }
+    return Mismatch(Concat({"a log line containing ", Quote(expect.text)}), "none");
+}
+
+Finding Check(const script::ExpectNoLog& expect) {
+    for (const LogEntry& entry : Debug::Captured()) {
+        if (entry.text.find(expect.text) != std::string::npos) {
+            return Mismatch(Concat({"no log line containing ", Quote(expect.text)}),
+                            Quote(entry.text));
+        }
+    }
+    return std::nullopt;
+}
+
+Finding Check(const script::ExpectTimeScale& expect) {
+    const float found = Time::timeScale();
+    if (Near(found, NarrowToFloat(expect.scale), kScenarioFieldTolerance)) {
+        return std::nullopt;
+    }
+    return Mismatch(Concat({"time scale ", FormatDouble(expect.scale)}), FormatFloat(found));
+}
+
+// ---- pictures: at the end of their frame, after it is drawn ----
+
+void Capture(const script::Screenshot& shot, const ScenarioRunner::PictureTaker& take,
+             std::uint64_t frame) {
+    std::string error;
+    if (!take) {
+        Fault("this run cannot take pictures");
+    }
+    if (!take(shot.file, error)) {
+        Fault(error);
+    }
+    Debug::Log(Concat({"Screenshot of frame ", std::to_string(frame), " written to ", shot.file}));
+}
+
+// ---- playing one line ----
+
+template <class A> constexpr ActionKind kKindOf = std::decay_t<A>::kKind;
+
+// nullopt when the expectation holds.
+std::optional<Problem> Evaluate(const ScriptLine& line) {
+    try {
+        const Finding found = std::visit(
+            [](const auto& action) -> Finding {
+                if constexpr (kKindOf<decltype(action)> == ActionKind::Expect) {
+                    return Check(action);
+                } else {
+                    return std::nullopt;
+                }
+            },
+            line.action);
+        if (found) {
+            return Problem{*found, false};
+        }
+        return std::nullopt;
+    } catch (const Problem& problem) {
+        return problem;
+    }
+}
+
+} // namespace
+
+// ---- the timeline ----
+
+std::optional<std::uint64_t> ScenarioRunner::FrameOf(const ScriptTime& time, double frameTime) {
+    if (time.isFrame) {
+        return static_cast<std::uint64_t>(time.frame);
+    }
+    // Run time of frame n is n * frameTime; a hair of tolerance keeps 1s at frame 60 exactly.
+    const double frames = std::ceil(time.seconds / frameTime - 1e-9);
+    // Beyond 2^63 frames no run gets, and the conversion to a count would not be defined.
+    constexpr double kUncountable = 0x1p63;
+    if (!(frames < kUncountable)) {
+        return std::nullopt;
+    }
+    return frames <= 0 ? 0 : static_cast<std::uint64_t>(frames);
+}
+
+ScenarioRunner::Scheduled ScenarioRunner::Schedule(const ScriptLine& line, double frameTime) {
+    const std::optional<std::uint64_t> first = FrameOf(line.time, frameTime);
+    const std::optional<std::uint64_t> last = line.until ? FrameOf(*line.until, frameTime) : first;
+    if (!first || !last) {
+        throw ScenarioParseError(line.lineNumber,
+                                 "the time lies beyond the frames a run can count");
+    }
+    if (*last < *first) {
+        throw ScenarioParseError(line.lineNumber,
+                                 Concat({"the window ends at frame ", std::to_string(*last),
+                                         ", before it starts at frame ", std::to_string(*first)}));
+    }
+    return {&line, *first, *last};
+}
+
+ScenarioRunner::ScenarioRunner(ScenarioScript script, double frameTime, PictureTaker takePicture)
+    : script_(std::move(script)), takePicture_(std::move(takePicture)) {
+    for (const ScriptLine& line : script_.lines) {
+        timeline_.push_back(Schedule(line, frameTime));
+        lastFrame_ = std::max(lastFrame_, timeline_.back().last);
+        if (KindOf(line.action) == ActionKind::Capture) {
+            pictureFrames_.push_back(timeline_.back().first);
+        }
+    }
+    std::stable_sort(timeline_.begin(), timeline_.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.first < b.first; });
+    std::sort(pictureFrames_.begin(), pictureFrames_.end());
+}
+
+bool ScenarioRunner::needsPicture(std::uint64_t frame) const {
+    return std::binary_search(pictureFrames_.begin(), pictureFrames_.end(), frame);
+}
+
+void ScenarioRunner::Fail(const ScriptLine& line, const std::string& message) {
+    if (failure_.empty()) {
+        failure_ = Concat({"line ", std::to_string(line.lineNumber), ", frame ",
+                           std::to_string(frame_), ": ", line.source, ": ", message});
+    }
+}
+
+void ScenarioRunner::BeforeFrame(std::uint64_t frame) {
+    frame_ = frame;
+    for (const Ref<GameObject>& dragged : pendingEndDrags_) {
+        PointerEventQueue::Push(Runtime::Current(), {PointerEventKind::EndDrag, dragged, {}});
+    }
+    pendingEndDrags_.clear();
+    for (; nextStart_ < timeline_.size() && timeline_[nextStart_].first <= frame; ++nextStart_) {
+        const ScriptLine& line = *timeline_[nextStart_].line;
+        if (!failed() && KindOf(line.action) == ActionKind::Act) {
+            RunAct(line);
+        }
+    }
+}
+
+void ScenarioRunner::AfterFrame(std::uint64_t frame) {
+    frame_ = frame;
+    for (; nextEnd_ < timeline_.size() && timeline_[nextEnd_].first <= frame; ++nextEnd_) {
+        const Scheduled& entry = timeline_[nextEnd_];
+        const ActionKind kind = KindOf(entry.line->action);
+        if (failed() || kind == ActionKind::Act) {
+            continue;
+        }
+        if (kind == ActionKind::Capture) {
+            RunCapture(*entry.line);
+        } else if (entry.line->until) {
+            windows_.push_back(&entry);
         } else {
-            const glm::vec4 colour = std::get<glm::vec4>(found);
-            for (int i = 0; i < 4; ++i) {
-                if (!Near(colour[i], static_cast<float>(line.color[static_cast<std::size_t>(i)]),
-                          kScenarioColorTolerance)) {
-                    Fail(line, "expected " + FormatDouble(line.color[0]) + " " +
-                                   FormatDouble(line.color[1]) + " " + FormatDouble(line.color[2]) +
-                                   " " + FormatDouble(line.color[3]) + ", found " + Show(found));
-                    return;
+            RunCheck(*entry.line);
+        }
+    }
+    WatchWindows(frame);
+}
+
+void ScenarioRunner::RunAct(const ScriptLine& line) {
+    Stage stage{pendingEndDrags_};
+    try {
+        std::visit(
+            [&](const auto& action) {
+                if constexpr (kKindOf<decltype(action)> == ActionKind::Act) {
+                    Act(stage, action);
                 }
-            }
-        }
-        return;
+            },
+            line.action);
+    } catch (const Problem& problem) {
+        Fail(line, problem.message);
     }
-    case ScriptAction::ExpectField: {
-        GameObject* object = Resolve(line, line.address);
-        Component* c = object ? ComponentOf(line, *object, line.member.typeName) : nullptr;
-        if (c == nullptr) {
-            return;
-        }
-        const FieldInfo* field = c->GetType().FindField(line.member.name);
-        if (field == nullptr) {
-            Fail(line, line.member.typeName + " has no field '" + line.member.name + "'");
-            return;
-        }
-        Target target;
-        FieldValue expected;
-        std::string message;
-        if (!ReadTarget(*c, *field, line.member, target, message) ||
-            !Convert(line.value, target, expected, message)) {
-            Fail(line, message);
-            return;
-        }
-        if (!Matches(target, expected, kScenarioFieldTolerance)) {
-            Fail(line, "expected " + Show(line.value) + ", found " + ShowTarget(target));
-        }
-        return;
-    }
-    case ScriptAction::ExpectPref: {
-        PreferenceStore& store = *PlayerPrefs::Store();
-        const auto entries = store.Entries();
-        auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const auto& e) { return e.key == line.name; });
-        if (it == entries.end()) {
-            Fail(line, "expected " + Show(line.value) + ", found no key \"" + line.name + "\"");
-            return;
-        }
-        const double found = it->isFloat ? it->floatValue : it->intValue;
-        const bool same = it->isFloat ? Near(it->floatValue, static_cast<float>(line.value.number),
-                                             kScenarioFieldTolerance)
-                                      : found == line.value.number;
-        if (!same) {
-            Fail(line, "expected " + Show(line.value) + ", found " +
-                           (it->isFloat ? FormatFloat(it->floatValue) : FormatInt(it->intValue)));
-        }
-        return;
-    }
-    case ScriptAction::ExpectNoPref:
-        if (PlayerPrefs::HasKey(line.name)) {
-            Fail(line, "expected no key \"" + line.name + "\", found one");
-        }
-        return;
-    case ScriptAction::ExpectScene: {
-        Scene* scene = Runtime::Current().activeScene();
-        const std::string found =
-            scene ? "'" + scene->name() + "' (index " + std::to_string(scene->buildIndex()) + ")"
-                  : "no scene";
-        const bool same =
-            scene != nullptr && (line.sceneIndex ? scene->buildIndex() == *line.sceneIndex
-                                                 : scene->name() == line.name);
-        if (!same) {
-            Fail(line, "expected scene " +
-                           (line.sceneIndex ? std::to_string(*line.sceneIndex) : line.name) +
-                           ", found " + found);
-        }
-        return;
-    }
-    case ScriptAction::ExpectLog:
-        if (!Debug::CaptureContains(line.text)) {
-            Fail(line, "expected a log line containing " + Quote(line.text) + ", found none");
-        }
-        return;
-    case ScriptAction::ExpectNoLog:
-        if (Debug::CaptureContains(line.text)) {
-            for (const LogEntry& e : Debug::Captured()) {
-                if (e.text.find(line.text) != std::string::npos) {
-                    Fail(line, "expected no log line containing " + Quote(line.text) + ", found " +
-                                   Quote(e.text));
-                    break;
+}
+
+void ScenarioRunner::RunCapture(const ScriptLine& line) {
+    try {
+        std::visit(
+            [&](const auto& action) {
+                if constexpr (kKindOf<decltype(action)> == ActionKind::Capture) {
+                    Capture(action, takePicture_, frame_);
                 }
-            }
-        }
-        return;
-    default:
-        return;
+            },
+            line.action);
+    } catch (const Problem& problem) {
+        Fail(line, problem.message);
     }
+}
+
+void ScenarioRunner::RunCheck(const ScriptLine& line) {
+    if (const std::optional<Problem> problem = Evaluate(line)) {
+        Fail(line, problem->message);
+    }
+}
+
+// A window passes at the first frame where it holds, and fails at its last frame with what it
+// found then. A lasting problem fails it at once: waiting cannot mend it.
+void ScenarioRunner::WatchWindows(std::uint64_t frame) {
+    std::erase_if(windows_, [&](const Scheduled* window) {
+        if (failed()) {
+            return false;
+        }
+        const std::optional<Problem> problem = Evaluate(*window->line);
+        if (!problem) {
+            return true;
+        }
+        if (problem->lasting) {
+            Fail(*window->line, problem->message);
+        } else if (frame >= window->last) {
+            Fail(*window->line,
+                 Concat({problem->message, " (never held in frames ", std::to_string(window->first),
+                         "..", std::to_string(window->last), ")"}));
+        }
+        return false;
+    });
 }

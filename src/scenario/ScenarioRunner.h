@@ -1,50 +1,67 @@
-// Plays a scenario script against the running game: input, writes and calls at the start of
-// their frame, expectations at its end. The first failure ends the run.
+// Plays a scenario script against the running game: input, writes, calls and moves at the
+// start of their frame, expectations and screenshots at its end. The first failure ends the run.
 #pragma once
 
 #include "platform/core/Runtime.h"
 #include "scenario/ScenarioScript.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class GameObject;
-class Component;
 
 class ScenarioRunner : public FrameHooks {
 public:
-    ScenarioRunner(ScenarioScript script, double frameTime);
+    // Writes the picture of the frame just drawn to `path` as PNG; false with `error` set when
+    // it cannot. The app supplies it: the harness itself does not draw.
+    using PictureTaker = std::function<bool(const std::string& path, std::string& error)>;
+
+    // Throws ScenarioParseError naming the line when a time lies beyond the frames a run can
+    // count, or a window ends before it starts.
+    ScenarioRunner(ScenarioScript script, double frameTime, PictureTaker takePicture = {});
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     void BeforeFrame(std::uint64_t frame) override;
     void AfterFrame(std::uint64_t frame) override;
 
     bool failed() const { return !failure_.empty(); }
-    // "line 12, frame 360: expect text ...: expected ..., found ..."
+    // "line 12, frame 360: at 6s expect text ...: expected ..., found ..."
     const std::string& failure() const { return failure_; }
-    // The frame of the script's last line; a run without --frames runs through it.
+    // The frame of the script's last line (a window's end); a run without --frames runs
+    // through it.
     std::uint64_t lastFrame() const { return lastFrame_; }
-    // The frame a line belongs to: the first whose run time is at or after the line's time.
-    static std::uint64_t FrameOf(const ScriptTime& time, double frameTime);
+    // Whether a screenshot line falls on `frame`: a headless run draws only such frames.
+    bool needsPicture(std::uint64_t frame) const;
+    bool takesPictures() const { return !pictureFrames_.empty(); }
+    // The frame a time names: the first whose run time is at or after it; nullopt beyond the
+    // frames a run can count.
+    static std::optional<std::uint64_t> FrameOf(const ScriptTime& time, double frameTime);
 
 private:
-    struct Timed {
-        std::uint64_t frame;
+    struct Scheduled {
         const ScriptLine* line;
+        std::uint64_t first;
+        std::uint64_t last; // a window's end; `first` otherwise
     };
 
-    void Apply(const ScriptLine& line);
-    void Check(const ScriptLine& line);
+    static Scheduled Schedule(const ScriptLine& line, double frameTime);
+    void RunAct(const ScriptLine& line);
+    void RunCapture(const ScriptLine& line);
+    void RunCheck(const ScriptLine& line);
+    void WatchWindows(std::uint64_t frame);
     void Fail(const ScriptLine& line, const std::string& message);
-    GameObject* Resolve(const ScriptLine& line, const Address& address);
-    Component* ComponentOf(const ScriptLine& line, GameObject& object, const std::string& type);
-    // The first component on `object` with a field `name` of the given kind.
-    Component* WithField(GameObject& object, const std::string& name, int kind,
-                         const struct FieldInfo** field);
 
     ScenarioScript script_;
-    std::vector<Timed> timeline_;
-    std::size_t next_ = 0;
+    PictureTaker takePicture_;
+    std::vector<Scheduled> timeline_;       // by first frame, file order within a frame
+    std::size_t nextStart_ = 0;             // the next line for BeforeFrame
+    std::size_t nextEnd_ = 0;               // the next line for AfterFrame
+    std::vector<const Scheduled*> windows_; // open and not yet held
+    std::vector<std::uint64_t> pictureFrames_;
     std::uint64_t lastFrame_ = 0;
     std::uint64_t frame_ = 0;
     std::string failure_;

@@ -1,21 +1,37 @@
 #include "scenario/ScenarioScript.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace {
+
+// Every message is built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
+// `"literal" + std::string`, which inserts at the front of the right-hand string.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) {
+        out.append(part);
+    }
+    return out;
+}
+
+std::string Quote(std::string_view s) {
+    return Concat({"'", s, "'"});
+}
 
 std::string WithLine(int line, const std::string& reason) {
     if (line <= 0) {
         return reason;
     }
-    return "line " + std::to_string(line) + ": " + reason;
+    return Concat({"line ", std::to_string(line), ": ", reason});
 }
 
 // Character classes are ASCII on purpose: <cctype> depends on the locale and is undefined for
@@ -51,54 +67,58 @@ bool IsIdentifier(std::string_view s) {
     return true;
 }
 
-std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
 }
 
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 // [+-]digits[.digits][e[+-]digits], with digits on at least one side of the point. The grammar
 // is checked here because from_chars also takes "inf", "nan" and hex forms.
-NumberStatus ScanNumber(std::string_view s, double& value, bool& isInteger) {
+bool HasNumberGrammar(std::string_view s, bool& isInteger) {
     size_t i = 0;
     const size_t n = s.size();
+    auto skipDigits = [&] {
+        const size_t from = i;
+        while (i < n && IsDigit(s[i])) {
+            ++i;
+        }
+        return i - from;
+    };
     if (i < n && (s[i] == '+' || s[i] == '-')) {
         ++i;
     }
-    size_t digits = 0;
-    while (i < n && IsDigit(s[i])) {
+    size_t digits = skipDigits();
+    const bool point = i < n && s[i] == '.';
+    if (point) {
         ++i;
-        ++digits;
-    }
-    bool point = false;
-    if (i < n && s[i] == '.') {
-        point = true;
-        ++i;
-        while (i < n && IsDigit(s[i])) {
-            ++i;
-            ++digits;
-        }
+        digits += skipDigits();
     }
     if (digits == 0) {
-        return NumberStatus::NotANumber;
+        return false;
     }
-    bool exponent = false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        exponent = true;
+    const bool exponent = i < n && (s[i] == 'e' || s[i] == 'E');
+    if (exponent) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) {
             ++i;
         }
-        size_t expDigits = 0;
-        while (i < n && IsDigit(s[i])) {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0) {
-            return NumberStatus::NotANumber;
+        if (skipDigits() == 0) {
+            return false;
         }
     }
-    if (i != n) {
+    isInteger = !point && !exponent;
+    return i == n;
+}
+
+NumberStatus ScanNumber(std::string_view s, double& value, bool& isInteger) {
+    if (!HasNumberGrammar(s, isInteger)) {
         return NumberStatus::NotANumber;
     }
     // from_chars refuses a leading '+'.
@@ -110,720 +130,961 @@ NumberStatus ScanNumber(std::string_view s, double& value, bool& isInteger) {
     if (ec != std::errc() || end != body.data() + body.size()) {
         return NumberStatus::NotANumber;
     }
-    isInteger = !point && !exponent;
     return NumberStatus::Ok;
 }
 
-struct Word {
-    std::string text; // unescaped for a quoted word
-    bool quoted = false;
-    size_t begin = 0; // in the line, quotes included
-    size_t end = 0;
-};
+} // namespace
 
-class LineParser {
+bool FitsFloat(double value) {
+    // Halfway between the largest float and the next power of two; the largest float's last
+    // bit is odd, so a tie rounds up to infinity.
+    constexpr double kFirstOverflow = 0x1.ffffffp+127;
+    return std::abs(value) < kFirstOverflow;
+}
+
+float NarrowToFloat(double value) {
+    // Clamped first: converting a double beyond the float range is not defined everywhere.
+    return static_cast<float>(
+        std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+// ---- words ----
+
+class ScriptWords {
 public:
-    LineParser(std::string_view line, int lineNumber) : line_(line), lineNumber_(lineNumber) {}
+    struct Word {
+        std::string text; // unescaped for a quoted word
+        bool quoted = false;
+        size_t begin = 0; // in the line, quotes included
+        size_t end = 0;
+    };
 
-    std::optional<ScriptLine> Run() {
-        size_t contentEnd = Split();
-        if (words_.empty()) {
-            return std::nullopt;
-        }
-        out_.lineNumber = lineNumber_;
-        out_.source = std::string(Trim(line_.substr(0, contentEnd)));
-
-        const Word& at = Next("'at'");
-        if (at.quoted || at.text != "at") {
-            Fail("a line must start with 'at TIME', found " + Raw(at));
-        }
-        if (AtEnd()) {
-            Fail("missing time after 'at'");
-        }
-        out_.time = ParseTime(Next("a time"));
-        if (AtEnd()) {
-            Fail("missing action after the time");
-        }
-        const Word& action = Next("an action");
-        const std::string name = action.quoted ? std::string() : action.text;
-        if (name == "click") {
-            ParseClick();
-        } else if (name == "key") {
-            ParseKey();
-        } else if (name == "button") {
-            ParseButton();
-        } else if (name == "axis") {
-            ParseAxis();
-        } else if (name == "drag") {
-            ParseDrag();
-        } else if (name == "scroll") {
-            ParseScroll();
-        } else if (name == "call") {
-            ParseCall();
-        } else if (name == "set") {
-            ParseSet();
-        } else if (name == "expect") {
-            ParseExpect();
-        } else {
-            Fail("unknown action " + Raw(action));
-        }
-        return std::move(out_);
+    ScriptWords(std::string_view line, int lineNumber) : line_(line), lineNumber_(lineNumber) {
+        contentEnd_ = Split();
+        end_ = words_.size();
     }
 
-private:
     [[noreturn]] void Fail(const std::string& reason) const {
         throw ScenarioParseError(lineNumber_, reason);
     }
 
-    static std::string_view Trim(std::string_view s) {
-        while (!s.empty() && IsBlank(s.front())) {
-            s.remove_prefix(1);
-        }
-        while (!s.empty() && IsBlank(s.back())) {
-            s.remove_suffix(1);
-        }
-        return s;
-    }
+    std::string_view content() const { return Trim(line_.substr(0, contentEnd_)); }
+    // The action whose words these are, for messages ("click needs an address").
+    void SetKeyword(std::string_view keyword) { keyword_ = keyword; }
 
-    // Splits the line into words and returns where the content ends (the comment's start).
-    size_t Split() {
-        const size_t n = line_.size();
-        size_t i = 0;
-        while (true) {
-            while (i < n && IsBlank(line_[i])) {
-                ++i;
-            }
-            if (i >= n) {
-                return n;
-            }
-            if (line_[i] == '#') {
-                return i;
-            }
-            Word word;
-            word.begin = i;
-            if (line_[i] == '"') {
-                word.quoted = true;
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    char c = line_[i];
-                    if (c == '"') {
-                        closed = true;
-                        ++i;
-                        break;
-                    }
-                    if (c == '\\' && i + 1 < n) {
-                        char e = line_[i + 1];
-                        switch (e) {
-                        case '"':
-                        case '\\':
-                            word.text += e;
-                            break;
-                        case 'n':
-                            word.text += '\n';
-                            break;
-                        case 't':
-                            word.text += '\t';
-                            break;
-                        default:
-                            Fail("unknown escape '\\" + std::string(1, e) +
-                                 "' in a quoted text (use \\\" \\\\ \\n or \\t)");
-                        }
-                        i += 2;
-                        continue;
-                    }
-                    word.text += c;
-                    ++i;
-                }
-                if (!closed) {
-                    Fail("unterminated quoted text " + Quote(line_.substr(word.begin)));
-                }
-                if (i < n && !IsBlank(line_[i])) {
-                    Fail("a quoted text must be followed by a blank, found " +
-                         Quote(line_.substr(word.begin, i + 1 - word.begin)));
-                }
-            } else {
-                while (i < n && !IsBlank(line_[i])) {
-                    if (line_[i] == '"') {
-                        Fail("unexpected '\"' in " +
-                             Quote(line_.substr(word.begin, i + 1 - word.begin)) +
-                             "; a quoted text must stand as a word of its own");
-                    }
-                    ++i;
-                }
-                word.text = std::string(line_.substr(word.begin, i - word.begin));
-            }
-            word.end = i;
-            words_.push_back(std::move(word));
-        }
-    }
+    bool AtEnd() const { return next_ >= end_; }
+    size_t Remaining() const { return end_ - next_; }
+    const Word* Peek() const { return AtEnd() ? nullptr : &words_[next_]; }
 
-    std::string Raw(const Word& word) const {
-        return Quote(line_.substr(word.begin, word.end - word.begin));
-    }
-
-    bool AtEnd() const { return next_ >= words_.size(); }
-    size_t Remaining() const { return words_.size() - next_; }
-
-    const Word& Next(const std::string& what) {
+    const Word& Next(std::string_view what) {
         if (AtEnd()) {
-            Fail(std::string(ScriptActionName(out_.action)) + " needs " + what);
+            Fail(Concat({keyword_, " needs ", what}));
         }
         return words_[next_++];
     }
+    // Takes the line's last word, leaving the ones before it.
+    const Word& TakeLast() { return words_[--end_]; }
 
-    void End() {
+    void End() const {
         if (!AtEnd()) {
-            Fail("unexpected " + Raw(words_[next_]) + " after the end of " +
-                 ScriptActionName(out_.action));
+            Fail(Concat({"unexpected ", Raw(words_[next_]), " after the end of ", keyword_}));
         }
     }
 
-    ScriptTime ParseTime(const Word& word) const {
-        const std::string& s = word.text;
-        ScriptTime time;
-        bool ok = false;
-        if (!word.quoted && s.size() >= 2 && s[0] == 'f') {
-            ok = true;
-            for (size_t i = 1; i < s.size(); ++i) {
-                ok = ok && IsDigit(s[i]);
-            }
-            if (ok) {
-                auto [end, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), time.frame);
-                if (ec != std::errc()) {
-                    Fail("frame number " + Raw(word) + " is too large");
-                }
-                time.isFrame = true;
-            }
-        } else if (!word.quoted && s.size() >= 2 && s.back() == 's') {
-            std::string_view body(s.data(), s.size() - 1);
-            ok = body.find_first_not_of("0123456789.") == std::string_view::npos;
-            bool isInteger = false;
-            // ScanNumber's sign and exponent are excluded by the character check above.
-            if (ok) {
-                NumberStatus status = ScanNumber(body, time.seconds, isInteger);
-                if (status == NumberStatus::OutOfRange) {
-                    Fail("time " + Raw(word) + " is too large");
-                }
-                ok = status == NumberStatus::Ok;
-            }
-        }
-        if (!ok) {
-            Fail("time must be like 2.5s or f120, found " + Raw(word));
-        }
-        return time;
+    // A word as written, quotes included, in quotes for a message.
+    std::string Raw(const Word& word) const { return Quote(Written(word)); }
+    std::string_view Written(const Word& word) const {
+        return line_.substr(word.begin, word.end - word.begin);
     }
 
+    // ---- typed words ----
+
+    Address NextAddress(std::string_view what = "an address") { return AddressOf(Next(what)); }
+    Address AddressOf(const Word& word) const;
     // Returns an empty string on success, else why the word is not an address.
-    std::string TryAddress(const Word& word, Address& address) const {
-        address = Address();
-        address.text = std::string(line_.substr(word.begin, word.end - word.begin));
-        const std::string& s = word.text;
-        if (s.empty()) {
-            return "an address cannot be empty";
-        }
-        if (word.quoted) {
-            size_t start = 0;
-            while (true) {
-                size_t slash = s.find('/', start);
-                std::string part = s.substr(start, slash - start);
-                if (part.empty()) {
-                    return "empty object name";
-                }
-                address.path.push_back(std::move(part));
-                if (slash == std::string::npos) {
-                    return {};
-                }
-                start = slash + 1;
-            }
-        }
-
-        const size_t n = s.size();
-        size_t i = 0;
-        auto readWhile = [&](bool (*pred)(char)) {
-            size_t from = i;
-            while (i < n && pred(s[i])) {
-                ++i;
-            }
-            return s.substr(from, i - from);
-        };
-        auto readIndex = [&](int& index) -> std::string {
-            std::string digits = readWhile(IsDigit);
-            if (digits.empty()) {
-                return "an index must be a non-negative integer";
-            }
-            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-            if (ec != std::errc()) {
-                return "index " + digits + " is too large";
-            }
-            return {};
-        };
-        auto unexpected = [&]() {
-            std::string reason = "unexpected " + Quote(s.substr(i, 1));
-            if (s[i] == '#') {
-                reason += " (a comment needs a blank before '#')";
-            }
-            return reason;
-        };
-
-        if (s[0] == '@') {
-            ++i;
-            if (i >= n || !IsIdentStart(s[i])) {
-                return "'@' must be followed by a type name";
-            }
-            address.byType = true;
-            address.typeName = readWhile(IsIdentChar);
-        } else {
-            std::string first = readWhile(IsNameChar);
-            if (first.empty()) {
-                return s[0] == '/' ? "a path starts with an object name, not '/'" : unexpected();
-            }
-            address.path.push_back(std::move(first));
-            while (i + 1 < n && s[i] == '/' && IsNameChar(s[i + 1])) {
-                ++i;
-                address.path.push_back(readWhile(IsNameChar));
-            }
-        }
-
-        while (i < n) {
-            AddressStep step;
-            const char c = s[i];
-            if (c == '.') {
-                ++i;
-                if (i >= n || !IsIdentStart(s[i])) {
-                    return "'.' must be followed by a field name";
-                }
-                step.kind = AddressStep::Kind::Field;
-                step.name = readWhile(IsIdentChar);
-            } else if (c == '[') {
-                ++i;
-                step.kind = AddressStep::Kind::Index;
-                if (std::string reason = readIndex(step.index); !reason.empty()) {
-                    return reason;
-                }
-                if (i >= n || s[i] != ']') {
-                    return "missing ']' after the index";
-                }
-                ++i;
-            } else if (c == '/') {
-                ++i;
-                if (i < n && s[i] == '#') {
-                    ++i;
-                    step.kind = AddressStep::Kind::ChildIndex;
-                    if (std::string reason = readIndex(step.index); !reason.empty()) {
-                        return reason;
-                    }
-                } else {
-                    step.kind = AddressStep::Kind::ChildName;
-                    step.name = readWhile(IsNameChar);
-                    if (step.name.empty()) {
-                        return "'/' must be followed by a child name or #index";
-                    }
-                }
-            } else {
-                return unexpected();
-            }
-            address.steps.push_back(std::move(step));
-        }
-        return {};
-    }
-
-    Address ParseAddress(const Word& word) const {
-        Address address;
-        if (std::string reason = TryAddress(word, address); !reason.empty()) {
-            Fail("bad address " + Raw(word) + ": " + reason);
-        }
-        return address;
-    }
-
-    MemberPath ParseMember(const Word& word, bool method) const {
-        MemberPath member;
-        member.text = std::string(line_.substr(word.begin, word.end - word.begin));
-        std::vector<std::string> parts;
-        bool ok = !word.quoted;
-        size_t start = 0;
-        while (ok) {
-            size_t dot = word.text.find('.', start);
-            std::string part = word.text.substr(start, dot - start);
-            ok = IsIdentifier(part);
-            parts.push_back(std::move(part));
-            if (dot == std::string::npos) {
-                break;
-            }
-            start = dot + 1;
-        }
-        if (!ok || parts.size() < 2 || (method && parts.size() != 2)) {
-            Fail(std::string("expected ") + (method ? "Type.Method" : "Type.field") + ", found " +
-                 Raw(word));
-        }
-        member.typeName = std::move(parts[0]);
-        member.name = std::move(parts[1]);
-        member.members.assign(parts.begin() + 2, parts.end());
-        return member;
-    }
-
-    double ParseNumber(const Word& word, const std::string& what, bool* isInteger = nullptr) const {
-        double value = 0.0;
-        bool integer = false;
-        NumberStatus status =
-            word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, value, integer);
-        if (status == NumberStatus::OutOfRange) {
-            Fail(what + " " + Raw(word) + " is out of range");
-        }
-        if (status != NumberStatus::Ok) {
-            Fail(what + " must be a number, found " + Raw(word));
-        }
-        if (isInteger != nullptr) {
-            *isInteger = integer;
-        }
-        return value;
-    }
-
+    std::string TryAddress(const Word& word, Address& address) const;
+    MemberPath MemberOf(const Word& word, bool method) const;
+    bool NextDirection();
+    std::string NextQuoted(std::string_view what);
+    bool NextBool();
+    // A number; `name` says what it is in messages ("drag distance").
+    double NumberOf(const Word& word, std::string_view name, bool* isInteger = nullptr) const;
+    // A number that the game keeps as a float.
+    double FloatOf(const Word& word, std::string_view name) const;
+    // A name of several words ("Mouse X") as written, to the end of the line.
+    std::string RestAsName();
     // A value is the rest of the line: one quoted text, true/false, or one or more numbers.
-    ScriptValue ParseValue() {
-        if (AtEnd()) {
-            Fail(std::string(ScriptActionName(out_.action)) + " needs a value");
-        }
-        ScriptValue value;
-        const Word& first = words_[next_];
-        if (Remaining() == 1 && first.quoted) {
-            value.kind = ScriptValue::Kind::Text;
-            value.text = first.text;
-            ++next_;
-            return value;
-        }
-        if (Remaining() == 1 && (first.text == "true" || first.text == "false")) {
-            value.kind = ScriptValue::Kind::Bool;
-            value.boolean = first.text == "true";
-            ++next_;
-            return value;
-        }
-        const bool single = Remaining() == 1;
-        while (!AtEnd()) {
-            const Word& word = words_[next_++];
-            double number = 0.0;
-            bool isInteger = false;
-            NumberStatus status =
-                word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
-            if (status == NumberStatus::OutOfRange) {
-                Fail("value " + Raw(word) + " is out of range");
-            }
-            if (status != NumberStatus::Ok) {
-                Fail(single ? "a value must be a number, true, false or a quoted text, found " +
-                                  Raw(word)
-                            : "a list value may hold numbers only, found " + Raw(word));
-            }
-            value.number = number;
-            value.isInteger = isInteger;
-            value.numbers.push_back(number);
-        }
-        if (single) {
-            value.kind = ScriptValue::Kind::Number;
-            value.numbers.clear();
-        } else {
-            value.kind = ScriptValue::Kind::Numbers;
-            value.number = 0.0;
-            value.isInteger = false;
-        }
-        return value;
-    }
+    ScriptValue RestAsValue();
+    // Nothing, or three numbers DX DY DZ.
+    std::array<double, 3> RestAsOffset();
+    // A last word `~TOL`, taken off the line.
+    std::optional<double> TakeTolerance();
+    // `2.5s` or `f120`: the whole of `word`, or one end of the window it gives.
+    ScriptTime TimeOf(const Word& word, std::string_view text) const;
 
-    bool ParseDirection(const Word& word) const {
-        if (!word.quoted && word.text == "down") {
-            return true;
-        }
-        if (!word.quoted && word.text == "up") {
-            return false;
-        }
-        Fail(std::string(ScriptActionName(out_.action)) + " needs down or up, found " + Raw(word));
-    }
-
-    // A name of several words ("Mouse X") is taken from the line as written; a quoted name
-    // must be the only word.
-    std::string ParseName(size_t from, size_t to) const {
-        if (to - from == 1) {
-            return words_[from].text;
-        }
-        for (size_t i = from; i < to; ++i) {
-            if (words_[i].quoted) {
-                Fail("a quoted name must be the only word of the name, found " + Raw(words_[i]));
-            }
-        }
-        return std::string(
-            line_.substr(words_[from].begin, words_[to - 1].end - words_[from].begin));
-    }
-
-    void ParseClick() {
-        out_.action = ScriptAction::Click;
-        out_.address = ParseAddress(Next("an address"));
-        End();
-    }
-
-    void ParseKey() {
-        out_.action = ScriptAction::Key;
-        out_.down = ParseDirection(Next("down or up"));
-        const Word& key = Next("a key name");
-        if (key.text.empty()) {
-            Fail("key name cannot be empty");
-        }
-        out_.name = key.text;
-        End();
-    }
-
-    void ParseButton() {
-        out_.action = ScriptAction::Button;
-        out_.down = ParseDirection(Next("down or up"));
-        if (AtEnd()) {
-            Fail("button needs a button name");
-        }
-        out_.name = ParseName(next_, words_.size());
-        next_ = words_.size();
-        if (out_.name.empty()) {
-            Fail("button name cannot be empty");
-        }
-    }
-
-    void ParseAxis() {
-        out_.action = ScriptAction::Axis;
-        if (Remaining() < 2) {
-            Fail("axis needs a name and a value, like 'axis Horizontal 1'");
-        }
-        out_.amount = ParseNumber(words_.back(), "axis value");
-        out_.name = ParseName(next_, words_.size() - 1);
-        next_ = words_.size();
-        if (out_.name.empty()) {
-            Fail("axis name cannot be empty");
-        }
-    }
-
-    void ParseDrag() {
-        out_.action = ScriptAction::Drag;
-        out_.address = ParseAddress(Next("an address"));
-        out_.amount = ParseNumber(Next("a distance DX"), "drag distance");
-        End();
-    }
-
-    void ParseScroll() {
-        out_.action = ScriptAction::Scroll;
-        out_.amount = ParseNumber(Next("a distance DY"), "scroll distance");
-        End();
-    }
-
-    void ParseCall() {
-        out_.action = ScriptAction::Call;
-        out_.address = ParseAddress(Next("an address"));
-        out_.member = ParseMember(Next("Type.Method"), true);
-        if (!AtEnd()) {
-            const Word& word = words_[next_++];
-            CallArgument arg;
-            arg.raw = std::string(line_.substr(word.begin, word.end - word.begin));
-            double number = 0.0;
-            bool isInteger = false;
-            if (word.quoted) {
-                arg.kind = CallArgument::Kind::Text;
-                arg.value.kind = ScriptValue::Kind::Text;
-                arg.value.text = word.text;
-            } else if (word.text == "true" || word.text == "false") {
-                arg.kind = CallArgument::Kind::Bool;
-                arg.value.kind = ScriptValue::Kind::Bool;
-                arg.value.boolean = word.text == "true";
-            } else if (NumberStatus status = ScanNumber(word.text, number, isInteger);
-                       status != NumberStatus::NotANumber) {
-                if (status == NumberStatus::OutOfRange) {
-                    Fail("call argument " + Raw(word) + " is out of range");
-                }
-                arg.kind = CallArgument::Kind::Number;
-                arg.value.kind = ScriptValue::Kind::Number;
-                arg.value.number = number;
-                arg.value.isInteger = isInteger;
-            } else {
-                arg.kind = CallArgument::Kind::Object;
-                if (std::string reason = TryAddress(word, arg.object); !reason.empty()) {
-                    Fail("call argument " + Raw(word) +
-                         " is not a number, true, false, a quoted text or an address: " + reason);
-                }
-            }
-            out_.argument = std::move(arg);
-        }
-        End();
-    }
-
-    void ParseSet() {
-        out_.action = ScriptAction::SetField;
-        const Word& target = Next("an address or 'pref'");
-        if (!target.quoted && target.text == "pref") {
-            out_.action = ScriptAction::SetPref;
-            out_.name = Next("a key").text;
-            const Word& type = Next("a type, int or float");
-            if (!type.quoted && type.text == "int") {
-                out_.prefType = PrefType::Int;
-            } else if (!type.quoted && type.text == "float") {
-                out_.prefType = PrefType::Float;
-            } else {
-                Fail("pref type must be int or float, found " + Raw(type));
-            }
-            const Word& word = Next("a value");
-            out_.value.kind = ScriptValue::Kind::Number;
-            out_.value.number = ParseNumber(word, "pref value", &out_.value.isInteger);
-            const double v = out_.value.number;
-            if (out_.prefType == PrefType::Int &&
-                (!out_.value.isInteger || v < INT32_MIN || v > INT32_MAX)) {
-                Fail("int pref value must be an integer in 32-bit range, found " + Raw(word));
-            }
-            if (out_.prefType == PrefType::Float && std::abs(v) > FLT_MAX) {
-                Fail("float pref value " + Raw(word) + " is out of float range");
-            }
-            End();
-            return;
-        }
-        out_.address = ParseAddress(target);
-        out_.member = ParseMember(Next("Type.field"), false);
-        out_.value = ParseValue();
-    }
-
-    const Word& NextQuoted(const std::string& what) {
-        const Word& word = Next("a quoted " + what);
-        if (!word.quoted) {
-            Fail(std::string(ScriptActionName(out_.action)) + " needs a quoted " + what +
-                 ", found " + Raw(word));
-        }
-        return word;
-    }
-
-    void ParseExpect() {
-        if (AtEnd()) {
-            Fail("expect needs what to check: active, text, fill, color, field, pref, nopref, "
-                 "scene, log or nolog");
-        }
-        const Word& kindWord = words_[next_++];
-        const std::string kind = kindWord.quoted ? std::string() : kindWord.text;
-        if (kind == "active") {
-            out_.action = ScriptAction::ExpectActive;
-            out_.address = ParseAddress(Next("an address"));
-            const Word& word = Next("true or false");
-            if (word.quoted || (word.text != "true" && word.text != "false")) {
-                Fail("expect active needs true or false, found " + Raw(word));
-            }
-            out_.active = word.text == "true";
-        } else if (kind == "text") {
-            out_.action = ScriptAction::ExpectText;
-            out_.address = ParseAddress(Next("an address"));
-            out_.text = NextQuoted("text").text;
-        } else if (kind == "fill") {
-            out_.action = ScriptAction::ExpectFill;
-            out_.address = ParseAddress(Next("an address"));
-            out_.amount = ParseNumber(Next("a fill amount"), "fill amount");
-        } else if (kind == "color") {
-            out_.action = ScriptAction::ExpectColor;
-            out_.address = ParseAddress(Next("an address"));
-            if (Remaining() != 4) {
-                Fail("expect color needs 4 numbers R G B A after the address, found " +
-                     std::to_string(Remaining()));
-            }
-            for (double& channel : out_.color) {
-                channel = ParseNumber(words_[next_++], "colour channel");
-            }
-        } else if (kind == "field") {
-            out_.action = ScriptAction::ExpectField;
-            out_.address = ParseAddress(Next("an address"));
-            out_.member = ParseMember(Next("Type.field"), false);
-            out_.value = ParseValue();
-        } else if (kind == "pref") {
-            out_.action = ScriptAction::ExpectPref;
-            out_.name = Next("a key").text;
-            const Word& word = Next("a value");
-            out_.value.kind = ScriptValue::Kind::Number;
-            out_.value.number = ParseNumber(word, "pref value", &out_.value.isInteger);
-        } else if (kind == "nopref") {
-            out_.action = ScriptAction::ExpectNoPref;
-            out_.name = Next("a key").text;
-        } else if (kind == "scene") {
-            out_.action = ScriptAction::ExpectScene;
-            const Word& word = Next("a scene name or index");
-            double number = 0.0;
-            bool isInteger = false;
-            NumberStatus status =
-                word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
-            if (status != NumberStatus::NotANumber && isInteger) {
-                if (status == NumberStatus::OutOfRange || number < 0 || number > INT_MAX) {
-                    Fail("scene index must be a non-negative integer, found " + Raw(word));
-                }
-                out_.sceneIndex = static_cast<int>(number);
-            } else {
-                out_.name = word.text;
-            }
-        } else if (kind == "log" || kind == "nolog") {
-            out_.action = kind == "log" ? ScriptAction::ExpectLog : ScriptAction::ExpectNoLog;
-            out_.text = NextQuoted("text").text;
-        } else {
-            Fail("unknown expectation " + Raw(kindWord) +
-                 " (use active, text, fill, color, field, pref, nopref, scene, log or nolog)");
-        }
-        End();
-    }
+private:
+    size_t Split();
+    Word QuotedWord(size_t& i) const;
+    Word PlainWord(size_t& i) const;
 
     std::string_view line_;
     int lineNumber_;
     std::vector<Word> words_;
     size_t next_ = 0;
-    ScriptLine out_;
+    size_t end_ = 0;
+    size_t contentEnd_ = 0;
+    std::string_view keyword_;
 };
 
+using Word = ScriptWords::Word;
+
+// Splits the line into words and returns where the content ends (the comment's start).
+size_t ScriptWords::Split() {
+    const size_t n = line_.size();
+    size_t i = 0;
+    while (true) {
+        while (i < n && IsBlank(line_[i])) {
+            ++i;
+        }
+        if (i >= n) {
+            return n;
+        }
+        if (line_[i] == '#') {
+            return i;
+        }
+        words_.push_back(line_[i] == '"' ? QuotedWord(i) : PlainWord(i));
+    }
+}
+
+ScriptWords::Word ScriptWords::QuotedWord(size_t& i) const {
+    const size_t n = line_.size();
+    Word word;
+    word.begin = i;
+    word.quoted = true;
+    ++i;
+    bool closed = false;
+    while (i < n && !closed) {
+        const char c = line_[i];
+        if (c == '"') {
+            closed = true;
+        } else if (c == '\\' && i + 1 < n) {
+            const char e = line_[++i];
+            switch (e) {
+            case '"':
+            case '\\':
+                word.text += e;
+                break;
+            case 'n':
+                word.text += '\n';
+                break;
+            case 't':
+                word.text += '\t';
+                break;
+            default:
+                Fail(Concat({"unknown escape '\\", std::string(1, e),
+                             "' in a quoted text (use \\\" \\\\ \\n or \\t)"}));
+            }
+        } else {
+            word.text += c;
+        }
+        ++i;
+    }
+    if (!closed) {
+        Fail(Concat({"unterminated quoted text ", Quote(line_.substr(word.begin))}));
+    }
+    if (i < n && !IsBlank(line_[i])) {
+        Fail("a quoted text must be followed by a blank, found " +
+             Quote(line_.substr(word.begin, i + 1 - word.begin)));
+    }
+    word.end = i;
+    return word;
+}
+
+ScriptWords::Word ScriptWords::PlainWord(size_t& i) const {
+    const size_t n = line_.size();
+    Word word;
+    word.begin = i;
+    for (; i < n && !IsBlank(line_[i]); ++i) {
+        if (line_[i] == '"') {
+            Fail(Concat({"unexpected '\"' in ", Quote(line_.substr(word.begin, i + 1 - word.begin)),
+                         "; a quoted text must stand as a word of its own"}));
+        }
+    }
+    word.end = i;
+    word.text = std::string(line_.substr(word.begin, i - word.begin));
+    return word;
+}
+
+// ---- times ----
+
+ScriptTime ScriptWords::TimeOf(const Word& word, std::string_view s) const {
+    ScriptTime time;
+    auto allDigits = [](std::string_view text, std::string_view extra) {
+        return text.find_first_not_of(Concat({"0123456789", extra})) == std::string_view::npos;
+    };
+    bool ok = false;
+    if (!word.quoted && s.size() >= 2 && s[0] == 'f' && allDigits(s.substr(1), "")) {
+        auto [end, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), time.frame);
+        if (ec != std::errc()) {
+            Fail(Concat({"frame number ", Raw(word), " is too large"}));
+        }
+        time.isFrame = true;
+        ok = true;
+    } else if (!word.quoted && s.size() >= 2 && s.back() == 's' &&
+               allDigits(s.substr(0, s.size() - 1), ".")) {
+        // ScanNumber's sign and exponent are excluded by the character check above.
+        bool isInteger = false;
+        const NumberStatus status = ScanNumber(s.substr(0, s.size() - 1), time.seconds, isInteger);
+        if (status == NumberStatus::OutOfRange) {
+            Fail(Concat({"time ", Raw(word), " is too large"}));
+        }
+        ok = status == NumberStatus::Ok;
+    }
+    if (!ok) {
+        // The whole word, or the one end of a window that is wrong.
+        const std::string shown = s.size() == word.text.size() ? Raw(word) : Quote(s);
+        Fail(Concat({"time must be like 2.5s or f120, found ", shown}));
+    }
+    return time;
+}
+
+// ---- addresses ----
+
+namespace {
+
+// Reads one unquoted address, such as `@QueueManager.characters[0]/Body//Mark`.
+class AddressReader {
+public:
+    AddressReader(const std::string& s, Address& out) : s_(s), out_(out) {}
+
+    // Empty on success, else why the text is not an address.
+    std::string Read() {
+        if (std::string reason = ReadRoot(); !reason.empty()) {
+            return reason;
+        }
+        while (i_ < s_.size()) {
+            if (std::string reason = ReadStep(); !reason.empty()) {
+                return reason;
+            }
+        }
+        return {};
+    }
+
+private:
+    bool At(char c) const { return i_ < s_.size() && s_[i_] == c; }
+
+    std::string ReadWhile(bool (*pred)(char)) {
+        const size_t from = i_;
+        while (i_ < s_.size() && pred(s_[i_])) {
+            ++i_;
+        }
+        return s_.substr(from, i_ - from);
+    }
+
+    std::string Unexpected() const {
+        std::string reason = Concat({"unexpected ", Quote(s_.substr(i_, 1))});
+        if (s_[i_] == '#') {
+            reason += " (a comment needs a blank before '#')";
+        }
+        return reason;
+    }
+
+    std::string ReadIndex(int& index) {
+        const std::string digits = ReadWhile(IsDigit);
+        if (digits.empty()) {
+            return "an index must be a non-negative integer";
+        }
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc()) {
+            return Concat({"index ", digits, " is too large"});
+        }
+        return {};
+    }
+
+    // After `//`: a name.
+    std::string ReadDescendantName(std::string& name) {
+        name = ReadWhile(IsNameChar);
+        return name.empty() ? "'//' must be followed by an object name" : "";
+    }
+
+    std::string ReadRoot() {
+        if (s_.starts_with("//")) {
+            i_ = 2;
+            out_.root = Address::Root::Name;
+            return ReadDescendantName(out_.name);
+        }
+        if (At('@')) {
+            ++i_;
+            if (i_ >= s_.size() || !IsIdentStart(s_[i_])) {
+                return "'@' must be followed by a type name";
+            }
+            out_.root = Address::Root::Type;
+            out_.typeName = ReadWhile(IsIdentChar);
+            return {};
+        }
+        std::string first = ReadWhile(IsNameChar);
+        if (first.empty()) {
+            return At('/') ? "a path starts with an object name, not '/'" : Unexpected();
+        }
+        out_.path.push_back(std::move(first));
+        while (i_ + 1 < s_.size() && At('/') && IsNameChar(s_[i_ + 1])) {
+            ++i_;
+            out_.path.push_back(ReadWhile(IsNameChar));
+        }
+        return {};
+    }
+
+    std::string ReadStep() {
+        AddressStep step;
+        std::string reason;
+        if (At('.')) {
+            ++i_;
+            step.kind = AddressStep::Kind::Field;
+            step.name = ReadWhile(IsIdentChar);
+            if (step.name.empty() || IsDigit(step.name[0])) {
+                return "'.' must be followed by a field name";
+            }
+        } else if (At('[')) {
+            ++i_;
+            step.kind = AddressStep::Kind::Index;
+            reason = ReadIndex(step.index);
+            if (reason.empty() && !At(']')) {
+                reason = "missing ']' after the index";
+            }
+            ++i_;
+        } else if (At('/')) {
+            ++i_;
+            reason = ReadChildStep(step);
+        } else {
+            return Unexpected();
+        }
+        out_.steps.push_back(std::move(step));
+        return reason;
+    }
+
+    // After a '/': `#i`, `/Name` or `Name`.
+    std::string ReadChildStep(AddressStep& step) {
+        if (At('#')) {
+            ++i_;
+            step.kind = AddressStep::Kind::ChildIndex;
+            return ReadIndex(step.index);
+        }
+        if (At('/')) {
+            ++i_;
+            step.kind = AddressStep::Kind::Descendant;
+            return ReadDescendantName(step.name);
+        }
+        step.kind = AddressStep::Kind::ChildName;
+        step.name = ReadWhile(IsNameChar);
+        return step.name.empty() ? "'/' must be followed by a child name or #index" : "";
+    }
+
+    const std::string& s_;
+    Address& out_;
+    size_t i_ = 0;
+};
+
+// A quoted address: a path split on '/' and nothing else.
+std::string ReadQuotedPath(const std::string& s, Address& address) {
+    size_t start = 0;
+    while (true) {
+        const size_t slash = s.find('/', start);
+        std::string part = s.substr(start, slash - start);
+        if (part.empty()) {
+            return "empty object name";
+        }
+        address.path.push_back(std::move(part));
+        if (slash == std::string::npos) {
+            return {};
+        }
+        start = slash + 1;
+    }
+}
+
 } // namespace
+
+std::string ScriptWords::TryAddress(const Word& word, Address& address) const {
+    address = Address();
+    address.text = std::string(Written(word));
+    if (word.text.empty()) {
+        return "an address cannot be empty";
+    }
+    if (word.quoted) {
+        return ReadQuotedPath(word.text, address);
+    }
+    return AddressReader(word.text, address).Read();
+}
+
+Address ScriptWords::AddressOf(const Word& word) const {
+    Address address;
+    if (std::string reason = TryAddress(word, address); !reason.empty()) {
+        Fail(Concat({"bad address ", Raw(word), ": ", reason}));
+    }
+    return address;
+}
+
+// ---- members, numbers, values ----
+
+MemberPath ScriptWords::MemberOf(const Word& word, bool method) const {
+    MemberPath member;
+    member.text = std::string(Written(word));
+    std::vector<std::string> parts;
+    bool ok = !word.quoted;
+    for (size_t start = 0; ok;) {
+        const size_t dot = word.text.find('.', start);
+        parts.push_back(word.text.substr(start, dot - start));
+        ok = IsIdentifier(parts.back());
+        if (dot == std::string::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    if (!ok || parts.size() < 2 || (method && parts.size() != 2)) {
+        Fail(Concat({"expected ", method ? "Type.Method" : "Type.field", ", found ", Raw(word)}));
+    }
+    member.typeName = std::move(parts[0]);
+    member.name = std::move(parts[1]);
+    member.members.assign(parts.begin() + 2, parts.end());
+    return member;
+}
+
+bool ScriptWords::NextDirection() {
+    const Word& word = Next("down or up");
+    if (!word.quoted && (word.text == "down" || word.text == "up")) {
+        return word.text == "down";
+    }
+    Fail(Concat({keyword_, " needs down or up, found ", Raw(word)}));
+}
+
+std::string ScriptWords::NextQuoted(std::string_view what) {
+    const Word& word = Next(Concat({"a quoted ", what}));
+    if (!word.quoted) {
+        Fail(Concat({keyword_, " needs a quoted ", what, ", found ", Raw(word)}));
+    }
+    return word.text;
+}
+
+bool ScriptWords::NextBool() {
+    const Word& word = Next("true or false");
+    if (word.quoted || (word.text != "true" && word.text != "false")) {
+        Fail(Concat({keyword_, " needs true or false, found ", Raw(word)}));
+    }
+    return word.text == "true";
+}
+
+double ScriptWords::NumberOf(const Word& word, std::string_view name, bool* isInteger) const {
+    double value = 0.0;
+    bool integer = false;
+    const NumberStatus status =
+        word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, value, integer);
+    if (status == NumberStatus::OutOfRange) {
+        Fail(Concat({name, " ", Raw(word), " is out of range"}));
+    }
+    if (status != NumberStatus::Ok) {
+        Fail(Concat({name, " must be a number, found ", Raw(word)}));
+    }
+    if (isInteger != nullptr) {
+        *isInteger = integer;
+    }
+    return value;
+}
+
+double ScriptWords::FloatOf(const Word& word, std::string_view name) const {
+    const double value = NumberOf(word, name);
+    if (!FitsFloat(value)) {
+        Fail(Concat({name, " ", Raw(word), " is out of float range"}));
+    }
+    return value;
+}
+
+std::string ScriptWords::RestAsName() {
+    const size_t from = next_;
+    next_ = end_;
+    if (end_ - from == 1) {
+        return words_[from].text;
+    }
+    for (size_t i = from; i < end_; ++i) {
+        if (words_[i].quoted) {
+            Fail(Concat(
+                {"a quoted name must be the only word of the name, found ", Raw(words_[i])}));
+        }
+    }
+    return std::string(line_.substr(words_[from].begin, words_[end_ - 1].end - words_[from].begin));
+}
+
+ScriptValue ScriptWords::RestAsValue() {
+    if (AtEnd()) {
+        Fail(Concat({keyword_, " needs a value"}));
+    }
+    ScriptValue value;
+    const Word& first = words_[next_];
+    if (Remaining() == 1 && first.quoted) {
+        value.kind = ScriptValue::Kind::Text;
+        value.text = Next("").text;
+        return value;
+    }
+    if (Remaining() == 1 && (first.text == "true" || first.text == "false")) {
+        value.kind = ScriptValue::Kind::Bool;
+        value.boolean = Next("").text == "true";
+        return value;
+    }
+    const bool single = Remaining() == 1;
+    while (!AtEnd()) {
+        const Word& word = Next("");
+        bool isInteger = false;
+        double number = 0.0;
+        const NumberStatus status =
+            word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
+        if (status == NumberStatus::OutOfRange) {
+            Fail(Concat({"value ", Raw(word), " is out of range"}));
+        }
+        if (status != NumberStatus::Ok) {
+            Fail(Concat({single ? "a value must be a number, true, false or a quoted text, found "
+                                : "a list value may hold numbers only, found ",
+                         Raw(word)}));
+        }
+        value.number = number;
+        value.isInteger = isInteger;
+        value.numbers.push_back(number);
+    }
+    if (single) {
+        value.kind = ScriptValue::Kind::Number;
+        value.numbers.clear();
+    } else {
+        value.kind = ScriptValue::Kind::Numbers;
+        value.number = 0.0;
+        value.isInteger = false;
+    }
+    return value;
+}
+
+std::array<double, 3> ScriptWords::RestAsOffset() {
+    std::array<double, 3> offset{};
+    if (AtEnd()) {
+        return offset;
+    }
+    if (Remaining() != 3) {
+        Fail(Concat({keyword_, " takes no offset or three numbers DX DY DZ, found ",
+                     std::to_string(Remaining())}));
+    }
+    for (double& d : offset) {
+        d = FloatOf(Next(""), "offset");
+    }
+    return offset;
+}
+
+std::optional<double> ScriptWords::TakeTolerance() {
+    if (AtEnd() || words_[end_ - 1].quoted || !words_[end_ - 1].text.starts_with('~')) {
+        return std::nullopt;
+    }
+    const Word& word = TakeLast();
+    double tolerance = 0.0;
+    bool isInteger = false;
+    if (ScanNumber(std::string_view(word.text).substr(1), tolerance, isInteger) !=
+            NumberStatus::Ok ||
+        tolerance < 0) {
+        Fail(Concat({"a tolerance must be a number of zero or more after '~', found ", Raw(word)}));
+    }
+    return tolerance;
+}
+
+// ---- the actions' words ----
+
+namespace script {
+
+Click Click::Parse(ScriptWords& words) {
+    return {words.NextAddress()};
+}
+
+Key Key::Parse(ScriptWords& words) {
+    Key key;
+    key.down = words.NextDirection();
+    key.key = words.Next("a key name").text;
+    if (key.key.empty()) {
+        words.Fail("key name cannot be empty");
+    }
+    return key;
+}
+
+Button Button::Parse(ScriptWords& words) {
+    Button button;
+    button.down = words.NextDirection();
+    if (words.AtEnd()) {
+        words.Fail("button needs a button name");
+    }
+    button.button = words.RestAsName();
+    if (button.button.empty()) {
+        words.Fail("button name cannot be empty");
+    }
+    return button;
+}
+
+Axis Axis::Parse(ScriptWords& words) {
+    if (words.Remaining() < 2) {
+        words.Fail("axis needs a name and a value, like 'axis Horizontal 1'");
+    }
+    Axis axis;
+    axis.value = words.FloatOf(words.TakeLast(), "axis value");
+    axis.axis = words.RestAsName();
+    if (axis.axis.empty()) {
+        words.Fail("axis name cannot be empty");
+    }
+    return axis;
+}
+
+Drag Drag::Parse(ScriptWords& words) {
+    Drag drag;
+    drag.target = words.NextAddress();
+    drag.dx = words.FloatOf(words.Next("a distance DX"), "drag distance");
+    return drag;
+}
+
+Scroll Scroll::Parse(ScriptWords& words) {
+    return {words.FloatOf(words.Next("a distance DY"), "scroll distance")};
+}
+
+namespace {
+CallArgument ArgumentOf(const ScriptWords& words, const Word& word) {
+    CallArgument arg;
+    arg.raw = std::string(words.Written(word));
+    double number = 0.0;
+    bool isInteger = false;
+    if (word.quoted) {
+        arg.kind = CallArgument::Kind::Text;
+        arg.value.kind = ScriptValue::Kind::Text;
+        arg.value.text = word.text;
+    } else if (word.text == "true" || word.text == "false") {
+        arg.kind = CallArgument::Kind::Bool;
+        arg.value.kind = ScriptValue::Kind::Bool;
+        arg.value.boolean = word.text == "true";
+    } else if (NumberStatus status = ScanNumber(word.text, number, isInteger);
+               status != NumberStatus::NotANumber) {
+        if (status == NumberStatus::OutOfRange) {
+            words.Fail(Concat({"call argument ", words.Raw(word), " is out of range"}));
+        }
+        arg.kind = CallArgument::Kind::Number;
+        arg.value.kind = ScriptValue::Kind::Number;
+        arg.value.number = number;
+        arg.value.isInteger = isInteger;
+    } else {
+        arg.kind = CallArgument::Kind::Object;
+        if (std::string reason = words.TryAddress(word, arg.object); !reason.empty()) {
+            words.Fail(
+                Concat({"call argument ", words.Raw(word),
+                        " is not a number, true, false, a quoted text or an address: ", reason}));
+        }
+    }
+    return arg;
+}
+} // namespace
+
+Call Call::Parse(ScriptWords& words) {
+    Call call;
+    call.target = words.NextAddress();
+    call.method = words.MemberOf(words.Next("Type.Method"), true);
+    if (!words.AtEnd()) {
+        call.argument = ArgumentOf(words, words.Next(""));
+    }
+    return call;
+}
+
+SetField SetField::Parse(ScriptWords& words) {
+    SetField set;
+    set.target = words.NextAddress("an address or 'pref' or 'timescale'");
+    set.field = words.MemberOf(words.Next("Type.field"), false);
+    set.value = words.RestAsValue();
+    return set;
+}
+
+SetPref SetPref::Parse(ScriptWords& words) {
+    SetPref set;
+    set.key = words.Next("a key").text;
+    const Word& type = words.Next("a type, int or float");
+    if (type.quoted || (type.text != "int" && type.text != "float")) {
+        words.Fail(Concat({"pref type must be int or float, found ", words.Raw(type)}));
+    }
+    set.type = type.text == "int" ? PrefType::Int : PrefType::Float;
+    const Word& word = words.Next("a value");
+    set.value.kind = ScriptValue::Kind::Number;
+    set.value.number = words.NumberOf(word, "pref value", &set.value.isInteger);
+    const double v = set.value.number;
+    if (set.type == PrefType::Int && (!set.value.isInteger || v < INT32_MIN || v > INT32_MAX)) {
+        words.Fail(
+            Concat({"int pref value must be an integer in 32-bit range, found ", words.Raw(word)}));
+    }
+    if (set.type == PrefType::Float && !FitsFloat(v)) {
+        words.Fail(Concat({"float pref value ", words.Raw(word), " is out of float range"}));
+    }
+    return set;
+}
+
+SetTimeScale SetTimeScale::Parse(ScriptWords& words) {
+    const Word& word = words.Next("a time scale");
+    const double scale = words.FloatOf(word, "time scale");
+    if (scale < 0) {
+        words.Fail(Concat({"time scale must be zero or more, found ", words.Raw(word)}));
+    }
+    return {scale};
+}
+
+LookAt LookAt::Parse(ScriptWords& words) {
+    LookAt look;
+    look.subject = words.NextAddress();
+    look.target = words.NextAddress("a target address");
+    look.offset = words.RestAsOffset();
+    return look;
+}
+
+Place Place::Parse(ScriptWords& words) {
+    Place place;
+    place.subject = words.NextAddress();
+    place.target = words.NextAddress("a target address");
+    place.offset = words.RestAsOffset();
+    return place;
+}
+
+Screenshot Screenshot::Parse(ScriptWords& words) {
+    Screenshot shot{words.Next("a file name").text};
+    if (shot.file.empty()) {
+        words.Fail("screenshot file name cannot be empty");
+    }
+    return shot;
+}
+
+ExpectActive ExpectActive::Parse(ScriptWords& words) {
+    ExpectActive expect;
+    expect.target = words.NextAddress();
+    expect.active = words.NextBool();
+    return expect;
+}
+
+ExpectText ExpectText::Parse(ScriptWords& words) {
+    ExpectText expect;
+    expect.target = words.NextAddress();
+    expect.text = words.NextQuoted("text");
+    return expect;
+}
+
+ExpectFill ExpectFill::Parse(ScriptWords& words) {
+    ExpectFill expect;
+    expect.target = words.NextAddress();
+    expect.amount = words.FloatOf(words.Next("a fill amount"), "fill amount");
+    return expect;
+}
+
+ExpectColor ExpectColor::Parse(ScriptWords& words) {
+    ExpectColor expect;
+    expect.target = words.NextAddress();
+    if (words.Remaining() != 4) {
+        words.Fail(Concat({"expect color needs 4 numbers R G B A after the address, found ",
+                           std::to_string(words.Remaining())}));
+    }
+    for (double& channel : expect.rgba) {
+        channel = words.FloatOf(words.Next(""), "colour channel");
+    }
+    return expect;
+}
+
+ExpectField ExpectField::Parse(ScriptWords& words) {
+    ExpectField expect;
+    expect.target = words.NextAddress();
+    expect.field = words.MemberOf(words.Next("Type.field"), false);
+    const std::optional<double> tolerance = words.TakeTolerance();
+    expect.value = words.RestAsValue();
+    if (tolerance) {
+        const ScriptValue::Kind kind = expect.value.kind;
+        if (kind != ScriptValue::Kind::Number && kind != ScriptValue::Kind::Numbers) {
+            words.Fail("a tolerance '~' goes with numbers only");
+        }
+        expect.tolerance = *tolerance;
+    }
+    return expect;
+}
+
+ExpectPref ExpectPref::Parse(ScriptWords& words) {
+    ExpectPref expect;
+    expect.key = words.Next("a key").text;
+    expect.value.kind = ScriptValue::Kind::Number;
+    expect.value.number =
+        words.NumberOf(words.Next("a value"), "pref value", &expect.value.isInteger);
+    return expect;
+}
+
+ExpectNoPref ExpectNoPref::Parse(ScriptWords& words) {
+    return {words.Next("a key").text};
+}
+
+ExpectScene ExpectScene::Parse(ScriptWords& words) {
+    const Word& word = words.Next("a scene name or index");
+    double number = 0.0;
+    bool isInteger = false;
+    const NumberStatus status =
+        word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
+    if (status == NumberStatus::NotANumber || !isInteger) {
+        return {word.text, std::nullopt};
+    }
+    if (status == NumberStatus::OutOfRange || number < 0 || number > INT_MAX) {
+        words.Fail(Concat({"scene index must be a non-negative integer, found ", words.Raw(word)}));
+    }
+    return {"", static_cast<int>(number)};
+}
+
+ExpectLog ExpectLog::Parse(ScriptWords& words) {
+    return {words.NextQuoted("text")};
+}
+
+ExpectNoLog ExpectNoLog::Parse(ScriptWords& words) {
+    return {words.NextQuoted("text")};
+}
+
+ExpectTimeScale ExpectTimeScale::Parse(ScriptWords& words) {
+    return {words.FloatOf(words.Next("a time scale"), "time scale")};
+}
+
+} // namespace script
+
+// ---- the table ----
+
+namespace {
+
+struct ActionRow {
+    std::string_view keyword;
+    ActionKind kind;
+    ScriptAction (*parse)(ScriptWords&);
+};
+
+template <class A> ScriptAction ParseAs(ScriptWords& words) {
+    return A::Parse(words);
+}
+
+// One row per alternative of ScriptAction, in its order, so a row's index is the variant's.
+template <class... A> constexpr auto RowsOf(std::type_identity<std::variant<A...>>) {
+    return std::array<ActionRow, sizeof...(A)>{ActionRow{A::kKeyword, A::kKind, &ParseAs<A>}...};
+}
+constexpr auto kActions = RowsOf(std::type_identity<ScriptAction>{});
+
+// The parser finds an action by its keyword: two alike would hide one of them.
+constexpr bool KeywordsAreDistinct() {
+    for (size_t i = 0; i < kActions.size(); ++i) {
+        for (size_t j = i + 1; j < kActions.size(); ++j) {
+            if (kActions[i].keyword == kActions[j].keyword) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(KeywordsAreDistinct());
+
+constexpr std::string_view kExpect = "expect";
+
+const ActionRow* FindRow(std::string_view keyword) {
+    for (const ActionRow& row : kActions) {
+        if (row.keyword == keyword) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// "active, text, ... or timescale": the words after `expect`.
+std::string ExpectationWords() {
+    std::vector<std::string_view> names;
+    for (const ActionRow& row : kActions) {
+        if (row.keyword.starts_with(kExpect) && row.keyword.size() > kExpect.size()) {
+            names.push_back(row.keyword.substr(kExpect.size() + 1));
+        }
+    }
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// The action's row, found by its one or two keywords, which are taken off the line.
+const ActionRow& TakeAction(ScriptWords& words) {
+    const Word& first = words.Next("an action");
+    if (!first.quoted) {
+        const Word* second = words.Peek();
+        if (second != nullptr && !second->quoted) {
+            if (const ActionRow* row = FindRow(Concat({first.text, " ", second->text}))) {
+                words.Next("");
+                return *row;
+            }
+        }
+        if (const ActionRow* row = FindRow(first.text)) {
+            return *row;
+        }
+        if (first.text == kExpect) {
+            if (second == nullptr) {
+                words.Fail(Concat({"expect needs what to check: ", ExpectationWords()}));
+            }
+            words.Fail(Concat(
+                {"unknown expectation ", words.Raw(*second), " (use ", ExpectationWords(), ")"}));
+        }
+    }
+    words.Fail(Concat({"unknown action ", words.Raw(first)}));
+}
+
+// `at TIME` or `at A..B`.
+void TakeTimes(ScriptWords& words, ScriptLine& line) {
+    const Word& at = words.Next("'at'");
+    if (at.quoted || at.text != "at") {
+        words.Fail(Concat({"a line must start with 'at TIME', found ", words.Raw(at)}));
+    }
+    if (words.AtEnd()) {
+        words.Fail("missing time after 'at'");
+    }
+    const Word& when = words.Next("a time");
+    const size_t dots = when.quoted ? std::string::npos : when.text.find("..");
+    if (dots == std::string::npos) {
+        line.time = words.TimeOf(when, when.text);
+    } else {
+        const std::string_view text = when.text;
+        line.time = words.TimeOf(when, text.substr(0, dots));
+        line.until = words.TimeOf(when, text.substr(dots + 2));
+    }
+    if (words.AtEnd()) {
+        words.Fail("missing action after the time");
+    }
+}
+
+} // namespace
+
+std::string_view KeywordOf(const ScriptAction& action) {
+    return kActions[action.index()].keyword;
+}
+
+ActionKind KindOf(const ScriptAction& action) {
+    return kActions[action.index()].kind;
+}
 
 ScenarioParseError::ScenarioParseError(int line, const std::string& reason)
     : std::runtime_error(WithLine(line, reason)), line_(line), reason_(reason) {}
 
 ScenarioParseError::ScenarioParseError(const std::string& prefix, const ScenarioParseError& inner)
-    : std::runtime_error(prefix + ": " + inner.what()), line_(inner.line_), reason_(inner.reason_) {
-}
+    : std::runtime_error(Concat({prefix, ": ", inner.what()})), line_(inner.line_),
+      reason_(inner.reason_) {}
 
-const char* ScriptActionName(ScriptAction action) {
-    switch (action) {
-    case ScriptAction::Click:
-        return "click";
-    case ScriptAction::Key:
-        return "key";
-    case ScriptAction::Button:
-        return "button";
-    case ScriptAction::Axis:
-        return "axis";
-    case ScriptAction::Drag:
-        return "drag";
-    case ScriptAction::Scroll:
-        return "scroll";
-    case ScriptAction::Call:
-        return "call";
-    case ScriptAction::SetField:
-        return "set";
-    case ScriptAction::SetPref:
-        return "set pref";
-    case ScriptAction::ExpectActive:
-        return "expect active";
-    case ScriptAction::ExpectText:
-        return "expect text";
-    case ScriptAction::ExpectFill:
-        return "expect fill";
-    case ScriptAction::ExpectColor:
-        return "expect color";
-    case ScriptAction::ExpectField:
-        return "expect field";
-    case ScriptAction::ExpectPref:
-        return "expect pref";
-    case ScriptAction::ExpectNoPref:
-        return "expect nopref";
-    case ScriptAction::ExpectScene:
-        return "expect scene";
-    case ScriptAction::ExpectLog:
-        return "expect log";
-    case ScriptAction::ExpectNoLog:
-        return "expect nolog";
+std::optional<ScriptLine> ScenarioScript::ParseLine(std::string_view text, int lineNumber) {
+    ScriptWords words(text, lineNumber);
+    if (words.AtEnd()) {
+        return std::nullopt;
     }
-    return "?";
-}
-
-std::optional<ScriptLine> ScenarioScript::ParseLine(std::string_view line, int lineNumber) {
-    return LineParser(line, lineNumber).Run();
+    ScriptLine line;
+    line.lineNumber = lineNumber;
+    line.source = std::string(words.content());
+    TakeTimes(words, line);
+    const ActionRow& row = TakeAction(words);
+    words.SetKeyword(row.keyword);
+    if (line.until && row.kind != ActionKind::Expect) {
+        words.Fail(Concat({"a window 'at A..B' is for expectations, not for ", row.keyword}));
+    }
+    line.action = row.parse(words);
+    words.End();
+    return line;
 }
 
 ScenarioScript ScenarioScript::Parse(std::string_view text) {
@@ -850,13 +1111,23 @@ ScenarioScript ScenarioScript::Parse(std::string_view text) {
 }
 
 ScenarioScript ScenarioScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    if (file) {
-        contents << file.rdbuf();
+    auto cannotRead = [&](std::string_view why) {
+        return ScenarioParseError(0, Concat({"cannot read scenario file '", path, "': ", why}));
+    };
+    // A directory opens and reads as an empty file; it must not pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw cannotRead("it is a directory");
     }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw ScenarioParseError(0, "cannot read scenario file '" + path + "'");
+        throw cannotRead(std::filesystem::exists(path, ec) ? "it cannot be opened"
+                                                           : "no such file");
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) {
+        throw cannotRead("reading failed");
     }
     try {
         return Parse(contents.str());

@@ -9,16 +9,25 @@
 // - A quoted text uses double quotes with the escapes \" \\ \n \t; every other byte, UTF-8
 //   included, is kept as it is. A quoted text must stand as a word of its own.
 //
+// Times: `2.5s` (run time), `f120` (a frame), or a window `5s..20s` (either end in either form)
+// in front of an expectation.
+//
 // Addresses:
 // - `Canvas/Menu/Play`: object names from the scene root. An unquoted name is made of ASCII
 //   letters, digits, `_`, `-`, `(` and `)`; anything else needs the quoted form.
 // - `@Type`: the first object, in load order, with a component of that type.
-// - Either root may be followed by steps: `.field` (a reflected reference field), `[i]` (an
-//   array or list element), `/Name` and `/#i` (a child by name or by position). On a path the
-//   leading `/Name` parts are the path itself; a `/Name` after any other step is a step.
+// - `//Name`: the first object, in load order, with that name.
+// - Any root may be followed by steps: `.field` (a reflected reference field), `[i]` (an array
+//   or list element), `/Name` and `/#i` (a child by name or by position), `//Name` (the first
+//   descendant so named). On a path the leading `/Name` parts are the path itself; a `/Name`
+//   after any other step is a step.
 // - `"Canvas/My Button.v2"`: a quoted address is a path only, split on `/` and nothing else.
-// - The word `pref` after `set` and `expect` always means the preference store; an object at
-//   the root called `pref` is written `"pref"`.
+// - The words `pref` and `timescale` after `set`, and `pref` after `expect`, always mean the
+//   preference store and the time scale; root objects of those names are written quoted.
+//
+// The language is a table: one struct per action below, each with its keyword, its kind and
+// its parser; the runner gives each struct its Act, Check or Capture. A new action is a new
+// struct added to ScriptAction, and the compiler points at every place that must handle it.
 //
 // Parse() stops at the first malformed line and throws ScenarioParseError naming it: a script
 // with an error never runs at all, so collecting more lines than the first error buys nothing.
@@ -29,11 +38,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // Thresholds the runner compares with; they belong to the script format.
 inline constexpr double kScenarioFieldTolerance = 1e-4; // expect fill, expect field numbers
 inline constexpr double kScenarioColorTolerance = 1e-3; // expect color channels
+
+// True when `value` rounds to a finite float. 3.4028235e38, the largest float as it is
+// usually printed, lies a little above the largest float but still rounds to it.
+bool FitsFloat(double value);
+// The float nearest to a value that FitsFloat.
+float NarrowToFloat(double value);
 
 class ScenarioParseError : public std::runtime_error {
 public:
@@ -58,16 +74,18 @@ struct ScriptTime {
 };
 
 struct AddressStep {
-    enum class Kind { Field, Index, ChildName, ChildIndex };
+    enum class Kind { Field, Index, ChildName, ChildIndex, Descendant };
     Kind kind = Kind::Field;
-    std::string name; // Field, ChildName
+    std::string name; // Field, ChildName, Descendant
     int index = 0;    // Index, ChildIndex; never negative
 };
 
 struct Address {
-    bool byType = false;
-    std::string typeName;          // when byType
-    std::vector<std::string> path; // otherwise: object names from the scene root, at least one
+    enum class Root { Path, Type, Name };
+    Root root = Root::Path;
+    std::string typeName;          // Type
+    std::string name;              // Name
+    std::vector<std::string> path; // Path: object names from the scene root, at least one
     std::vector<AddressStep> steps;
     std::string text; // as written, for messages
 };
@@ -103,59 +121,245 @@ struct CallArgument {
     Address object;    // Object
 };
 
-enum class ScriptAction {
-    Click,
-    Key,
-    Button,
-    Axis,
-    Drag,
-    Scroll,
-    Call,
-    SetField,
-    SetPref,
-    ExpectActive,
-    ExpectText,
-    ExpectFill,
-    ExpectColor,
-    ExpectField,
-    ExpectPref,
-    ExpectNoPref,
-    ExpectScene,
-    ExpectLog,
-    ExpectNoLog,
-};
-
-// "click", "set pref", "expect nolog", ... as written in a script.
-const char* ScriptActionName(ScriptAction action);
-
 enum class PrefType { Int, Float };
 
-// One action; only the fields its action uses are filled in.
+// When a line does its work, and what it may carry.
+enum class ActionKind {
+    Act,     // at the start of its frame, before the frame's Start calls
+    Expect,  // at the end of its frame, after a scene change; may be a window
+    Capture, // at the end of its frame, after the frame is drawn
+};
+
+// The words of one line after its time, as the actions' parsers take them.
+class ScriptWords;
+
+namespace script {
+
+struct Click {
+    static constexpr std::string_view kKeyword = "click";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Click Parse(ScriptWords& words);
+    Address target;
+};
+
+struct Key {
+    static constexpr std::string_view kKeyword = "key";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Key Parse(ScriptWords& words);
+    bool down = false;
+    std::string key;
+};
+
+struct Button {
+    static constexpr std::string_view kKeyword = "button";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Button Parse(ScriptWords& words);
+    bool down = false;
+    std::string button;
+};
+
+// Holds until changed.
+struct Axis {
+    static constexpr std::string_view kKeyword = "axis";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Axis Parse(ScriptWords& words);
+    std::string axis;
+    double value = 0.0;
+};
+
+// One drag movement of dx on the target, and the end of the drag with the next frame.
+struct Drag {
+    static constexpr std::string_view kKeyword = "drag";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Drag Parse(ScriptWords& words);
+    Address target;
+    double dx = 0.0;
+};
+
+struct Scroll {
+    static constexpr std::string_view kKeyword = "scroll";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Scroll Parse(ScriptWords& words);
+    double dy = 0.0;
+};
+
+struct Call {
+    static constexpr std::string_view kKeyword = "call";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Call Parse(ScriptWords& words);
+    Address target;
+    MemberPath method; // Type.Method
+    std::optional<CallArgument> argument;
+};
+
+struct SetField {
+    static constexpr std::string_view kKeyword = "set";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static SetField Parse(ScriptWords& words);
+    Address target;
+    MemberPath field; // Type.field[.member]
+    ScriptValue value;
+};
+
+// An ordinary write to the preference store.
+struct SetPref {
+    static constexpr std::string_view kKeyword = "set pref";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static SetPref Parse(ScriptWords& words);
+    std::string key;
+    PrefType type = PrefType::Int;
+    // A Number: isInteger and in 32-bit range for Int, within float range for Float.
+    ScriptValue value;
+};
+
+struct SetTimeScale {
+    static constexpr std::string_view kKeyword = "set timescale";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static SetTimeScale Parse(ScriptWords& words);
+    double scale = 1.0; // zero or more
+};
+
+// Turns the subject's forward axis toward the target's position plus an offset in the
+// target's local axes, keeping world up.
+struct LookAt {
+    static constexpr std::string_view kKeyword = "lookat";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static LookAt Parse(ScriptWords& words);
+    Address subject;
+    Address target;
+    std::array<double, 3> offset{};
+};
+
+// Moves the subject to the target's world position plus an offset in the target's local axes
+// (its rotation only, not its scale).
+struct Place {
+    static constexpr std::string_view kKeyword = "place";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Place Parse(ScriptWords& words);
+    Address subject;
+    Address target;
+    std::array<double, 3> offset{};
+};
+
+// This frame's picture as PNG.
+struct Screenshot {
+    static constexpr std::string_view kKeyword = "screenshot";
+    static constexpr ActionKind kKind = ActionKind::Capture;
+    static Screenshot Parse(ScriptWords& words);
+    std::string file;
+};
+
+// The object's own active flag.
+struct ExpectActive {
+    static constexpr std::string_view kKeyword = "expect active";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectActive Parse(ScriptWords& words);
+    Address target;
+    bool active = false;
+};
+
+// A UI or world-space label's text, tags included.
+struct ExpectText {
+    static constexpr std::string_view kKeyword = "expect text";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectText Parse(ScriptWords& words);
+    Address target;
+    std::string text;
+};
+
+// An image's fill amount, within kScenarioFieldTolerance.
+struct ExpectFill {
+    static constexpr std::string_view kKeyword = "expect fill";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectFill Parse(ScriptWords& words);
+    Address target;
+    double amount = 0.0;
+};
+
+// An image's or label's colour, each channel within kScenarioColorTolerance.
+struct ExpectColor {
+    static constexpr std::string_view kKeyword = "expect color";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectColor Parse(ScriptWords& words);
+    Address target;
+    std::array<double, 4> rgba{};
+};
+
+struct ExpectField {
+    static constexpr std::string_view kKeyword = "expect field";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectField Parse(ScriptWords& words);
+    Address target;
+    MemberPath field;
+    ScriptValue value;
+    double tolerance = kScenarioFieldTolerance; // `VALUE ~TOL`, for numbers
+};
+
+struct ExpectPref {
+    static constexpr std::string_view kKeyword = "expect pref";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectPref Parse(ScriptWords& words);
+    std::string key;
+    ScriptValue value; // a Number
+};
+
+struct ExpectNoPref {
+    static constexpr std::string_view kKeyword = "expect nopref";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectNoPref Parse(ScriptWords& words);
+    std::string key;
+};
+
+struct ExpectScene {
+    static constexpr std::string_view kKeyword = "expect scene";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectScene Parse(ScriptWords& words);
+    std::string name;         // when not given by index
+    std::optional<int> index; // a non-negative integer
+};
+
+// Some log line so far contains the text.
+struct ExpectLog {
+    static constexpr std::string_view kKeyword = "expect log";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectLog Parse(ScriptWords& words);
+    std::string text;
+};
+
+struct ExpectNoLog {
+    static constexpr std::string_view kKeyword = "expect nolog";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectNoLog Parse(ScriptWords& words);
+    std::string text;
+};
+
+struct ExpectTimeScale {
+    static constexpr std::string_view kKeyword = "expect timescale";
+    static constexpr ActionKind kKind = ActionKind::Expect;
+    static ExpectTimeScale Parse(ScriptWords& words);
+    double scale = 1.0;
+};
+
+} // namespace script
+
+using ScriptAction =
+    std::variant<script::Click, script::Key, script::Button, script::Axis, script::Drag,
+                 script::Scroll, script::Call, script::SetField, script::SetPref,
+                 script::SetTimeScale, script::LookAt, script::Place, script::Screenshot,
+                 script::ExpectActive, script::ExpectText, script::ExpectFill, script::ExpectColor,
+                 script::ExpectField, script::ExpectPref, script::ExpectNoPref, script::ExpectScene,
+                 script::ExpectLog, script::ExpectNoLog, script::ExpectTimeScale>;
+
+// "click", "set pref", "expect nolog", ... as written in a script.
+std::string_view KeywordOf(const ScriptAction& action);
+ActionKind KindOf(const ScriptAction& action);
+
 struct ScriptLine {
     int lineNumber = 0;
     ScriptTime time;
-    ScriptAction action = ScriptAction::Click;
-
-    // Click, Drag, Call, SetField, ExpectActive, ExpectText, ExpectFill, ExpectColor, ExpectField.
-    Address address;
-    // Call (Type.Method), SetField and ExpectField (Type.field...).
-    MemberPath member;
-    // Key and Button: the key or button name. Axis: the axis name. SetPref, ExpectPref,
-    // ExpectNoPref: the key. ExpectScene: the scene name when it is not given by index.
-    std::string name;
-    bool down = false;   // Key, Button
-    bool active = false; // ExpectActive
-    // Axis value, Drag DX, Scroll DY, ExpectFill amount.
-    double amount = 0.0;
-    // SetField, ExpectField: any value. SetPref: a Number, isInteger and in 32-bit range for
-    // PrefType::Int, within float range for PrefType::Float. ExpectPref: a Number.
-    ScriptValue value;
-    PrefType prefType = PrefType::Int;    // SetPref
-    std::optional<CallArgument> argument; // Call
-    std::string text;                     // ExpectText, ExpectLog, ExpectNoLog
-    std::array<double, 4> color{};        // ExpectColor: R G B A
-    std::optional<int> sceneIndex;        // ExpectScene given as a non-negative integer
-
+    // A window `at A..B`: the line is checked at the end of every frame from `time` to `until`.
+    std::optional<ScriptTime> until;
+    ScriptAction action;
     std::string source; // the line as written, without its comment
 };
 
@@ -163,7 +367,8 @@ struct ScenarioScript {
     std::vector<ScriptLine> lines; // in file order
 
     static ScenarioScript Parse(std::string_view text);
-    // Parse() of a file's contents; errors name the file in front of the line.
+    // Parse() of a file's contents; errors name the file in front of the line. A file that
+    // cannot be read (missing, a directory) throws with line 0.
     static ScenarioScript Load(const std::string& path);
     // One line; nullopt for a blank or comment-only line.
     static std::optional<ScriptLine> ParseLine(std::string_view line, int lineNumber);

@@ -7,14 +7,18 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,15 +45,22 @@ protected:
     void TearDown() override { PlayerPrefs::Use(nullptr); }
 
     // Runs the script through its last frame; returns the failure ("" when it passed).
-    std::string Play(const std::string& text) {
-        ScenarioRunner runner(ScenarioScript::Parse(text), kFrame);
+    // `atFrame` runs before each frame, for changes a script cannot make.
+    std::string Play(const std::string& text, ScenarioRunner::PictureTaker takePicture = {},
+                     const std::function<void(std::uint64_t)>& atFrame = {}) {
+        ScenarioRunner runner(ScenarioScript::Parse(text), kFrame, std::move(takePicture));
         runtime.AddHooks(&runner);
         for (std::uint64_t f = 0; f <= runner.lastFrame() && !runner.failed(); ++f) {
+            if (atFrame) {
+                atFrame(f);
+            }
             runtime.Step(kFrame);
         }
         runtime.RemoveHooks(&runner);
         return runner.failure();
     }
+
+    Transform* Canvas() const { return runtime.activeScene()->FindByPath("Canvas")->transform(); }
 
     std::unique_ptr<PreferenceStore> store;
     PlatformRuntime runtime;
@@ -116,10 +127,226 @@ TEST_F(ScenarioRun, UnresolvedAddressesAndWrongValuesFail) {
         {"at 0s expect scene Level1", "expected scene Level1, found 'Fixture'"},
         {"at 0s expect log \"never said\"", "expected a log line containing \"never said\""},
         {"at 0s key down Banana", "unknown key 'Banana'"},
+        // Numbers beyond the field's range are refused, never wrapped.
+        {"at 0s set Boss Recorder.pings 99999999999999999999",
+         "the value is out of range for an int field (-2147483648 to 2147483647)"},
+        {"at 0s set Boss Recorder.pings -2147483649", "out of range for an int field"},
+        {"at 0s set Boss Recorder.pings 2.5", "a int field cannot take 2.5"},
+        {"at 0s set Boss Recorder.speed 1e39", "the value is out of float range"},
+        {"at 0s set Canvas/Second Transform.localPosition 1 1e39 0", "out of float range"},
+        {"at 0s set Canvas/Second Transform.localPosition.y 1e39", "out of float range"},
+        {"at 0s expect field Boss Recorder.nope 1", "Recorder has no field 'nope'"},
+        {"at 0s lookat Boss //Nowhere", "address '//Nowhere': no object is called 'Nowhere'"},
+        {"at 0s place Boss Canvas//Nowhere",
+         "address 'Canvas//Nowhere': no descendant is called 'Nowhere'"},
+        {"at 0s screenshot shot.png", "this run cannot take pictures"},
     };
     for (const Case& c : cases) {
         const std::string failure = Play(c.line);
         EXPECT_NE(failure.find(c.message), std::string::npos) << c.line << "\n  gave: " << failure;
+    }
+}
+
+TEST_F(ScenarioRun, NumbersAtTheEdgesOfTheirRangeArriveWhole) {
+    EXPECT_EQ(Play(R"(
+at 0s set  Boss Recorder.pings 2147483647
+at 0s expect field Boss Recorder.pings 2147483647
+at f1 set  Boss Recorder.pings -2147483648
+at f1 expect field Boss Recorder.pings -2147483648
+at f2 set  Boss Recorder.speed 3.4028235e38
+at f2 expect field Boss Recorder.speed 3.4028235e38
+at f3 set  pref Big int 16777217
+at f3 expect pref Big 16777217
+at f3 set  pref Top float 3.4028235e38
+at f3 expect pref Top 3.4028235e38
+)"),
+              "");
+    EXPECT_EQ(PlayerPrefs::GetInt("Big"), 16777217);
+}
+
+TEST_F(ScenarioRun, AnIntPrefComparesAsAnInt) {
+    // An int that a float cannot hold is told apart from its neighbour, and shown as it is.
+    EXPECT_EQ(Play("at 0s set pref Big int 16777217\nat 0s expect pref Big 16777216\n"),
+              "line 2, frame 0: at 0s expect pref Big 16777216: expected 16777216, found 16777217");
+}
+
+TEST_F(ScenarioRun, ToleranceWidensANumberComparison) {
+    EXPECT_EQ(Play("at 0s expect field Boss Recorder.speed 2.1 ~0.05"),
+              "line 1, frame 0: at 0s expect field Boss Recorder.speed 2.1 ~0.05: "
+              "expected 2.1 ~0.05, found 2");
+    EXPECT_EQ(Play(R"(
+at 0s expect field Boss Recorder.speed 2.04 ~0.05
+at 0s expect field Boss Recorder.pings 1 ~1
+at 0s expect field Canvas/Second Transform.position 3.05 0 -0.05 ~0.1
+at 0s expect field Canvas/Second Transform.position.x 2.95 ~0.1
+)"),
+              "");
+    EXPECT_NE(Play("at 0s expect field Boss Recorder.speed 2.001").find("expected 2.001, found 2"),
+              std::string::npos)
+        << "the default tolerance stays 1e-4";
+}
+
+TEST_F(ScenarioRun, AWindowPassesAtTheFirstFrameWhereItHolds) {
+    // The value holds from frame 30 to 39 only; the window passes at 30 and is not asked again.
+    // The lines inside the window's span still run at their own frames.
+    EXPECT_EQ(Play(R"(
+at 0s..1s expect field Boss Recorder.speed 3
+at f10    set  Boss Recorder.pings 4
+at f10    expect field Boss Recorder.pings 4
+at f30    set  Boss Recorder.speed 3
+at f40    set  Boss Recorder.speed 5
+at f50    expect field Boss Recorder.speed 5
+)"),
+              "");
+}
+
+TEST_F(ScenarioRun, AWindowThatNeverHoldsFailsAtItsEndWithWhatItFoundLast) {
+    EXPECT_EQ(Play("at f10 set Boss Recorder.speed 4\n"
+                   "at 0s..0.5s expect field Boss Recorder.speed 3\n"
+                   "at 2s expect field Boss Recorder.speed 4\n"),
+              "line 2, frame 30: at 0s..0.5s expect field Boss Recorder.speed 3: expected 3, "
+              "found 4 (never held in frames 0..30)");
+}
+
+TEST_F(ScenarioRun, InsideAWindowAnAddressThatDoesNotResolveYetIsNotHolding) {
+    const std::string script = "at 0s..1s expect active Canvas//Late true\n"
+                               "at 0s..1s expect active //Late true\n";
+    const auto lateAt = [this](std::uint64_t when) {
+        return [this, when](std::uint64_t frame) {
+            if (frame == when) {
+                runtime.activeScene()->CreateGameObject("Late", Canvas());
+            }
+        };
+    };
+    EXPECT_EQ(Play(script, {}, lateAt(20)), "");
+    // Outside a window the same line fails at once.
+    EXPECT_NE(Play("at 0s expect active //Never true").find("no object is called 'Never'"),
+              std::string::npos);
+}
+
+TEST_F(ScenarioRun, InsideAWindowALastingFaultFailsAtOnce) {
+    EXPECT_EQ(Play("at 0s..1s expect field Boss Recorder.nope 1\n"),
+              "line 1, frame 0: at 0s..1s expect field Boss Recorder.nope 1: "
+              "Recorder has no field 'nope'");
+    EXPECT_EQ(Play("at f5..1s expect active @Nope true\n"),
+              "line 1, frame 5: at f5..1s expect active @Nope true: unknown component type 'Nope'");
+}
+
+TEST_F(ScenarioRun, ANeverResolvedAddressInAWindowSaysSoAtTheEnd) {
+    EXPECT_EQ(Play("at 0s..f5 expect active Canvas//Late true\n"),
+              "line 1, frame 5: at 0s..f5 expect active Canvas//Late true: address "
+              "'Canvas//Late': no descendant is called 'Late' (never held in frames 0..5)");
+}
+
+TEST_F(ScenarioRun, DescendantsAreFoundDepthFirstAndRootsInLoadOrder) {
+    // Load order: Second's Mark first; depth first from Canvas: First's (inactive) Mark first.
+    Scene& scene = *runtime.activeScene();
+    GameObject* secondMark =
+        scene.CreateGameObject("Mark", scene.FindByPath("Canvas/Second")->transform());
+    GameObject* deep =
+        scene.CreateGameObject("Deep", scene.FindByPath("Canvas/First")->transform());
+    GameObject* firstMark = scene.CreateGameObject("Mark", deep->transform());
+    firstMark->SetActive(false);
+    secondMark->transform()->setLocalPosition({0, 1, 0});
+    EXPECT_EQ(Play(R"(
+at 0s expect active Canvas//Mark false
+at 0s expect active //Mark true
+at 0s expect field  //Mark Transform.position 3 1 0
+at 0s expect active Canvas/Second//Mark true
+at 0s expect active @Recorder.target//Deep/#0 false
+at 0s expect active //Canvas//Deep//Mark false
+)"),
+              "");
+}
+
+TEST_F(ScenarioRun, PlaceAndLookAtAimInTheTargetsTurnedAxes) {
+    // Second is turned a quarter to the right and doubled: its forward is world +x, and the
+    // offset is not scaled.
+    EXPECT_EQ(Play(R"(
+at 0s set    Canvas/Second Transform.localEulerAngles 0 90 0
+at 0s set    Canvas/Second Transform.localScale 2 2 2
+at f1 place  Boss Canvas/Second 0 0 2
+at f1 expect field Boss Transform.position 5 0 0
+at f2 place  Boss Canvas/Second
+at f2 expect field Boss Transform.position 3 0 0
+at f3 place  Boss Canvas/Second 0 0 -2
+at f4 lookat Boss Canvas/Second
+at f4 expect field Boss Transform.eulerAngles 0 90 0 ~0.001
+at f4 expect field Boss Transform.position 1 0 0
+at f5 lookat Boss Canvas/Second 0 2 0
+at f5 expect field Boss Transform.eulerAngles 315 90 0 ~0.001
+)"),
+              "");
+    // Looking up keeps world up: no roll, the object's up still leans to world up.
+    const Transform* boss = runtime.activeScene()->FindByPath("Boss")->transform();
+    EXPECT_GT(boss->up().y, 0.0f);
+    EXPECT_NEAR(boss->right().y, 0.0f, 1e-5f);
+}
+
+TEST_F(ScenarioRun, TimeScaleIsSetAndExpected) {
+    EXPECT_EQ(Play(R"(
+at 0s  expect timescale 1
+at f1  set    timescale 0.25
+at f1  expect timescale 0.25
+at f2  set    timescale 0
+at f2  expect timescale 0
+)"),
+              "");
+    EXPECT_NE(Play("at 0s expect timescale 2").find(": expected time scale 2, found 0"),
+              std::string::npos);
+}
+
+TEST_F(ScenarioRun, ScreenshotsGoToThePictureTakerAtTheEndOfTheirFrame) {
+    std::vector<std::pair<std::string, std::uint64_t>> taken;
+    const ScenarioRunner::PictureTaker take = [&](const std::string& path, std::string&) {
+        taken.emplace_back(path, Time::frameCount());
+        return true;
+    };
+    EXPECT_EQ(Play("at f5 screenshot late.png\nat f3 screenshot \"shots/a b.png\"\n", take), "");
+    EXPECT_EQ(taken, (std::vector<std::pair<std::string, std::uint64_t>>{{"shots/a b.png", 3},
+                                                                         {"late.png", 5}}));
+    EXPECT_TRUE(Debug::CaptureContains("Screenshot of frame 3 written to shots/a b.png"));
+
+    ScenarioRunner runner(ScenarioScript::Parse("at f3 screenshot a.png\nat 1s click Boss\n"),
+                          kFrame);
+    EXPECT_TRUE(runner.takesPictures());
+    EXPECT_TRUE(runner.needsPicture(3));
+    EXPECT_FALSE(runner.needsPicture(2));
+    EXPECT_FALSE(runner.needsPicture(60));
+    EXPECT_FALSE(ScenarioRunner(ScenarioScript::Parse("at 1s click Boss"), kFrame).takesPictures());
+
+    const ScenarioRunner::PictureTaker refuse = [](const std::string&, std::string& error) {
+        error = "the disk is full";
+        return false;
+    };
+    EXPECT_NE(
+        Play("at f2 screenshot a.png", refuse).find(": at f2 screenshot a.png: the disk is full"),
+        std::string::npos);
+}
+
+TEST_F(ScenarioRun, TimesBeyondReachAndBackwardWindowsAreRefusedBeforeTheRun) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        // About 1e23 s: no frame count reaches it, so it must not wrap to frame 0.
+        {"at 0s click Boss\nat 100000000000000000000000s expect scene Nowhere",
+         "line 2: the time lies beyond the frames a run can count"},
+        {"at 0s..100000000000000000000000s expect scene Fixture",
+         "line 1: the time lies beyond the frames a run can count"},
+        {"at 2s..1s expect scene Fixture",
+         "line 1: the window ends at frame 60, before it starts at frame 120"},
+        {"at f10..0.1s expect scene Fixture",
+         "line 1: the window ends at frame 6, before it starts at frame 10"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScenarioRunner runner(ScenarioScript::Parse(c.script), kFrame);
+            ADD_FAILURE() << c.script << " was accepted";
+        } catch (const ScenarioParseError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
 }
 
@@ -129,6 +356,12 @@ TEST_F(ScenarioRun, SecondsMapToTheFirstFrameAtOrAfterThem) {
     EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 0.01}, kFrame), 1u);
     EXPECT_EQ(ScenarioRunner::FrameOf({true, 120, 0.0}, kFrame), 120u);
     EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 6.0}, 0.02), 300u);
+    // Up to the last frame a count can hold, and no further.
+    EXPECT_EQ(ScenarioRunner::FrameOf({true, LONG_MAX, 0.0}, kFrame), 9223372036854775807u);
+    EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 1.5e17}, kFrame), 9000000000000000000u);
+    EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 1.6e17}, kFrame), std::nullopt);
+    EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 1e23}, kFrame), std::nullopt);
+    EXPECT_EQ(ScenarioRunner::FrameOf({false, 0, 1.0}, 1e-300), std::nullopt);
 }
 
 // The executable itself: exit statuses, the message on stderr, and repeatable dumps.
@@ -158,6 +391,67 @@ TEST(CheckpointExecutable, AFailingScenarioExitsOneWithItsMessage) {
                               "Transform.localPosition.x 7: expected 7, found 2"),
               std::string::npos)
         << run.output;
+}
+
+TEST(CheckpointExecutable, AWindowThatNeverHoldsSaysWhatItFoundLast) {
+    const CheckpointRun run =
+        RunCheckpoint(std::string("--scene ") + CHECKPOINT_TEST_DATA +
+                      "/small_scene.json --script " + CHECKPOINT_TEST_DATA + "/failing_window.scn");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("failing_window.scn: line 5, frame 30: at 0s..0.5s  expect field "
+                              "Door Transform.localPosition.x 7: expected 7, found 6 (never held "
+                              "in frames 0..30)"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(CheckpointExecutable, AScriptedScreenshotIsThePictureOfItsFrame) {
+    const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "scripted_shot.png").string();
+    const std::string script = (folder / "scripted_shot.scn").string();
+    std::filesystem::remove(path);
+    std::ofstream(script) << "at f3 screenshot \"" << path << "\"\n"
+                          << "at f3 expect log \"Screenshot of frame 3 written\"\n";
+    const CheckpointRun run =
+        RunCheckpoint("--scene " CHECKPOINT_TEST_DATA "/render_check.json --script " + script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // A PNG of the screen's size: its header says so.
+    std::ifstream png(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    png.read(reinterpret_cast<char*>(header.data()), header.size());
+    ASSERT_TRUE(png) << path;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header.data()) + 1, 3), "PNG");
+    const auto be32 = [&](std::size_t at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 1280);
+    EXPECT_EQ(be32(20), 720);
+}
+
+TEST(CheckpointExecutable, ScriptFaultsAreErrorsNamingTheFileAndLine) {
+    const std::string dir = ::testing::TempDir();
+    const std::string scene = "--scene " CHECKPOINT_TEST_DATA "/small_scene.json --script ";
+    // A directory is not an empty script.
+    const CheckpointRun folder = RunCheckpoint(scene + dir);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(
+        folder.output.find("error: cannot read scenario file '" + dir + "': it is a directory"),
+        std::string::npos)
+        << folder.output;
+    const CheckpointRun missing = RunCheckpoint(scene + dir + "no_such_script.scn");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("no_such_script.scn': no such file"), std::string::npos)
+        << missing.output;
+
+    // A time no run reaches is refused before the first frame, not played at frame 0.
+    { std::ofstream(dir + "far.scn") << "at 100000000000000000000000s expect scene Nowhere\n"; }
+    const CheckpointRun far = RunCheckpoint(scene + dir + "far.scn");
+    EXPECT_EQ(far.status, 1);
+    EXPECT_NE(far.output.find("far.scn: line 1: the time lies beyond the frames a run can count"),
+              std::string::npos)
+        << far.output;
+    EXPECT_EQ(far.output.find("expected scene"), std::string::npos) << far.output;
 }
 
 TEST(CheckpointExecutable, AMalformedScriptOrSceneIsRefused) {

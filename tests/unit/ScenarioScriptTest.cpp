@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,14 +25,20 @@ std::string Num(double v) {
 
 std::string Render(const Address& a) {
     std::string out;
-    if (a.byType) {
+    switch (a.root) {
+    case Address::Root::Type:
         out = "@" + a.typeName;
-    } else {
+        break;
+    case Address::Root::Name:
+        out = "//<" + a.name + ">";
+        break;
+    case Address::Root::Path:
         out = "path(";
         for (size_t i = 0; i < a.path.size(); ++i) {
             out += (i ? "|" : "") + ("<" + a.path[i] + ">");
         }
         out += ")";
+        break;
     }
     for (const AddressStep& s : a.steps) {
         switch (s.kind) {
@@ -44,6 +53,9 @@ std::string Render(const Address& a) {
             break;
         case AddressStep::Kind::ChildIndex:
             out += " /#" + std::to_string(s.index);
+            break;
+        case AddressStep::Kind::Descendant:
+            out += " //<" + s.name + ">";
             break;
         }
     }
@@ -77,59 +89,86 @@ std::string Render(const ScriptValue& v) {
     return "?";
 }
 
-std::string Render(const ScriptLine& l) {
-    std::string out =
-        l.time.isFrame ? "f" + std::to_string(l.time.frame) : Num(l.time.seconds) + "s";
-    out += " ";
-    out += ScriptActionName(l.action);
-    const std::string addr = " " + Render(l.address);
-    const std::string name = " <" + l.name + ">";
-    switch (l.action) {
-    case ScriptAction::Click:
-        return out + addr;
-    case ScriptAction::Key:
-    case ScriptAction::Button:
-        return out + (l.down ? " down" : " up") + name;
-    case ScriptAction::Axis:
-        return out + name + " " + Num(l.amount);
-    case ScriptAction::Drag:
-        return out + addr + " " + Num(l.amount);
-    case ScriptAction::Scroll:
-        return out + " " + Num(l.amount);
-    case ScriptAction::Call:
-        out += addr + " " + Render(l.member);
-        if (l.argument) {
-            const CallArgument& arg = *l.argument;
-            out += " arg[" + arg.raw + "] ";
-            out += arg.kind == CallArgument::Kind::Object ? "obj " + Render(arg.object)
-                                                          : Render(arg.value);
-        }
-        return out;
-    case ScriptAction::SetField:
-    case ScriptAction::ExpectField:
-        return out + addr + " " + Render(l.member) + " " + Render(l.value);
-    case ScriptAction::SetPref:
-        return out + name + (l.prefType == PrefType::Int ? " int " : " float ") + Render(l.value);
-    case ScriptAction::ExpectActive:
-        return out + addr + (l.active ? " true" : " false");
-    case ScriptAction::ExpectText:
-        return out + addr + " <" + l.text + ">";
-    case ScriptAction::ExpectFill:
-        return out + addr + " " + Num(l.amount);
-    case ScriptAction::ExpectColor:
-        return out + addr + " " + Num(l.color[0]) + " " + Num(l.color[1]) + " " + Num(l.color[2]) +
-               " " + Num(l.color[3]);
-    case ScriptAction::ExpectPref:
-        return out + name + " " + Render(l.value);
-    case ScriptAction::ExpectNoPref:
-        return out + name;
-    case ScriptAction::ExpectScene:
-        return out + (l.sceneIndex ? " #" + std::to_string(*l.sceneIndex) : name);
-    case ScriptAction::ExpectLog:
-    case ScriptAction::ExpectNoLog:
-        return out + " <" + l.text + ">";
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+
+std::string Render(const ScriptTime& t) {
+    return t.isFrame ? "f" + std::to_string(t.frame) : Num(t.seconds) + "s";
+}
+
+std::string Name(const std::string& name) {
+    return " <" + name + ">";
+}
+
+std::string Render(const std::optional<CallArgument>& argument) {
+    if (!argument) {
+        return "";
     }
-    return out;
+    const CallArgument& arg = *argument;
+    return " arg[" + arg.raw + "] " +
+           (arg.kind == CallArgument::Kind::Object ? "obj " + Render(arg.object)
+                                                   : Render(arg.value));
+}
+
+std::string Render(const std::array<double, 3>& offset) {
+    return " " + Num(offset[0]) + " " + Num(offset[1]) + " " + Num(offset[2]);
+}
+
+std::string Render(const ScriptLine& l) {
+    std::string out = Render(l.time) + (l.until ? ".." + Render(*l.until) : "") + " ";
+    out += KeywordOf(l.action);
+    using namespace script;
+    return out +
+           std::visit(
+               Overloaded{
+                   [](const Click& a) { return " " + Render(a.target); },
+                   [](const Key& a) { return (a.down ? " down" : " up") + Name(a.key); },
+                   [](const Button& a) { return (a.down ? " down" : " up") + Name(a.button); },
+                   [](const Axis& a) { return Name(a.axis) + " " + Num(a.value); },
+                   [](const Drag& a) { return " " + Render(a.target) + " " + Num(a.dx); },
+                   [](const Scroll& a) { return " " + Num(a.dy); },
+                   [](const Call& a) {
+                       return " " + Render(a.target) + " " + Render(a.method) + Render(a.argument);
+                   },
+                   [](const SetField& a) {
+                       return " " + Render(a.target) + " " + Render(a.field) + " " +
+                              Render(a.value);
+                   },
+                   [](const SetPref& a) {
+                       return Name(a.key) + (a.type == PrefType::Int ? " int " : " float ") +
+                              Render(a.value);
+                   },
+                   [](const SetTimeScale& a) { return " " + Num(a.scale); },
+                   [](const LookAt& a) {
+                       return " " + Render(a.subject) + " " + Render(a.target) + Render(a.offset);
+                   },
+                   [](const Place& a) {
+                       return " " + Render(a.subject) + " " + Render(a.target) + Render(a.offset);
+                   },
+                   [](const Screenshot& a) { return Name(a.file); },
+                   [](const ExpectActive& a) {
+                       return " " + Render(a.target) + (a.active ? " true" : " false");
+                   },
+                   [](const ExpectText& a) { return " " + Render(a.target) + Name(a.text); },
+                   [](const ExpectFill& a) { return " " + Render(a.target) + " " + Num(a.amount); },
+                   [](const ExpectColor& a) {
+                       return " " + Render(a.target) + " " + Num(a.rgba[0]) + " " + Num(a.rgba[1]) +
+                              " " + Num(a.rgba[2]) + " " + Num(a.rgba[3]);
+                   },
+                   [](const ExpectField& a) {
+                       const bool tolerance = a.tolerance != kScenarioFieldTolerance;
+                       return " " + Render(a.target) + " " + Render(a.field) + " " +
+                              Render(a.value) + (tolerance ? " ~" + Num(a.tolerance) : "");
+                   },
+                   [](const ExpectPref& a) { return Name(a.key) + " " + Render(a.value); },
+                   [](const ExpectNoPref& a) { return Name(a.key); },
+                   [](const ExpectScene& a) {
+                       return a.index ? " #" + std::to_string(*a.index) : Name(a.name);
+                   },
+                   [](const ExpectLog& a) { return Name(a.text); },
+                   [](const ExpectNoLog& a) { return Name(a.text); },
+                   [](const ExpectTimeScale& a) { return " " + Num(a.scale); },
+               },
+               l.action);
 }
 
 ScriptLine ParseOne(const std::string& text) {
@@ -172,6 +211,12 @@ TEST(ScenarioScriptTest, ParsesEveryKindOfLine) {
         {"at 1s click \"Canvas/My Button.v2\"", "1s click path(<Canvas>|<My Button.v2>)"},
         {"at 1s click \"@Not a type\"", "1s click path(<@Not a type>)"},
         {"at 1s click \"pref\"", "1s click path(<pref>)"},
+        // `//Name`: as a root, and as a step after any other (a path's `//` is a step too).
+        {"at 1s click //DeskThermometer", "1s click //<DeskThermometer>"},
+        {"at 1s click @QueueManager.currentInsideCharacter//VirusMark1",
+         "1s click @QueueManager .currentInsideCharacter //<VirusMark1>"},
+        {"at 1s click Canvas//Play", "1s click path(<Canvas>) //<Play>"},
+        {"at 1s click //Room/Door//Leaf/#0", "1s click //<Room> /<Door> //<Leaf> /#0"},
 
         // Keys and buttons.
         {"at f3 key down P", "f3 key down <P>"},
@@ -224,6 +269,20 @@ TEST(ScenarioScriptTest, ParsesEveryKindOfLine) {
         {"at 0s set pref Volume float 1", "0s set pref <Volume> float int:1"},
         {"at 0s set pref Min int -2147483648", "0s set pref <Min> int int:-2147483648"},
         {"at 0s set pref Max int 2147483647", "0s set pref <Max> int int:2147483647"},
+        {"at 0s set pref Top float 3.4028235e38", "0s set pref <Top> float num:3.4028235e+38"},
+        {"at 0s set pref Low float -3.4028235e38", "0s set pref <Low> float num:-3.4028235e+38"},
+
+        // Time scale, moves and pictures.
+        {"at 0s set timescale 0.5", "0s set timescale 0.5"},
+        {"at 0s set timescale 0", "0s set timescale 0"},
+        {"at 0s set \"timescale\" T.f 1", "0s set path(<timescale>) T|f int:1"},
+        {"at 8s lookat @Gun.firePoint //Chest", "8s lookat @Gun .firePoint //<Chest> 0 0 0"},
+        {"at 8s lookat Camera @Zombie 0 1.7 -0.5", "8s lookat path(<Camera>) @Zombie 0 1.7 -0.5"},
+        {"at 8s place @GunShootCloth.firePoint @QueueManager.currentInsideCharacter 0 1.2 0.6",
+         "8s place @GunShootCloth .firePoint @QueueManager .currentInsideCharacter 0 1.2 0.6"},
+        {"at 8s place Gun Hand", "8s place path(<Gun>) path(<Hand>) 0 0 0"},
+        {"at 8s screenshot shots/desk.png", "8s screenshot <shots/desk.png>"},
+        {"at 8s screenshot \"my shots/desk 1.png\"", "8s screenshot <my shots/desk 1.png>"},
 
         // Expectations.
         {"at 6s expect active Canvas/Menu true", "6s expect active path(<Canvas>|<Menu>) true"},
@@ -246,6 +305,20 @@ TEST(ScenarioScriptTest, ParsesEveryKindOfLine) {
         {"at 6s expect scene \"3\"", "6s expect scene <3>"},
         {"at 6s expect log \"Game over\"", "6s expect log <Game over>"},
         {"at 6s expect nolog \"NullReference\"", "6s expect nolog <NullReference>"},
+        {"at 6s expect timescale 1", "6s expect timescale 1"},
+
+        // Tolerances on expect field numbers.
+        {"at 6s expect field @P Transform.position.x 2 ~0.05",
+         "6s expect field @P Transform|position|x int:2 ~0.05"},
+        {"at 6s expect field @P Transform.position 1 2 3 ~1e-2",
+         "6s expect field @P Transform|position list(1,2,3) ~0.01"},
+        {"at 6s expect field @P P.lives 3 ~0", "6s expect field @P P|lives int:3 ~0"},
+
+        // Windows: either end in either form.
+        {"at 5s..20s expect active @Door true", "5s..20s expect active @Door true"},
+        {"at f10..f10 expect scene 1", "f10..f10 expect scene #1"},
+        {"at 0.5s..f90 expect log \"x\"", "0.5s..f90 expect log <x>"},
+        {"at 1s..2s expect field @P P.speed 3 ~0.5", "1s..2s expect field @P P|speed int:3 ~0.5"},
     };
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -273,12 +346,13 @@ TEST(ScenarioScriptTest, QuotedTextsKeepBytesAndEscapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(ParseOne(c.line).text, c.text);
+        EXPECT_EQ(std::get<script::ExpectLog>(ParseOne(c.line).action).text, c.text);
     }
 
     ScriptLine name = ParseOne("at 1s click \"Canvas/\xF0\x9F\x9A\x80 Launch\"");
-    EXPECT_EQ(name.address.path, (std::vector<std::string>{"Canvas", "\xF0\x9F\x9A\x80 Launch"}));
-    EXPECT_EQ(name.address.text, "\"Canvas/\xF0\x9F\x9A\x80 Launch\"");
+    const Address& address = std::get<script::Click>(name.action).target;
+    EXPECT_EQ(address.path, (std::vector<std::string>{"Canvas", "\xF0\x9F\x9A\x80 Launch"}));
+    EXPECT_EQ(address.text, "\"Canvas/\xF0\x9F\x9A\x80 Launch\"");
 }
 
 TEST(ScenarioScriptTest, CommentsStartOnlyAtTheBeginningOfAWord) {
@@ -291,7 +365,7 @@ TEST(ScenarioScriptTest, CommentsStartOnlyAtTheBeginningOfAWord) {
     ASSERT_EQ(script.lines.size(), 3u);
     EXPECT_EQ(Render(script.lines[0]), "1s click path(<Canvas>|<Menu>) /#2");
     EXPECT_EQ(script.lines[0].source, "at 1s click Canvas/Menu/#2");
-    EXPECT_EQ(script.lines[1].text, "#1");
+    EXPECT_EQ(std::get<script::ExpectText>(script.lines[1].action).text, "#1");
     EXPECT_EQ(script.lines[1].source, "at 3s expect text Title \"#1\"");
     EXPECT_EQ(Render(script.lines[2]), "4s click @T /#0");
     EXPECT_EQ(script.lines[2].lineNumber, 6);
@@ -330,7 +404,10 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
 
         // Addresses.
         {"at 1s click", "click needs an address"},
-        {"at 1s click Canvas//Play", "bad address 'Canvas//Play'"},
+        {"at 1s click Canvas///Play", "bad address 'Canvas///Play': '//' must be followed by an "
+                                      "object name"},
+        {"at 1s click //", "'//' must be followed by an object name"},
+        {"at 1s click //#2", "'//' must be followed by an object name"},
         {"at 1s click /Canvas", "a path starts with an object name"},
         {"at 1s click Canvas/", "'/' must be followed by a child name or #index"},
         {"at 1s click @", "'@' must be followed by a type name"},
@@ -359,6 +436,7 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s axis Mouse X fast", "axis value must be a number, found 'fast'"},
         {"at 1s axis Horizontal \"1\"", "axis value must be a number"},
         {"at 1s axis Horizontal 1e999", "axis value '1e999' is out of range"},
+        {"at 1s axis Horizontal 1e39", "axis value '1e39' is out of float range"},
 
         // Drag, scroll, call.
         {"at 1s drag Slider", "drag needs a distance DX"},
@@ -399,6 +477,7 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s set pref K int 2147483648", "int pref value must be an integer in 32-bit range"},
         {"at 1s set pref K int -2147483649", "int pref value must be an integer in 32-bit range"},
         {"at 1s set pref K float 1e39", "out of float range"},
+        {"at 1s set pref K float 3.4028236e38", "out of float range"},
         {"at 1s set pref K float \"1\"", "pref value must be a number"},
         {"at 1s set pref K int 1 2", "unexpected '2' after the end of set pref"},
 
@@ -424,6 +503,44 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s expect scene 99999999999", "scene index must be a non-negative integer"},
         {"at 1s expect log Game over", "expect log needs a quoted text, found 'Game'"},
         {"at 1s expect nolog", "expect nolog needs a quoted text"},
+        {"at 1s expect timescale", "expect timescale needs a time scale"},
+        {"at 1s expect timescale x", "time scale must be a number, found 'x'"},
+
+        // Tolerances.
+        {"at 1s expect field @A A.b 1 ~", "a tolerance must be a number of zero or more"},
+        {"at 1s expect field @A A.b 1 ~-1", "a tolerance must be a number of zero or more after "
+                                            "'~', found '~-1'"},
+        {"at 1s expect field @A A.b 1 ~x", "found '~x'"},
+        {"at 1s expect field @A A.b ~0.1", "expect field needs a value"},
+        {"at 1s expect field @A A.b true ~0.1", "a tolerance '~' goes with numbers only"},
+        {"at 1s expect field @A A.b \"x\" ~0.1", "a tolerance '~' goes with numbers only"},
+        {"at 1s expect field @A A.b 1 ~0.1 2", "a list value may hold numbers only, found '~0.1'"},
+        {"at 1s set @A A.b 1 ~0.1", "a list value may hold numbers only, found '~0.1'"},
+
+        // Time scale, moves, pictures.
+        {"at 1s set timescale", "set timescale needs a time scale"},
+        {"at 1s set timescale -1", "time scale must be zero or more, found '-1'"},
+        {"at 1s set timescale fast", "time scale must be a number, found 'fast'"},
+        {"at 1s set timescale 1e39", "time scale '1e39' is out of float range"},
+        {"at 1s set timescale 1 2", "unexpected '2' after the end of set timescale"},
+        {"at 1s lookat Camera", "lookat needs a target address"},
+        {"at 1s lookat Camera Door 1 2",
+         "lookat takes no offset or three numbers DX DY DZ, found 2"},
+        {"at 1s place Gun Hand 1 2 3 4",
+         "place takes no offset or three numbers DX DY DZ, found 4"},
+        {"at 1s place Gun Hand 1 up 3", "offset must be a number, found 'up'"},
+        {"at 1s place Gun Hand//", "bad address 'Hand//'"},
+        {"at 1s screenshot", "screenshot needs a file name"},
+        {"at 1s screenshot \"\"", "screenshot file name cannot be empty"},
+        {"at 1s screenshot a.png b.png", "unexpected 'b.png' after the end of screenshot"},
+
+        // Windows.
+        {"at 1s..2s click Play", "a window 'at A..B' is for expectations, not for click"},
+        {"at 1s..2s screenshot a.png", "a window 'at A..B' is for expectations"},
+        {"at 1s..x expect scene 1", "time must be like 2.5s or f120, found 'x'"},
+        {"at 1s.. expect scene 1", "time must be like 2.5s or f120, found ''"},
+        {"at ..2s expect scene 1", "time must be like 2.5s or f120, found ''"},
+        {"at 1s..2s..3s expect scene 1", "time must be like 2.5s or f120, found '2s..3s'"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -452,7 +569,8 @@ TEST(ScenarioScriptTest, ScriptKeepsFileOrderAndLineNumbers) {
                                                   "at 0.5s expect scene 0");
     ASSERT_EQ(script.lines.size(), 3u);
     EXPECT_EQ(script.lines[0].lineNumber, 1);
-    EXPECT_EQ(script.lines[0].address.path, std::vector<std::string>{"B"});
+    EXPECT_EQ(std::get<script::Click>(script.lines[0].action).target.path,
+              std::vector<std::string>{"B"});
     EXPECT_EQ(script.lines[0].source, "at 5s click B");
     EXPECT_EQ(script.lines[1].lineNumber, 3);
     EXPECT_TRUE(script.lines[1].time.isFrame);
@@ -460,7 +578,7 @@ TEST(ScenarioScriptTest, ScriptKeepsFileOrderAndLineNumbers) {
     EXPECT_EQ(script.lines[2].lineNumber, 5);
     EXPECT_FALSE(script.lines[2].time.isFrame);
     EXPECT_EQ(script.lines[2].time.seconds, 0.5);
-    EXPECT_EQ(script.lines[2].sceneIndex, 0);
+    EXPECT_EQ(std::get<script::ExpectScene>(script.lines[2].action).index, 0);
 
     EXPECT_TRUE(ScenarioScript::Parse("").lines.empty());
     EXPECT_TRUE(ScenarioScript::Parse("\n\n   \n# only comments\n").lines.empty());
@@ -482,7 +600,7 @@ TEST(ScenarioScriptTest, ParseLineSkipsBlankAndCommentLines) {
     std::optional<ScriptLine> line = ScenarioScript::ParseLine("at f1 scroll 2", 4);
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(line->lineNumber, 4);
-    EXPECT_EQ(line->action, ScriptAction::Scroll);
+    EXPECT_TRUE(std::holds_alternative<script::Scroll>(line->action));
 }
 
 TEST(ScenarioScriptTest, LoadReadsAFileAndNamesItInErrors) {
@@ -494,7 +612,7 @@ TEST(ScenarioScriptTest, LoadReadsAFileAndNamesItInErrors) {
 
     ScenarioScript script = ScenarioScript::Load(good);
     ASSERT_EQ(script.lines.size(), 2u);
-    EXPECT_EQ(script.lines[1].text, "ok");
+    EXPECT_EQ(std::get<script::ExpectLog>(script.lines[1].action).text, "ok");
 
     try {
         ScenarioScript::Load(bad);
@@ -512,8 +630,35 @@ TEST(ScenarioScriptTest, LoadReadsAFileAndNamesItInErrors) {
         EXPECT_EQ(e.line(), 0);
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
     }
+    // A directory reads as an empty file on some systems; it must not pass for an empty script.
+    try {
+        ScenarioScript::Load(dir.string());
+        ADD_FAILURE() << "loaded a directory";
+    } catch (const ScenarioParseError& e) {
+        EXPECT_EQ(e.line(), 0);
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read scenario file '" + dir.string() + "': it is a directory");
+    }
     std::remove(good.c_str());
     std::remove(bad.c_str());
+}
+
+TEST(ScenarioScriptTest, FloatRangeEndsWhereRoundingReachesInfinity) {
+    struct Case {
+        double value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {3.4028235e38, true}, {-3.4028235e38, true}, {FLT_MAX, true},
+        {0.0, true},          {3.40282356e38, true}, {3.4028236e38, false},
+        {1e39, false},        {-1e39, false},        {HUGE_VAL, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitsFloat(c.value), c.fits) << c.value;
+    }
+    EXPECT_EQ(NarrowToFloat(3.4028235e38), FLT_MAX);
+    EXPECT_EQ(NarrowToFloat(-3.4028235e38), -FLT_MAX);
+    EXPECT_EQ(NarrowToFloat(0.1), 0.1f);
 }
 
 } // namespace
