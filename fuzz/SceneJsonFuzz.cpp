@@ -45,7 +45,9 @@ void LoadAs(char reader, const nlohmann::json& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static PlatformRuntime runtime; // scenes build on the runtime's services; one for the run
+    // One runtime for the whole run, never destroyed: at exit the process-wide object table
+    // may already be gone, and a runtime torn down after it would free into freed memory.
+    [[maybe_unused]] static PlatformRuntime& runtime = *new PlatformRuntime;
     if (size == 0) {
         return 0;
     }
