@@ -11,6 +11,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/backend/GlRenderer.h"
 #include "scenario/ScenarioRunner.h"
@@ -66,9 +67,6 @@ int RunGame(const CommandLine& options) {
     }
     Application::SetBrowserAllowed(!headless);
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
-        options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
-    PlayerPrefs::Use(store.get());
     Random::InitState(options.seed.value_or(
         options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
 
@@ -78,7 +76,6 @@ int RunGame(const CommandLine& options) {
             runner.emplace(ScenarioScript::Load(options.script), options.frameTime);
         } catch (const ScenarioParseError& e) {
             std::fprintf(stderr, "scenario failed: %s\n", e.what());
-            PlayerPrefs::Use(nullptr);
             return 1;
         }
     }
@@ -86,18 +83,18 @@ int RunGame(const CommandLine& options) {
     int status = 0;
     {
         PlatformRuntime runtime;
+        runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
+            options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs)));
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);
         if (!runtime.LoadBuildList(error) && first.kind != SceneRequest::Kind::File) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
-            PlayerPrefs::Use(nullptr);
             return 2;
         }
         if (!runtime.OpenScene(first, error)) {
             std::fprintf(stderr, "error: the scene %s was refused: %s\n", first.Describe().c_str(),
                          error.c_str());
-            PlayerPrefs::Use(nullptr);
             return 2;
         }
         if (runner) {
@@ -113,7 +110,6 @@ int RunGame(const CommandLine& options) {
                 if (runner) {
                     runtime.RemoveHooks(&*runner);
                 }
-                PlayerPrefs::Use(nullptr);
                 return 2;
             }
         }
@@ -169,9 +165,8 @@ int RunGame(const CommandLine& options) {
         if (runner) {
             runtime.RemoveHooks(&*runner);
         }
+        // Closing is a normal end: everything written so far is made durable.
+        PlayerPrefs::Save();
     }
-    // Closing is a normal end: everything written so far is made durable.
-    PlayerPrefs::Save();
-    PlayerPrefs::Use(nullptr);
     return status;
 }
