@@ -12,6 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/backend/GlRenderer.h"
 #include "scenario/ScenarioRunner.h"
@@ -90,16 +91,12 @@ int RunGame(const CommandLine& options) {
     }
     Application::SetBrowserAllowed(!headless);
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
-        options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
-    PlayerPrefs::Use(store.get());
     Random::InitState(options.seed.value_or(
         options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
 
     std::optional<ScenarioRunner> runner;
     if (!options.script.empty()) {
         if (const int status = StartScript(options, runner); status != 0) {
-            PlayerPrefs::Use(nullptr);
             return status;
         }
     }
@@ -107,18 +104,18 @@ int RunGame(const CommandLine& options) {
     int status = 0;
     {
         PlatformRuntime runtime;
+        runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
+            options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs)));
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);
         if (!runtime.LoadBuildList(error) && first.kind != SceneRequest::Kind::File) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
-            PlayerPrefs::Use(nullptr);
             return 2;
         }
         if (!runtime.OpenScene(first, error)) {
             std::fprintf(stderr, "error: the scene %s was refused: %s\n", first.Describe().c_str(),
                          error.c_str());
-            PlayerPrefs::Use(nullptr);
             return 2;
         }
         if (runner) {
@@ -135,7 +132,6 @@ int RunGame(const CommandLine& options) {
                 if (runner) {
                     runtime.RemoveHooks(&*runner);
                 }
-                PlayerPrefs::Use(nullptr);
                 return 2;
             }
         }
@@ -193,9 +189,8 @@ int RunGame(const CommandLine& options) {
         if (runner) {
             runtime.RemoveHooks(&*runner);
         }
+        // Closing is a normal end: everything written so far is made durable.
+        PlayerPrefs::Save();
     }
-    // Closing is a normal end: everything written so far is made durable.
-    PlayerPrefs::Save();
-    PlayerPrefs::Use(nullptr);
     return status;
 }

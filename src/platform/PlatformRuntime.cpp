@@ -3,6 +3,7 @@
 #include "platform/data/SceneFileSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PreferenceService.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/PointerEventQueue.h"
 #include "platform/ui/UiRendering.h"
@@ -14,4 +15,6 @@ PlatformRuntime::PlatformRuntime() {
     Install(std::make_unique<PointerEventQueue>());
     Install(std::make_unique<FrameDrawLists>()).AddBuilder(BuildUiDrawLists);
     Install<SceneSource>(std::make_unique<SceneFileSource>());
+    // In memory until the game installs the store it opened.
+    Install(std::make_unique<PreferenceService>());
 }

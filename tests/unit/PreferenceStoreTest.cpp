@@ -1,6 +1,9 @@
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceService.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,13 +14,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
@@ -386,18 +394,498 @@ TEST_F(PreferenceStoreTest, UnwritableLocationFallsBackToMemory) {
     EXPECT_TRUE(fs::is_directory(dir_ / "a-directory"));
 }
 
-TEST_F(PreferenceStoreTest, ReadOnlyFileFallsBackToMemoryStartingFromItsValues) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes through file permissions";
+// --- Hostile and unlucky files -------------------------------------------------------------
+//
+// Each case makes files in the test directory and opens the store there in a child process: a
+// hang or a crash fails the case instead of stopping the run, and the child can give up root's
+// powers (root writes through any file permission, and the tests run as root in CI). Then the
+// promise is checked: one warning, the start the case is due, and every file that was there
+// before still there with the same bytes, under its own name or, when set aside, under the
+// damaged name.
+
+enum class Start {
+    Fresh,    // the file is set aside and a new, working store started in its place
+    ReadOnly, // the file's values, changes kept in memory
+    Memory,   // defaults, in memory
+};
+
+struct HostileCase {
+    const char* name;
+    // Makes the files under the directory and returns the path to open.
+    std::string (*make)(const fs::path& dir);
+    Start start;
+    // What a read-only start reads (the last write of a key counts).
+    std::vector<Write> kept = {};
+    // Opens as a user that file permissions apply to.
+    bool unprivileged = false;
+};
+
+fs::path Prefs(const fs::path& dir) {
+    return dir / "prefs.sqlite";
+}
+
+std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Write> kUnsaved = {{"Balance", 1250}, {"OnlyInTheWal", 3}};
+
+void MakeStore(const fs::path& path, const std::vector<Write>& writes) {
+    Apply(*PreferenceStore::Open(path.string()), writes);
+}
+
+// As a killed game leaves its store: `saved` folded into the file, `unsaved` only committed to
+// the WAL after that.
+void MakeKilledStore(const fs::path& path, const std::vector<Write>& saved,
+                     const std::vector<Write>& unsaved) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = PreferenceStore::Open(path.string());
+        Apply(*store, saved);
+        store->Save();
+        Apply(*store, unsaved);
+        std::raise(SIGKILL);
     }
-    PreferenceStore::Open(path_)->SetInt("Kept", 1);
-    fs::permissions(path_, fs::perms::owner_read);
-    auto store = PreferenceStore::Open(path_);
-    EXPECT_FALSE(store->IsPersistent());
-    EXPECT_EQ(WarningCount(), 1);
-    EXPECT_EQ(store->GetInt("Kept"), 1);
-    store->SetInt("Kept", 2);
-    EXPECT_EQ(store->GetInt("Kept"), 2);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
+// A rollback journal that is still hot: a transaction killed half-way through.
+void MakeHotJournal(const fs::path& path) {
+    ExecRaw(path, "PRAGMA journal_mode = DELETE; CREATE TABLE t (x TEXT);"
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                  "INSERT INTO t SELECT hex(randomblob(100)) FROM n;");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        // A one-page cache spills the changes into the file, so the journal is needed.
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE t SET x = x || x;", nullptr, nullptr,
+                     nullptr);
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(fs::file_size(path.string() + "-journal"), 0u);
+}
+
+// Every page but the first (the header) filled with one byte.
+void OverwritePages(const fs::path& path) {
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 8192u);
+    std::fill(bytes.begin() + 4096, bytes.end(), '\xa5');
+    WriteFile(path, bytes);
+}
+
+std::string CopyBadInput(const fs::path& dir, const char* name) {
+    fs::copy_file(fs::path(CHECKPOINT_TEST_DATA) / "prefs" / name, Prefs(dir));
+    return Prefs(dir).string();
+}
+
+void MakeReadOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+}
+
+const HostileCase kHostileCases[] = {
+    {"damaged main",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), ManyWrites());
+         OverwritePages(Prefs(dir));
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"damaged main with -wal and -journal",
+     [](const fs::path& dir) {
+         // A WAL and a hot journal from real sessions, beside a main file that is no database.
+         MakeKilledStore(dir / "donor.sqlite", ManyWrites(), kUnsaved);
+         fs::rename(dir / "donor.sqlite-wal", Prefs(dir).string() + "-wal");
+         MakeHotJournal(dir / "other.sqlite");
+         fs::rename(dir / "other.sqlite-journal", Prefs(dir).string() + "-journal");
+         for (const char* name : {"donor.sqlite", "donor.sqlite-shm", "other.sqlite"}) {
+             fs::remove(dir / name);
+         }
+         WriteFile(Prefs(dir), std::string(8192, '\x5a'));
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"damaged main with a live WAL",
+     [](const fs::path& dir) {
+         MakeKilledStore(Prefs(dir), ManyWrites(), kUnsaved);
+         OverwritePages(Prefs(dir));
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"damaged main with a hot journal",
+     [](const fs::path& dir) {
+         MakeHotJournal(Prefs(dir));
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"a -wal without its database",
+     [](const fs::path& dir) {
+         MakeKilledStore(Prefs(dir), ManyWrites(), kUnsaved);
+         fs::remove(Prefs(dir));
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"far larger than a preferences file",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), {{"Kept", 1}});
+         fs::resize_file(Prefs(dir), 17u << 20);
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"view over an endless query of one key",
+     [](const fs::path& dir) {
+         return CopyBadInput(dir, "prefs-hostile-view_endless_same_key.sqlite");
+     },
+     Start::Fresh},
+    {"view over an endless query of new keys",
+     [](const fs::path& dir) {
+         return CopyBadInput(dir, "prefs-hostile-view_endless_new_keys.sqlite");
+     },
+     Start::Fresh},
+    {"view with a huge key",
+     [](const fs::path& dir) { return CopyBadInput(dir, "prefs-hostile-view_huge_key.sqlite"); },
+     Start::Fresh},
+    {"trigger that aborts every insert",
+     [](const fs::path& dir) { return CopyBadInput(dir, "prefs-hostile-trigger-raise.sqlite"); },
+     Start::Fresh},
+    {"CHECK that refuses every row",
+     [](const fs::path& dir) {
+         ExecRaw(Prefs(dir), "PRAGMA application_id = 1329810256; PRAGMA user_version = 1;"
+                             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                             " is_float INTEGER NOT NULL, value INTEGER NOT NULL CHECK (0))"
+                             " WITHOUT ROWID;");
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"an index beside our table",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), {{"Balance", 5}});
+         ExecRaw(Prefs(dir), "CREATE INDEX by_value ON prefs (value);");
+         return Prefs(dir).string();
+     },
+     Start::Fresh},
+    {"read-only directory",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), ManyWrites());
+         MakeReadOnly(dir);
+         return Prefs(dir).string();
+     },
+     Start::ReadOnly, ManyWrites(), true},
+    {"read-only directory, live WAL without its -shm",
+     [](const fs::path& dir) {
+         // The -shm is an index SQLite rebuilds from the WAL, but not in a read-only directory.
+         MakeKilledStore(Prefs(dir), ManyWrites(), kUnsaved);
+         fs::remove(Prefs(dir).string() + "-shm");
+         MakeReadOnly(dir);
+         return Prefs(dir).string();
+     },
+     Start::ReadOnly, ManyWrites() + kUnsaved, true},
+    {"read-only file",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), {{"Kept", 1}, {"Volume", 0.3f}});
+         fs::permissions(Prefs(dir),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         // The directory stays writable, for whoever runs the case.
+         fs::permissions(dir, fs::perms::all);
+         return Prefs(dir).string();
+     },
+     Start::ReadOnly,
+     {{"Kept", 1}, {"Volume", 0.3f}},
+     true},
+    {"damaged main in a read-only directory",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), ManyWrites());
+         OverwritePages(Prefs(dir));
+         MakeReadOnly(dir);
+         return Prefs(dir).string();
+     },
+     Start::Memory,
+     {},
+     true},
+    {"FIFO",
+     [](const fs::path& dir) {
+         EXPECT_EQ(mkfifo(Prefs(dir).c_str(), 0644), 0);
+         return Prefs(dir).string();
+     },
+     Start::Memory},
+    {"FIFO where the -wal goes",
+     [](const fs::path& dir) {
+         MakeStore(Prefs(dir), {{"Kept", 1}});
+         EXPECT_EQ(mkfifo((Prefs(dir).string() + "-wal").c_str(), 0644), 0);
+         return Prefs(dir).string();
+     },
+     Start::Memory},
+    {"character device", [](const fs::path&) { return std::string("/dev/null"); }, Start::Memory},
+    {"directory",
+     [](const fs::path& dir) {
+         fs::create_directory(Prefs(dir));
+         return Prefs(dir).string();
+     },
+     Start::Memory},
+    {"path under a regular file",
+     [](const fs::path& dir) {
+         WriteFile(dir / "plain-file", "not a directory");
+         return (dir / "plain-file" / "prefs.sqlite").string();
+     },
+     Start::Memory},
+};
+
+// What the child saw of the store it opened.
+struct ChildReport {
+    int warnings = -1;
+    std::string warningText;
+    bool persistent = false;
+    bool keepsWrites = false;
+    std::map<std::string, std::string> entries; // key -> Describe(value)
+};
+
+// Gives up root's powers for good, to the "nobody" account; true when not root to begin with.
+bool DropRoot() {
+    constexpr uid_t kNobody = 65534;
+    return geteuid() != 0 ||
+           (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+            setresuid(kNobody, kNobody, kNobody) == 0 && geteuid() == kNobody);
+}
+
+// The child's side: opens, reads every entry, writes and saves once, closes; one line per fact.
+std::string OpenAndReport(const std::string& path) {
+    Debug::ClearCapture();
+    auto store = PreferenceStore::Open(path);
+    std::string out = std::string("persistent ") + (store->IsPersistent() ? "1" : "0") + "\n";
+    for (const PreferenceStore::Entry& e : store->Entries()) {
+        const Number value = e.isFloat ? Number(e.floatValue) : Number(e.intValue);
+        out += "entry " + e.key + "\t" + Describe(value) + "\n";
+    }
+    store->SetInt("AfterOpen", 7);
+    store->Save();
+    out += std::string("keeps ") + (store->GetInt("AfterOpen") == 7 ? "1" : "0") + "\n";
+    store.reset();
+    out += "warnings " + std::to_string(WarningCount()) + "\n";
+    for (const LogEntry& entry : Debug::Captured()) {
+        if (entry.level == LogLevel::Warning) {
+            std::string text = entry.text;
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            out += "warning " + text + "\n";
+        }
+    }
+    return out;
+}
+
+// Empty when the child ran to its end; else what went wrong.
+std::string OpenInChild(const std::string& path, bool unprivileged, ChildReport& report) {
+    // Far more than a start ever takes, even under a sanitizer; a hang ends here.
+    constexpr unsigned kChildSeconds = 60;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == -1) {
+        return "no fork";
+    }
+    if (child == 0) {
+        close(fds[0]);
+        alarm(kChildSeconds);
+        const std::string out =
+            !unprivileged || DropRoot() ? OpenAndReport(path) : "error cannot give up root\n";
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) {
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        return "the child died of signal " + std::to_string(WTERMSIG(status)) +
+               (WTERMSIG(status) == SIGALRM ? " (it hung)" : "");
+    }
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        if (word == "error") {
+            return rest;
+        } else if (word == "persistent") {
+            report.persistent = rest == "1";
+        } else if (word == "keeps") {
+            report.keepsWrites = rest == "1";
+        } else if (word == "warnings") {
+            report.warnings = std::stoi(rest);
+        } else if (word == "warning") {
+            report.warningText += rest + "\n";
+        } else if (word == "entry") {
+            const std::size_t tab = rest.find('\t');
+            report.entries[rest.substr(0, tab)] = rest.substr(tab + 1);
+        }
+    }
+    return report.warnings < 0 ? "the child reported nothing" : "";
+}
+
+std::string Fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+
+// What a directory holds, by relative name: a regular file's size and hash, or the entry's
+// kind (a FIFO is never opened).
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot TakeSnapshot(const fs::path& root) {
+    Snapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        switch (entry.symlink_status().type()) {
+        case fs::file_type::regular: {
+            const std::string bytes = ReadFile(entry.path());
+            snapshot[name] = std::to_string(bytes.size()) + " bytes " + Fnv1a(bytes);
+            break;
+        }
+        case fs::file_type::directory:
+            snapshot[name] = "directory";
+            break;
+        case fs::file_type::fifo:
+            snapshot[name] = "FIFO";
+            break;
+        default:
+            snapshot[name] = "other";
+            break;
+        }
+    }
+    return snapshot;
+}
+
+constexpr const char* kSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Nothing deleted, rewritten or added; or, for a file set aside, everything that was at the
+// path now under one damaged name, byte for byte, and beside it only the new store's files.
+void ExpectNothingLost(const Snapshot& before, const Snapshot& after, bool setAside) {
+    const std::string prefs = "prefs.sqlite";
+    std::set<std::string> asideNames;
+    for (const auto& [name, sum] : after) {
+        if (name.starts_with(prefs + ".damaged-")) {
+            std::string base = name;
+            for (const char* suffix : kSuffixes) {
+                if (base.ends_with(suffix)) {
+                    base.resize(base.size() - std::strlen(suffix));
+                }
+            }
+            asideNames.insert(base);
+        }
+    }
+    if (!setAside) {
+        EXPECT_TRUE(asideNames.empty());
+    } else {
+        ASSERT_EQ(asideNames.size(), 1u) << "the damaged files are not together under one name";
+    }
+    std::set<std::string> accounted;
+    for (const auto& [name, sum] : before) {
+        std::string now = name;
+        if (setAside && name.starts_with(prefs)) {
+            now = *asideNames.begin() + name.substr(prefs.size());
+        }
+        const auto found = after.find(now);
+        if (found == after.end()) {
+            ADD_FAILURE() << name << " is gone";
+        } else {
+            EXPECT_EQ(found->second, sum) << name << " was rewritten";
+            accounted.insert(now);
+        }
+    }
+    for (const auto& [name, sum] : after) {
+        const bool newStore = setAside && (name == prefs || name == prefs + "-wal" ||
+                                           name == prefs + "-shm" || name == prefs + "-journal");
+        EXPECT_TRUE(accounted.contains(name) || newStore) << name << " was added";
+    }
+}
+
+// Writable again, so that the next case and the tear-down can clear the directory.
+void RestorePermissions(const fs::path& dir) {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
+        if (entry.is_directory(ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, HostileAndUnluckyFilesGiveOneWarningAndLoseNothing) {
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        RestorePermissions(dir_);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string path = c.make(dir_);
+        // Beside a path outside the directory (a device), nothing may appear either.
+        std::vector<std::string> absentBeside;
+        for (const char* suffix : kSuffixes) {
+            if (!fs::exists(path + suffix)) {
+                absentBeside.push_back(path + suffix);
+            }
+        }
+        const Snapshot before = TakeSnapshot(dir_);
+
+        ChildReport report;
+        const std::string failure = OpenInChild(path, c.unprivileged, report);
+        RestorePermissions(dir_);
+        if (!failure.empty()) {
+            ADD_FAILURE() << failure;
+            continue;
+        }
+        EXPECT_EQ(report.warnings, 1) << report.warningText;
+        EXPECT_NE(report.warningText.find(path), std::string::npos) << report.warningText;
+        EXPECT_EQ(report.persistent, c.start == Start::Fresh) << report.warningText;
+        EXPECT_TRUE(report.keepsWrites);
+        std::map<std::string, std::string> expected;
+        for (const Write& write : c.kept) {
+            expected[write.key] = Describe(write.value);
+        }
+        EXPECT_EQ(report.entries, expected);
+
+        ExpectNothingLost(before, TakeSnapshot(dir_), c.start == Start::Fresh);
+        for (const std::string& stray : absentBeside) {
+            EXPECT_FALSE(fs::exists(stray)) << stray << " was left behind";
+            if (!stray.starts_with(dir_.string())) {
+                std::error_code ignored;
+                fs::remove(stray, ignored);
+            }
+        }
+        if (c.start == Start::Fresh) {
+            // The new store took the write, and the next start takes it as it is.
+            Debug::ClearCapture();
+            auto reopened = PreferenceStore::Open(path);
+            EXPECT_TRUE(reopened->IsPersistent());
+            EXPECT_EQ(reopened->GetInt("AfterOpen"), 7);
+            EXPECT_EQ(WarningCount(), 0);
+        }
+    }
 }
 
 // --- Failures after a good start -----------------------------------------------------------
@@ -485,25 +973,46 @@ TEST_F(PreferenceStoreTest, OpeningTheDefaultPathCreatesItsDirectories) {
 
 // --- The facade ----------------------------------------------------------------------------
 
-TEST_F(PreferenceStoreTest, PlayerPrefsGoesToTheInstalledStoreElseToMemory) {
-    PlayerPrefs::Use(nullptr);
-    ASSERT_NE(PlayerPrefs::Store(), nullptr);
+TEST_F(PreferenceStoreTest, PlayerPrefsGoesToTheStoreOfTheRunningRuntime) {
+    PlatformRuntime runtime;
+    // In memory until the game installs the store it opened.
     EXPECT_FALSE(PlayerPrefs::Store()->IsPersistent());
     PlayerPrefs::SetInt("Facade", 1);
+    {
+        // Another run has preferences of its own.
+        PlatformRuntime nested;
+        EXPECT_FALSE(PlayerPrefs::HasKey("Facade"));
+        PlayerPrefs::SetInt("Facade", 5);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("Facade"), 1);
 
-    auto file = PreferenceStore::Open(path_);
-    PlayerPrefs::Use(file.get());
-    EXPECT_EQ(PlayerPrefs::Store(), file.get());
+    runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(path_)));
+    EXPECT_TRUE(PlayerPrefs::Store()->IsPersistent());
     EXPECT_FALSE(PlayerPrefs::HasKey("Facade"));
     PlayerPrefs::SetInt("Facade", 2);
     PlayerPrefs::SetFloat("FacadeFloat", 0.3f);
     PlayerPrefs::Save();
-    EXPECT_EQ(file->GetInt("Facade"), 2);
     EXPECT_EQ(PlayerPrefs::GetFloat("FacadeFloat"), 0.3f);
+    EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("Facade"), 2);
 
+    const auto lent = PreferenceStore::Open(":memory:");
+    PlayerPrefs::Use(lent.get());
+    EXPECT_EQ(PlayerPrefs::Store(), lent.get());
+    PlayerPrefs::SetInt("Lent", 3);
     PlayerPrefs::Use(nullptr);
-    EXPECT_EQ(PlayerPrefs::GetInt("Facade"), 1);
-    EXPECT_EQ(PlayerPrefs::GetFloat("FacadeFloat", 4.0f), 4.0f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Lent"));
+    EXPECT_EQ(lent->GetInt("Lent"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Facade"), 2);
+}
+
+TEST(PlayerPrefsDeathTest, NeedsARunningRuntimeWithPreferences) {
+    EXPECT_DEATH(PlayerPrefs::GetInt("Balance"), "no runtime is running");
+    EXPECT_DEATH(
+        {
+            Runtime core;
+            PlayerPrefs::SetInt("Balance", 1);
+        },
+        "PreferenceService");
 }
 
 } // namespace

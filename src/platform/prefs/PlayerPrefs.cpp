@@ -1,28 +1,22 @@
 #include "platform/prefs/PlayerPrefs.h"
 
-#include <memory>
+#include "platform/core/Runtime.h"
+#include "platform/prefs/PreferenceService.h"
 
 namespace {
 
-PreferenceStore* InternalStore() {
-    static const std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    return store.get();
-}
-
-PreferenceStore*& Installed() {
-    static PreferenceStore* store = nullptr;
-    return store;
+PreferenceService& Service() {
+    return Runtime::Current().Get<PreferenceService>();
 }
 
 } // namespace
 
 void PlayerPrefs::Use(PreferenceStore* store) {
-    Installed() = store;
+    Service().Use(store);
 }
 
 PreferenceStore* PlayerPrefs::Store() {
-    PreferenceStore* store = Installed();
-    return store != nullptr ? store : InternalStore();
+    return &Service().store();
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {

@@ -1,6 +1,6 @@
-// The saved preferences as game code sees them: a static facade over the store the runtime
-// opened. Until the runtime installs one (and in tools and tests that never do), calls go to an
-// internal in-memory store, so they never crash and simply aren't kept.
+// The saved preferences as game code sees them: a static facade over the store of the running
+// runtime (its PreferenceService). Calling it with no runtime running, or on one without
+// preferences (a core-only runtime), is a fault of the caller and stops the process.
 #pragma once
 
 #include "platform/prefs/PreferenceStore.h"
@@ -22,8 +22,8 @@ public:
     // Makes every write so far durable on the disk.
     static void Save();
 
-    // Installs the store the runtime owns (it must outlive its use here); nullptr goes back to
-    // the internal in-memory store.
+    // Lends the running runtime another store (it must outlive its use there); nullptr goes
+    // back to the runtime's own.
     static void Use(PreferenceStore* store);
     // The store calls go to now; never null.
     static PreferenceStore* Store();

@@ -16,8 +16,10 @@ public:
     };
 
     // Opens (or creates) the store at `path`; ":memory:" gives a store that is not kept.
-    // Never fails: a damaged file is set aside and a fresh store started, an unwritable
-    // location falls back to memory; both with one warning in the log.
+    // Never fails, and never hangs on a hostile file: a damaged or foreign file is set aside
+    // untouched (with its -wal and -journal) and a fresh store started; a store that cannot be
+    // written is read and its changes kept in memory; a location that is no regular file falls
+    // back to memory. Each with one warning in the log.
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
     // $XDG_DATA_HOME/outbreak-checkpoint/prefs.sqlite, else ~/.local/share/outbreak-checkpoint/.
     static std::string DefaultPath();

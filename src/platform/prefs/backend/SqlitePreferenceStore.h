@@ -4,6 +4,10 @@
 // at once (WAL, synchronous=NORMAL), so a crash or kill right after a write keeps it. Without a
 // database (":memory:", or after an unwritable location) the same class is a plain in-memory
 // store. Not thread-safe: the game touches preferences from the main thread only.
+//
+// A file is checked before it is opened for writing: its bytes (and its -wal and -journal) are
+// copied to a private temporary directory and the copy is opened and checked there, so that a
+// damaged or hostile file is set aside exactly as it was found, WAL and journal included.
 #pragma once
 
 #include "platform/prefs/PreferenceStore.h"
@@ -46,13 +50,48 @@ private:
         std::int32_t bits = 0;
         bool operator==(const Value&) const = default;
     };
-    enum class OpenStatus { Ok, Damaged, Unavailable };
+    using Values = std::map<std::string, Value>;
+
+    // What a look at the file found, before anything was opened for writing.
+    struct Inspection {
+        enum class Verdict {
+            Fresh,       // nothing there yet (or an empty file): a new store may be started
+            Valid,       // one of our files; `values` holds what it holds
+            Damaged,     // not a store we can trust: set it aside
+            Unavailable, // cannot be looked at (not a regular file, unreadable, no temp space)
+        } verdict = Verdict::Fresh;
+        std::string reason;
+        Values values;
+    };
+
+    // How a start at a path ended, for the one warning it may need.
+    struct Start {
+        enum class Kind {
+            Attached,        // writing to the file
+            Replaced,        // a damaged file was set aside and a new one started
+            DamagedInMemory, // a damaged file could not be set aside or replaced
+            ReadOnly,        // ours but not writable: its values, changes kept in memory
+            Unusable,        // nothing to read or write there: in memory from defaults
+        } kind = Kind::Attached;
+        std::string reason; // why, for every kind but Attached
+        std::string aside;  // where a damaged file went
+        std::string detail; // why a damaged file could not be set aside or replaced
+    };
 
     SqlitePreferenceStore() = default;
 
-    // Opens the file and loads every row into the cache; on failure nothing stays open and
-    // `reason` says why.
-    OpenStatus Attach(const std::string& path, std::string& reason);
+    // Checks what is at `path`, sets it aside when damaged, and attaches to it (or to a new file
+    // in its place) when it can be written; `values_` then holds what the file held.
+    Start StartAt(const std::string& path);
+
+    // Reads the file at `path` (with its -wal and -journal) without changing a byte of it.
+    static Inspection Inspect(const std::string& path);
+    // Checks and loads a copy of a store; the copy may be changed (WAL replayed, journal rolled
+    // back), the original never is.
+    static Inspection InspectCopy(const std::string& copy);
+    // Opens an inspected file for writing: a new schema when `fresh`, else a write probe. On
+    // failure nothing stays open and `reason` says why.
+    bool AttachLive(const std::string& path, bool fresh, std::string& reason);
     void Detach();
     void Write(const std::string& key, Value value);
     // Commits one row; false (after at most one warning per kind of failure) when it failed.
@@ -63,7 +102,7 @@ private:
     void RecreateIfRemoved();
     void WarnOnce(int resultCode, std::string_view what);
 
-    std::map<std::string, Value> values_;
+    Values values_;
     std::set<std::string> pending_;
     std::set<int> warnedCodes_;
     std::string path_;
