@@ -7,6 +7,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MethodBinder.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -83,6 +84,33 @@ std::vector<ScriptWord> Words(const std::string& line) {
         }
     }
     return words;
+}
+
+TEST(FieldCodec, ScriptNumbersFollowTheScriptGrammar) {
+    const struct {
+        const char* text;
+        NumberParse status;
+        double value;
+        bool isInteger;
+    } cases[] = {
+        {"42", NumberParse::Ok, 42, true},           {"+7", NumberParse::Ok, 7, true},
+        {"-0.5", NumberParse::Ok, -0.5, false},      {".5", NumberParse::Ok, 0.5, false},
+        {"5.", NumberParse::Ok, 5, false},           {"1e3", NumberParse::Ok, 1000, false},
+        {"2E-1", NumberParse::Ok, 0.2, false},       {"1e999", NumberParse::OutOfRange, 0, false},
+        {"inf", NumberParse::NotANumber, 0, false},  {"-nan", NumberParse::NotANumber, 0, false},
+        {"0x10", NumberParse::NotANumber, 0, false}, {"1e", NumberParse::NotANumber, 0, false},
+        {"+-1", NumberParse::NotANumber, 0, false},  {".", NumberParse::NotANumber, 0, false},
+        {"", NumberParse::NotANumber, 0, false},     {"3 ", NumberParse::NotANumber, 0, false},
+    };
+    for (const auto& c : cases) {
+        double value = 0.0;
+        bool isInteger = false;
+        EXPECT_EQ(ParseNumber(c.text, value, isInteger), c.status) << c.text;
+        if (c.status == NumberParse::Ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(isInteger, c.isInteger) << c.text;
+        }
+    }
 }
 
 TEST(FieldCodec, PlainValuesRoundTripThroughJsonAndScripts) {
