@@ -1,6 +1,7 @@
 #include "app/DevOverlay.h"
 
 #include "app/Window.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
@@ -21,32 +22,6 @@ namespace {
 
 bool IsColourName(const std::string& name) {
     return name.find("olor") != std::string::npos || name.find("olour") != std::string::npos;
-}
-
-// A read-only line for values the panel does not edit (references, assets, lists, events).
-std::string Describe(Component& component, const FieldInfo& field) {
-    const FieldType& type = *field.type;
-    void* address = field.address ? field.address(&component) : nullptr;
-    if (address == nullptr) {
-        return type.typeName;
-    }
-    switch (type.kind) {
-    case FieldKind::GameObjectRef:
-    case FieldKind::ComponentRef: {
-        const GameObject* object = ReferencedObject(type, address);
-        return object != nullptr ? object->path() : "None";
-    }
-    case FieldKind::Asset: {
-        auto asset = type.assetGet(address);
-        return asset ? asset->name() : "None";
-    }
-    case FieldKind::List:
-        return type.typeName + " (" + std::to_string(type.listSize(address)) + ")";
-    case FieldKind::Opaque:
-        return type.describe ? type.describe(address) : type.typeName;
-    default:
-        return type.typeName;
-    }
 }
 
 } // namespace
@@ -184,8 +159,9 @@ void DevOverlay::DrawComponent(Component& component) {
 void DevOverlay::DrawField(Component& component, const FieldInfo& field) {
     const FieldType& type = *field.type;
     const char* label = field.name.c_str();
+    // Plain values get a widget each; the rest are one read-only line.
     if (!type.IsPlain() && type.kind != FieldKind::Enum) {
-        ImGui::Text("%s: %s", label, Describe(component, field).c_str());
+        ImGui::Text("%s: %s", label, FieldCodec::GetText(field, component).c_str());
         return;
     }
     FieldValue value = field.Get(&component);
@@ -215,6 +191,7 @@ void DevOverlay::DrawField(Component& component, const FieldInfo& field) {
                       : ImGui::DragFloat4(label, &std::get<glm::vec4>(value).x, 0.05f);
         break;
     case FieldKind::Quat: {
+        // Edited as Euler degrees, as scene data and scripts write rotations.
         glm::vec3 euler = Rotation::ToEuler(std::get<glm::quat>(value));
         if (ImGui::DragFloat3(label, &euler.x, 0.5f)) {
             value = Rotation::FromEuler(euler);
@@ -224,13 +201,7 @@ void DevOverlay::DrawField(Component& component, const FieldInfo& field) {
     }
     case FieldKind::Enum: {
         auto& current = std::get<std::int32_t>(value);
-        std::string shown = std::to_string(current);
-        for (const auto& [name, v] : type.enumNames) {
-            if (v == current) {
-                shown = name;
-            }
-        }
-        if (ImGui::BeginCombo(label, shown.c_str())) {
+        if (ImGui::BeginCombo(label, FieldCodec::ToText(type, value).c_str())) {
             for (const auto& [name, v] : type.enumNames) {
                 if (ImGui::Selectable(name.c_str(), v == current)) {
                     current = v;
@@ -241,8 +212,13 @@ void DevOverlay::DrawField(Component& component, const FieldInfo& field) {
         }
         break;
     }
-    default:
-        break;
+    case FieldKind::GameObjectRef:
+    case FieldKind::ComponentRef:
+    case FieldKind::Asset:
+    case FieldKind::Event:
+    case FieldKind::List:
+    case FieldKind::Opaque:
+        break; // drawn as text above
     }
     if (changed) {
         field.Set(&component, value);

@@ -17,6 +17,8 @@
 #include "platform/render/backend/GlRenderer.h"
 #include "scenario/ScenarioRunner.h"
 
+#include <nlohmann/json.hpp>
+
 #include <clocale>
 #include <cstdio>
 #include <ctime>

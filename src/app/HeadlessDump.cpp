@@ -1,105 +1,23 @@
 #include "app/HeadlessDump.h"
 
-#include "platform/core/ActionEvent.h"
 #include "platform/core/Debug.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/Rotation.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 using json = nlohmann::json;
-
-namespace {
-
-// A float as the shortest decimal that reads back as the same float (98.6, not 98.5999985).
-json Number(float value) {
-    if (!std::isfinite(value)) {
-        return FormatFloat(value);
-    }
-    return std::strtod(FormatFloat(value).c_str(), nullptr);
-}
-
-json Vector(const float* v, int n) {
-    json array = json::array();
-    for (int i = 0; i < n; ++i) {
-        array.push_back(Number(v[i]));
-    }
-    return array;
-}
-
-json PlainToJson(const FieldValue& value) {
-    struct Visitor {
-        json operator()(bool b) const { return b; }
-        json operator()(std::int32_t i) const { return i; }
-        json operator()(float f) const { return Number(f); }
-        json operator()(const std::string& s) const { return s; }
-        json operator()(const glm::vec2& v) const { return Vector(&v.x, 2); }
-        json operator()(const glm::vec3& v) const { return Vector(&v.x, 3); }
-        json operator()(const glm::vec4& v) const { return Vector(&v.x, 4); }
-        json operator()(const glm::quat& q) const {
-            const glm::vec3 e = Rotation::ToEuler(q);
-            return Vector(&e.x, 3);
-        }
-    };
-    return std::visit(Visitor{}, value);
-}
-
-json ValueToJson(const FieldType& type, void* address) {
-    switch (type.kind) {
-    case FieldKind::GameObjectRef:
-    case FieldKind::ComponentRef: {
-        const GameObject* object = ReferencedObject(type, address);
-        return object != nullptr ? json(object->path()) : json(nullptr);
-    }
-    case FieldKind::Asset: {
-        auto asset = type.assetGet(address);
-        return asset ? json(asset->name()) : json(nullptr);
-    }
-    case FieldKind::Event: {
-        json bindings = json::array();
-        for (const auto& call : static_cast<ActionEvent*>(address)->boundCalls()) {
-            Component* target = call.target.get();
-            bindings.push_back({{"target", target ? json(target->gameObject()->path()) : json()},
-                                {"method", call.method->name}});
-        }
-        return bindings;
-    }
-    case FieldKind::List: {
-        json items = json::array();
-        const std::size_t size = type.listSize(address);
-        for (std::size_t i = 0; i < size; ++i) {
-            items.push_back(ValueToJson(*type.element, type.listAt(address, i)));
-        }
-        return items;
-    }
-    case FieldKind::Opaque:
-        return type.describe ? json(type.describe(address)) : json(nullptr);
-    default:
-        return PlainToJson(ReadPlain(type, address));
-    }
-}
-
-json FieldToJson(const FieldInfo& field, Component& component) {
-    if (!field.address) {
-        return PlainToJson(field.Get(&component));
-    }
-    return ValueToJson(*field.type, field.address(&component));
-}
-
-} // namespace
 
 json DumpObject(const GameObject& object) {
     json components = json::array();
     for (const auto& c : object.components()) {
         json fields = json::object();
         for (const FieldInfo* field : c->GetType().AllFields()) {
-            fields[field->name] = FieldToJson(*field, *c);
+            fields[field->name] = FieldCodec::GetJson(*field, *c);
         }
         components.push_back({{"type", c->GetType().name}, {"fields", fields}});
     }
@@ -127,7 +45,7 @@ json BuildDump(Runtime& runtime, std::uint64_t frames) {
     }
     json prefs = json::object();
     for (const PreferenceStore::Entry& e : PlayerPrefs::Store()->Entries()) {
-        prefs[e.key] = e.isFloat ? Number(e.floatValue) : json(e.intValue);
+        prefs[e.key] = e.isFloat ? FieldCodec::JsonNumber(e.floatValue) : json(e.intValue);
     }
     json scene = nullptr;
     if (Scene* active = runtime.activeScene()) {
@@ -138,8 +56,10 @@ json BuildDump(Runtime& runtime, std::uint64_t frames) {
         scene = {
             {"name", active->name()}, {"buildIndex", active->buildIndex()}, {"objects", roots}};
     }
+    // The scale is set as a float (Time::setTimeScale), so it is shown as that float: 0.3, not
+    // 0.30000001192092896.
     return {{"frames", frames},
-            {"timeScale", runtime.clock().timeScale},
+            {"timeScale", FieldCodec::JsonNumber(static_cast<float>(runtime.clock().timeScale))},
             {"log", log},
             {"prefs", prefs},
             {"scene", scene}};

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/ui/PointerEventQueue.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>

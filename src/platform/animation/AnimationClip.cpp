@@ -3,6 +3,8 @@
 #include "platform/core/Rotation.h"
 #include "platform/core/Transform.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

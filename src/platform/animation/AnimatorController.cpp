@@ -2,6 +2,8 @@
 
 #include "platform/core/JsonFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/core/ActionEvent.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/MethodBinder.h"
 
 void ActionEvent::RemoveListeners(const void* owner) {
     std::erase_if(listeners_, [owner](const Listener& l) { return l.owner == owner; });
@@ -15,7 +16,7 @@ void ActionEvent::Invoke() const {
     const std::vector<BoundCall> bound = bound_;
     for (const BoundCall& call : bound) {
         if (Component* target = call.target.get()) {
-            call.method->invoke(target, call.argument);
+            MethodBinder::Invoke(*call.method, *target, call.argument);
         }
     }
     const std::vector<Listener> listeners = listeners_;

@@ -1,5 +1,6 @@
 #include "platform/core/NumberFormat.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -31,4 +32,27 @@ std::string FormatDouble(double value) {
 }
 std::string FormatInt(std::int64_t value) {
     return std::to_string(value);
+}
+
+NumberParse ParseNumber(std::string_view text, double& value, bool& isInteger) {
+    const bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+    const std::string_view body = text.substr(hasSign ? 1 : 0);
+    // from_chars also reads "inf", "nan" and "0x..." prefixes; the mantissa's first character
+    // rules them out, and the full-length check below rules out trailing junk ("1e", "2x").
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) {
+        return NumberParse::NotANumber;
+    }
+    // from_chars takes a '-' but refuses a '+'.
+    const std::string_view digits = text[0] == '+' ? body : text;
+    double parsed = 0.0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (ec == std::errc::result_out_of_range) {
+        return NumberParse::OutOfRange;
+    }
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return NumberParse::NotANumber;
+    }
+    value = parsed;
+    isInteger = body.find_first_of(".eE") == std::string_view::npos;
+    return NumberParse::Ok;
 }

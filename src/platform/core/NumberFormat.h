@@ -3,8 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The shortest text that reads back as the same float: 98.6f gives "98.6", 2.0f gives "2".
 std::string FormatFloat(float value);
 std::string FormatDouble(double value);
 std::string FormatInt(std::int64_t value);
+
+enum class NumberParse { Ok, NotANumber, OutOfRange };
+// A number as scripts write it: [+-]digits[.digits][e[+-]digits], with digits on at least one
+// side of the point; no "inf", "nan" or hex forms. `isInteger` when it has no point or exponent.
+NumberParse ParseNumber(std::string_view text, double& value, bool& isInteger);

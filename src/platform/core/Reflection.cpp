@@ -1,63 +1,18 @@
 #include "platform/core/Reflection.h"
 
+#include "platform/core/FieldCodec.h"
+
 #include <map>
 
-FieldValue ReadPlain(const FieldType& type, const void* field) {
-    switch (type.kind) {
-    case FieldKind::Bool:
-        return *static_cast<const bool*>(field);
-    case FieldKind::Int:
-        return *static_cast<const std::int32_t*>(field);
-    case FieldKind::Float:
-        return *static_cast<const float*>(field);
-    case FieldKind::String:
-        return *static_cast<const std::string*>(field);
-    case FieldKind::Vec2:
-        return *static_cast<const glm::vec2*>(field);
-    case FieldKind::Vec3:
-        return *static_cast<const glm::vec3*>(field);
-    case FieldKind::Vec4:
-        return *static_cast<const glm::vec4*>(field);
-    case FieldKind::Quat:
-        return *static_cast<const glm::quat*>(field);
-    case FieldKind::Enum:
-        return static_cast<std::int32_t>(type.enumGet(field));
-    default:
-        return false;
-    }
+FieldValue FieldInfo::Get(Component* c) const {
+    return address ? FieldCodec::Read(*type, address(c)) : get(c);
 }
 
-void WritePlain(const FieldType& type, void* field, const FieldValue& value) {
-    switch (type.kind) {
-    case FieldKind::Bool:
-        *static_cast<bool*>(field) = std::get<bool>(value);
-        break;
-    case FieldKind::Int:
-        *static_cast<std::int32_t*>(field) = std::get<std::int32_t>(value);
-        break;
-    case FieldKind::Float:
-        *static_cast<float*>(field) = std::get<float>(value);
-        break;
-    case FieldKind::String:
-        *static_cast<std::string*>(field) = std::get<std::string>(value);
-        break;
-    case FieldKind::Vec2:
-        *static_cast<glm::vec2*>(field) = std::get<glm::vec2>(value);
-        break;
-    case FieldKind::Vec3:
-        *static_cast<glm::vec3*>(field) = std::get<glm::vec3>(value);
-        break;
-    case FieldKind::Vec4:
-        *static_cast<glm::vec4*>(field) = std::get<glm::vec4>(value);
-        break;
-    case FieldKind::Quat:
-        *static_cast<glm::quat*>(field) = std::get<glm::quat>(value);
-        break;
-    case FieldKind::Enum:
-        type.enumSet(field, std::get<std::int32_t>(value));
-        break;
-    default:
-        break;
+void FieldInfo::Set(Component* c, const FieldValue& v) const {
+    if (address) {
+        FieldCodec::Write(*type, address(c), v);
+    } else {
+        set(c, v);
     }
 }
 

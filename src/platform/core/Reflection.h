@@ -23,6 +23,9 @@ class ActionEvent;
 class Coroutine;
 struct TypeInfo;
 
+// Each kind's conversions (storage, scene data, scripts, text) are one table in FieldCodec.cpp,
+// picked by one switch there; the developer overlay switches on the kind for its widgets. Both
+// switches have no default, so -Wswitch names them when a kind is added.
 enum class FieldKind {
     Bool,
     Int,
@@ -74,11 +77,6 @@ struct FieldType {
     bool IsPlain() const { return kind <= FieldKind::Quat; }
 };
 
-// Plain values are read and written through FieldValue; references, lists, assets and events
-// through the field's address.
-FieldValue ReadPlain(const FieldType& type, const void* field);
-void WritePlain(const FieldType& type, void* field, const FieldValue& value);
-
 struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
@@ -88,14 +86,9 @@ struct FieldInfo {
     std::function<FieldValue(Component*)> get;
     std::function<void(Component*, const FieldValue&)> set;
 
-    FieldValue Get(Component* c) const { return address ? ReadPlain(*type, address(c)) : get(c); }
-    void Set(Component* c, const FieldValue& v) const {
-        if (address) {
-            WritePlain(*type, address(c), v);
-        } else {
-            set(c, v);
-        }
-    }
+    // Plain values (and enums, as their number); other kinds go through the address.
+    FieldValue Get(Component* c) const;
+    void Set(Component* c, const FieldValue& v) const;
 };
 
 // The one argument a method called by name may take.

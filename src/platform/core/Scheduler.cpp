@@ -1,6 +1,7 @@
 #include "platform/core/Scheduler.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/MethodBinder.h"
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void Scheduler::RunDue() {
                 entry.cancelled = true;
                 needsCompaction_ = true;
             }
-            method->invoke(owner, MethodArgument{});
+            MethodBinder::Invoke(*method, *owner, MethodArgument{});
             if (invokes_[i].rate <= 0.0) {
                 break;
             }

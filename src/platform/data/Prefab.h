@@ -3,19 +3,22 @@
 
 #include "platform/core/Asset.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
 #include <string>
 
 class Prefab : public Asset {
 public:
     static constexpr const char* kKind = "prefab";
 
-    Prefab(nlohmann::json data, std::string file)
-        : data_(std::move(data)), file_(std::move(file)) {}
-    const nlohmann::json& data() const { return data_; }
+    Prefab(nlohmann::json data, std::string file);
+    ~Prefab() override;
+
+    const nlohmann::json& data() const { return *data_; }
     const std::string& file() const { return file_; }
 
 private:
-    nlohmann::json data_;
+    std::unique_ptr<const nlohmann::json> data_;
     std::string file_;
 };

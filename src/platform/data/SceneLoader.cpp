@@ -2,17 +2,15 @@
 
 #include "platform/core/JsonFile.h"
 
-#include "platform/core/ActionEvent.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Prefab.h"
 
-#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
-#include <fstream>
-#include <limits>
 #include <map>
 #include <set>
 
@@ -44,9 +42,15 @@ struct PendingField {
     std::shared_ptr<Scope> scope;
 };
 
-std::string Describe(const json& value) {
-    std::string text = value.dump();
-    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+// A transform's position, rotation or scale, read as the field of that type would be.
+template <class T> bool ReadTransformValue(const json& value, T& out) {
+    FieldValue read;
+    std::string unused;
+    if (!FieldCodec::FromJson(FieldTraits<T>::Type(), value, read, unused)) {
+        return false;
+    }
+    out = std::get<T>(read);
+    return true;
 }
 
 class Builder {
@@ -69,12 +73,8 @@ private:
     bool ApplyOverrides(GameObject& instance, const json& overrides,
                         const std::shared_ptr<Scope>& scope);
     bool Assign(const PendingField& pending);
-    bool ReadInto(const FieldType& type, void* address, const json& value, const Scope& scope,
-                  std::string& message);
-    bool ToPlain(const FieldType& type, const json& value, FieldValue& out, std::string& message);
     GameObject* ResolveObject(const Scope& scope, const std::string& reference,
                               std::string& message);
-    bool ReadEvent(ActionEvent& event, const json& value, const Scope& scope, std::string& message);
 
     Scene& scene_;
     std::vector<PendingField> pending_;
@@ -89,19 +89,6 @@ bool Builder::Fail(const std::string& file, const GameObject* object, const std:
         error += message;
     }
     return false;
-}
-
-bool ReadVector(const json& value, int size, float* out) {
-    if (!value.is_array() || static_cast<int>(value.size()) != size) {
-        return false;
-    }
-    for (int i = 0; i < size; ++i) {
-        if (!value[static_cast<std::size_t>(i)].is_number()) {
-            return false;
-        }
-        out[i] = value[static_cast<std::size_t>(i)].get<float>();
-    }
-    return true;
 }
 
 bool Builder::ApplyObjectProperties(GameObject& object, const json& data, const Scope& scope,
@@ -133,7 +120,7 @@ bool Builder::ApplyObjectProperties(GameObject& object, const json& data, const 
             number = layer.get<int>();
         }
         if (number < 0 || number > 31) {
-            return Fail(scope.file, &object, "unknown layer " + Describe(layer));
+            return Fail(scope.file, &object, "unknown layer " + FieldCodec::Brief(layer));
         }
         object.setLayer(number);
     }
@@ -147,27 +134,22 @@ bool Builder::ApplyObjectProperties(GameObject& object, const json& data, const 
     Transform& transform = *object.transform();
     if (data.contains("position")) {
         glm::vec3 p;
-        if (!ReadVector(data["position"], 3, &p.x)) {
+        if (!ReadTransformValue(data["position"], p)) {
             return Fail(scope.file, &object, "'position' must be [x, y, z]");
         }
         transform.setLocalPosition(p);
     }
     if (data.contains("rotation")) {
-        const json& r = data["rotation"];
-        glm::vec3 euler;
-        glm::vec4 q;
-        if (ReadVector(r, 3, &euler.x)) {
-            transform.setLocalRotation(Rotation::FromEuler(euler));
-        } else if (ReadVector(r, 4, &q.x)) {
-            transform.setLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
-        } else {
+        glm::quat r;
+        if (!ReadTransformValue(data["rotation"], r)) {
             return Fail(scope.file, &object,
                         "'rotation' must be Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
         }
+        transform.setLocalRotation(r);
     }
     if (data.contains("scale")) {
         glm::vec3 s;
-        if (!ReadVector(data["scale"], 3, &s.x)) {
+        if (!ReadTransformValue(data["scale"], s)) {
             return Fail(scope.file, &object, "'scale' must be [x, y, z]");
         }
         transform.setLocalScale(s);
@@ -254,7 +236,7 @@ GameObject* Builder::BuildObject(const json& data, Transform* parent,
                                  const std::shared_ptr<Scope>& scope, int depth) {
     if (!data.is_object()) {
         Fail(scope->file, parent ? parent->gameObject() : nullptr,
-             "an object must be a JSON object, found " + Describe(data));
+             "an object must be a JSON object, found " + FieldCodec::Brief(data));
         return nullptr;
     }
     GameObject* object = nullptr;
@@ -354,292 +336,12 @@ GameObject* Builder::ResolveObject(const Scope& scope, const std::string& refere
     return found;
 }
 
-bool Builder::ToPlain(const FieldType& type, const json& value, FieldValue& out,
-                      std::string& message) {
-    switch (type.kind) {
-    case FieldKind::Bool:
-        if (!value.is_boolean()) {
-            break;
-        }
-        out = value.get<bool>();
-        return true;
-    case FieldKind::Int: {
-        if (!value.is_number_integer()) {
-            break;
-        }
-        const auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() ||
-            v > std::numeric_limits<std::int32_t>::max()) {
-            message = "value " + Describe(value) + " is out of the 32-bit range";
-            return false;
-        }
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
-    case FieldKind::Float:
-        if (!value.is_number()) {
-            break;
-        }
-        out = value.get<float>();
-        return true;
-    case FieldKind::String:
-        if (!value.is_string()) {
-            break;
-        }
-        out = value.get<std::string>();
-        return true;
-    case FieldKind::Vec2: {
-        glm::vec2 v;
-        if (!ReadVector(value, 2, &v.x)) {
-            break;
-        }
-        out = v;
-        return true;
-    }
-    case FieldKind::Vec3: {
-        glm::vec3 v;
-        if (!ReadVector(value, 3, &v.x)) {
-            break;
-        }
-        out = v;
-        return true;
-    }
-    case FieldKind::Vec4: {
-        glm::vec4 v;
-        glm::vec3 rgb;
-        if (ReadVector(value, 4, &v.x)) {
-            out = v;
-            return true;
-        }
-        if (ReadVector(value, 3, &rgb.x)) {
-            out = glm::vec4(rgb, 1.0f); // a colour without alpha is opaque
-            return true;
-        }
-        break;
-    }
-    case FieldKind::Quat: {
-        glm::vec3 euler;
-        glm::vec4 q;
-        if (ReadVector(value, 3, &euler.x)) {
-            out = Rotation::FromEuler(euler);
-            return true;
-        }
-        if (ReadVector(value, 4, &q.x)) {
-            out = glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
-            return true;
-        }
-        break;
-    }
-    case FieldKind::Enum:
-        if (value.is_number_integer()) {
-            out = value.get<std::int32_t>();
-            return true;
-        }
-        if (value.is_string()) {
-            for (const auto& [name, number] : type.enumNames) {
-                if (name == value.get<std::string>()) {
-                    out = static_cast<std::int32_t>(number);
-                    return true;
-                }
-            }
-            message = "unknown value " + Describe(value);
-            return false;
-        }
-        break;
-    default:
-        break;
-    }
-    message = "expected " + type.typeName + ", found " + Describe(value);
-    return false;
-}
-
-bool Builder::ReadEvent(ActionEvent& event, const json& value, const Scope& scope,
-                        std::string& message) {
-    if (!value.is_array()) {
-        message = "an event is a list of {\"target\", \"method\"} bindings";
-        return false;
-    }
-    for (const json& binding : value) {
-        if (!binding.is_object() || !binding.contains("target") || !binding.contains("method") ||
-            !binding["target"].is_string() || !binding["method"].is_string()) {
-            message = "a binding needs \"target\" and \"method\", found " + Describe(binding);
-            return false;
-        }
-        GameObject* target = ResolveObject(scope, binding["target"].get<std::string>(), message);
-        if (target == nullptr) {
-            return false;
-        }
-        const std::string methodName = binding["method"].get<std::string>();
-        const TypeInfo* wanted = nullptr;
-        if (binding.contains("type")) {
-            wanted = binding["type"].is_string()
-                         ? TypeRegistry::Find(binding["type"].get<std::string>())
-                         : nullptr;
-            if (wanted == nullptr) {
-                message = "unknown component type " + Describe(binding["type"]);
-                return false;
-            }
-        }
-        ActionEvent::BoundCall call;
-        for (const auto& c : target->components()) {
-            if (wanted != nullptr && !c->GetType().IsA(*wanted)) {
-                continue;
-            }
-            if (const MethodInfo* m = c->GetType().FindMethod(methodName)) {
-                call.target = c.get();
-                call.method = m;
-                break;
-            }
-        }
-        if (call.method == nullptr) {
-            message = "no component on '" + target->path() + "' has a method '" + methodName + "'";
-            return false;
-        }
-        const bool hasArg = binding.contains("arg");
-        const json arg = hasArg ? binding["arg"] : json();
-        using Kind = MethodArgument::Kind;
-        call.argument.kind = call.method->argument;
-        bool argOk = true;
-        switch (call.method->argument) {
-        case Kind::None:
-            argOk = !hasArg;
-            break;
-        case Kind::Text:
-            argOk = arg.is_string();
-            if (argOk) {
-                call.argument.text = arg.get<std::string>();
-            }
-            break;
-        case Kind::Number:
-            argOk = arg.is_number();
-            if (argOk) {
-                call.argument.number = arg.get<double>();
-            }
-            break;
-        case Kind::Bool:
-            argOk = arg.is_boolean();
-            if (argOk) {
-                call.argument.flag = arg.get<bool>();
-            }
-            break;
-        case Kind::Object:
-            if (arg.is_null()) {
-                break;
-            }
-            if (!arg.is_string()) {
-                argOk = false;
-                break;
-            }
-            if (GameObject* object = ResolveObject(scope, arg.get<std::string>(), message)) {
-                call.argument.object = object;
-            } else {
-                return false;
-            }
-            break;
-        }
-        if (!argOk) {
-            message = "method '" + methodName + "' takes " +
-                      (call.method->argument == Kind::None ? std::string("no argument")
-                                                           : "another argument") +
-                      ", found " + (hasArg ? Describe(arg) : std::string("none"));
-            return false;
-        }
-        event.AddBoundCall(std::move(call));
-    }
-    return true;
-}
-
-bool Builder::ReadInto(const FieldType& type, void* address, const json& value, const Scope& scope,
-                       std::string& message) {
-    switch (type.kind) {
-    case FieldKind::GameObjectRef:
-    case FieldKind::ComponentRef: {
-        if (value.is_null()) {
-            type.refSet(address, nullptr);
-            return true;
-        }
-        if (!value.is_string()) {
-            message = "a reference is a path, \"#id\" or null, found " + Describe(value);
-            return false;
-        }
-        GameObject* object = ResolveObject(scope, value.get<std::string>(), message);
-        if (object == nullptr) {
-            return false;
-        }
-        if (type.kind == FieldKind::GameObjectRef) {
-            type.refSet(address, object);
-            return true;
-        }
-        const TypeInfo& wanted = *type.componentType();
-        Component* component = object->GetComponent(wanted);
-        if (component == nullptr) {
-            message = "'" + object->path() + "' has no " + wanted.name;
-            return false;
-        }
-        type.refSet(address, component);
-        return true;
-    }
-    case FieldKind::Asset: {
-        if (value.is_null()) {
-            type.assetSet(address, nullptr);
-            return true;
-        }
-        if (!value.is_string()) {
-            message = "an asset is named by a text, found " + Describe(value);
-            return false;
-        }
-        std::string loadError;
-        auto asset = Assets::Load(type.assetKind, value.get<std::string>(), loadError);
-        if (!asset || !type.assetSet(address, asset)) {
-            message = std::string(type.assetKind) + " '" + value.get<std::string>() +
-                      "' does not resolve" + (loadError.empty() ? "" : ": " + loadError);
-            return false;
-        }
-        return true;
-    }
-    case FieldKind::Event:
-        return ReadEvent(*static_cast<ActionEvent*>(address), value, scope, message);
-    case FieldKind::List: {
-        if (!value.is_array()) {
-            message = "expected a list, found " + Describe(value);
-            return false;
-        }
-        type.listResize(address, value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!ReadInto(*type.element, type.listAt(address, i), value[i], scope, message)) {
-                message = "[" + std::to_string(i) + "]: " + message;
-                return false;
-            }
-        }
-        return true;
-    }
-    case FieldKind::Opaque:
-        message = "this field cannot be set from scene data";
-        return false;
-    default: {
-        FieldValue plain;
-        if (!ToPlain(type, value, plain, message)) {
-            return false;
-        }
-        WritePlain(type, address, plain);
-        return true;
-    }
-    }
-}
-
 bool Builder::Assign(const PendingField& p) {
     std::string message;
-    bool ok;
-    if (p.field->address) {
-        ok = ReadInto(*p.field->type, p.field->address(p.component), p.value, *p.scope, message);
-    } else {
-        FieldValue plain;
-        ok = ToPlain(*p.field->type, p.value, plain, message);
-        if (ok) {
-            p.field->Set(p.component, plain);
-        }
-    }
-    if (!ok) {
+    const ObjectResolver resolve = [this, &p](const std::string& reference, std::string& error) {
+        return ResolveObject(*p.scope, reference, error);
+    };
+    if (!FieldCodec::SetFromJson(*p.field, *p.component, p.value, resolve, message)) {
         return Fail(p.scope->file, p.component->gameObject(),
                     "component " + p.component->GetType().name + ", field '" + p.field->name +
                         "': " + message);
