@@ -1,6 +1,7 @@
 #include "platform/data/SceneLoader.h"
 
 #include "platform/core/JsonFile.h"
+#include "platform/core/PrintableText.h"
 
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Layers.h"
@@ -20,6 +21,17 @@ namespace {
 
 // Prefabs may hold prefabs; a longer chain than this is a cycle in the data.
 constexpr int kMaxPrefabDepth = 16;
+// Far deeper than any scene; every walk over a hierarchy (activation, teardown, the dump) then
+// stays well inside the stack, whatever prefabs and children the data stacks up.
+constexpr int kMaxHierarchyDepth = 128;
+
+int LevelsAbove(const Transform* parent) {
+    int levels = 0;
+    for (const Transform* t = parent; t != nullptr; t = t->parent()) {
+        ++levels;
+    }
+    return levels;
+}
 
 const std::set<std::string> kObjectKeys = {"name",       "id",       "tag",      "layer",
                                            "active",     "position", "rotation", "scale",
@@ -239,6 +251,11 @@ GameObject* Builder::BuildObject(const json& data, Transform* parent,
              "an object must be a JSON object, found " + FieldCodec::Brief(data));
         return nullptr;
     }
+    if (LevelsAbove(parent) >= kMaxHierarchyDepth) {
+        Fail(scope->file, parent->gameObject(),
+             "objects nest deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+        return nullptr;
+    }
     GameObject* object = nullptr;
     if (data.contains("prefab")) {
         if (!data["prefab"].is_string()) {
@@ -247,7 +264,8 @@ GameObject* Builder::BuildObject(const json& data, Transform* parent,
         }
         const std::string name = data["prefab"].get<std::string>();
         if (depth >= kMaxPrefabDepth) {
-            Fail(scope->file, nullptr, "prefab '" + name + "' nests too deep (a cycle?)");
+            Fail(scope->file, nullptr,
+                 "prefab '" + Printable(name) + "' nests too deep (a cycle?)");
             return nullptr;
         }
         std::string loadError;
@@ -255,7 +273,7 @@ GameObject* Builder::BuildObject(const json& data, Transform* parent,
             std::dynamic_pointer_cast<Prefab>(Assets::Load(Prefab::kKind, name, loadError));
         if (!prefab) {
             Fail(scope->file, parent ? parent->gameObject() : nullptr,
-                 "prefab '" + name + "': " + loadError);
+                 "prefab '" + Printable(name) + "': " + loadError);
             return nullptr;
         }
         auto instanceScope = std::make_shared<Scope>();
@@ -297,7 +315,7 @@ GameObject* Builder::BuildObject(const json& data, Transform* parent,
         }
         const std::string id = data["id"].get<std::string>();
         if (!scope->ids.emplace(id, object).second) {
-            Fail(scope->file, object, "id '" + id + "' is used twice");
+            Fail(scope->file, object, "id '" + Printable(id) + "' is used twice");
             return nullptr;
         }
     }
