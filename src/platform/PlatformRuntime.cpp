@@ -1,5 +1,6 @@
 #include "platform/PlatformRuntime.h"
 
+#include "platform/audio/AudioService.h"
 #include "platform/data/SceneFileSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -14,4 +15,5 @@ PlatformRuntime::PlatformRuntime() {
     Install(std::make_unique<PointerEventQueue>());
     Install(std::make_unique<FrameDrawLists>()).AddBuilder(BuildUiDrawLists);
     Install<SceneSource>(std::make_unique<SceneFileSource>());
+    Install(std::make_unique<AudioService>());
 }
