@@ -1,4 +1,5 @@
-// The mixer's cost on the audio thread: 32 playing clips into one 1024-frame stereo buffer.
+// The mixer's cost on the audio thread (32 playing clips into one 1024-frame stereo buffer),
+// and loading clips: the largest sound the build makes, and an encoded Ogg Vorbis file.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/backend/AudioMixer.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,5 +53,33 @@ void BM_Mix32Voices(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32Voices)->Arg(0)->Arg(1)->ArgName("pitched");
+
+// Reading, decoding and resampling one file, as the first request for a sound does.
+void LoadClip(benchmark::State& state, const std::string& path) {
+    double seconds = 0.0;
+    for (auto _ : state) {
+        std::string error;
+        auto clip = AudioClip::LoadFile(path, error);
+        if (clip == nullptr) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        seconds = clip->lengthSeconds();
+        benchmark::DoNotOptimize(clip->outputSamples().data());
+    }
+    // Seconds of sound loaded per second of work.
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * seconds, benchmark::Counter::kIsRate);
+}
+
+void BM_LoadMenuMusicWav(benchmark::State& state) {
+    LoadClip(state, std::string(CHECKPOINT_GENERATED_SOUNDS_DIR) + "/music_menu.wav");
+}
+BENCHMARK(BM_LoadMenuMusicWav)->Unit(benchmark::kMillisecond);
+
+void BM_LoadStereoToneOgg(benchmark::State& state) {
+    LoadClip(state, std::string(CHECKPOINT_ASSET_DIR) + "/../tests/data/tone-stereo-440-660.ogg");
+}
+BENCHMARK(BM_LoadStereoToneOgg)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev
   libbullet-dev
-  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev
+  libsdl2-dev libepoxy-dev libstb-dev libimgui-dev libvorbis-dev
   libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
   fonts-dejavu-core espeak-ng
 )

@@ -1,5 +1,6 @@
 #include "platform/PlatformRuntime.h"
 
+#include "platform/audio/AudioService.h"
 #include "platform/data/SceneFileSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -17,4 +18,5 @@ PlatformRuntime::PlatformRuntime() {
     Install<SceneSource>(std::make_unique<SceneFileSource>());
     // In memory until the game installs the store it opened.
     Install(std::make_unique<PreferenceService>());
+    Install(std::make_unique<AudioService>());
 }

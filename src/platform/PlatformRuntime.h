@@ -4,8 +4,8 @@
 #include "platform/core/Runtime.h"
 
 // Physics, input, UI pointer events, the frame's draw lists (with the UI's canvases), scene
-// files and the saved preferences (in memory until the game installs its own). A bare Runtime
-// has none of them: that is the core on its own.
+// files, sound output and the saved preferences (in memory until the game installs its own).
+// A bare Runtime has none of them: that is the core on its own.
 class PlatformRuntime : public Runtime {
 public:
     PlatformRuntime();

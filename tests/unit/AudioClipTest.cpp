@@ -1,14 +1,21 @@
-// Decoding clips: exact lengths, resampling to the output rate, refused files, and the sounds
-// the build generates.
+// Decoding clips: exact lengths, resampling to the output rate, refused files (damaged and
+// hostile ones in a child process, so that a crash or a runaway allocation fails the test),
+// and the sounds the game ships and the build generates.
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Asset.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,13 +116,15 @@ void AppendOggPage(std::vector<std::uint8_t>& out, std::uint8_t flags, std::uint
     out.insert(out.end(), page.begin(), page.end());
 }
 
-std::vector<std::uint8_t> SilentOgg(int channels, int rate, int frames) {
+// `declaredFrames` (the last granule position) may claim another length than the packets hold.
+std::vector<std::uint8_t> SilentOgg(std::uint32_t channels, std::uint32_t rate, int frames,
+                                    std::int64_t declaredFrames = -1) {
     VorbisBits id;
     id.Put(1, 8);
     id.PutText("vorbis");
     id.Put(0, 32);
-    id.Put(static_cast<std::uint32_t>(channels), 8);
-    id.Put(static_cast<std::uint32_t>(rate), 32);
+    id.Put(channels, 8);
+    id.Put(rate, 32);
     id.Put(0, 32 * 3); // no bit rates
     id.Put(8, 4);      // short and long blocks of 256 samples
     id.Put(8, 4);
@@ -152,10 +161,20 @@ std::vector<std::uint8_t> SilentOgg(int channels, int rate, int frames) {
     std::vector<std::uint8_t> file;
     AppendOggPage(file, 0x02, 0, 0, {id.bytes});
     AppendOggPage(file, 0x00, 0, 1, {comment.bytes, setup.bytes});
-    // Each one-byte packet ("channels unused") adds 128 samples after the first.
+    // Each one-byte packet ("channels unused") adds 128 samples after the first. Pages hold at
+    // most 64 packets; each page's granule position counts the samples up to its end.
     const auto packets = static_cast<std::size_t>((frames + 127) / 128 + 1);
-    AppendOggPage(file, 0x04, static_cast<std::uint64_t>(frames), 2,
-                  std::vector<std::vector<std::uint8_t>>(packets, {0}));
+    constexpr std::size_t kPerPage = 64;
+    std::uint32_t sequence = 2;
+    for (std::size_t first = 0; first < packets; first += kPerPage) {
+        const std::size_t count = std::min(kPerPage, packets - first);
+        const bool last = first + count == packets;
+        const std::uint64_t granule =
+            last ? static_cast<std::uint64_t>(declaredFrames < 0 ? frames : declaredFrames)
+                 : (first + count - 1) * 128;
+        AppendOggPage(file, last ? 0x04 : 0x00, granule, sequence++,
+                      std::vector<std::vector<std::uint8_t>>(count, {0}));
+    }
     return file;
 }
 
@@ -192,7 +211,9 @@ TEST_F(AudioClipFiles, LengthIsExactlyFramesOverRateAndOutputIsResampled) {
     for (const Case& c :
          {Case{"a.wav", 1, 48000, 4800, false}, Case{"b.wav", 2, 22050, 22050, false},
           Case{"c.wav", 1, 44100, 441, false}, Case{"d.ogg", 2, 44100, 1000, true},
-          Case{"e.ogg", 1, 22050, 300, true}}) {
+          Case{"e.ogg", 1, 22050, 300, true}, Case{"lowest.wav", 1, 8000, 80, false},
+          Case{"highest.wav", 2, 192000, 1920, false}, Case{"lowest.ogg", 1, 8000, 256, true},
+          Case{"highest.ogg", 2, 192000, 1000, true}}) {
         SCOPED_TRACE(c.file);
         const std::vector<std::int16_t> silence(static_cast<std::size_t>(c.frames * c.channels));
         const std::string path = Write(c.file, c.ogg ? SilentOgg(c.channels, c.rate, c.frames)
@@ -254,6 +275,219 @@ TEST_F(AudioClipFiles, RefusesWhatItCannotPlay) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
     }
+}
+
+// An encoded file (libvorbisenc, quality 0.4) of half a second at 44.1 kHz: a 440 Hz sine at
+// 0.5 on the left, 660 Hz at 0.25 on the right. Decoding must keep the channels apart, in
+// order, at full scale and in phase.
+TEST(AudioClipVorbis, DecodesEachChannelInPlace) {
+    std::string error;
+    auto clip = AudioClip::LoadFile(CHECKPOINT_TEST_DATA "/tone-stereo-440-660.ogg", error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_EQ(clip->samples(), 22050);
+    struct Channel {
+        int index;
+        double hertz;
+        double amplitude;
+    };
+    const std::vector<float>& out = clip->outputSamples();
+    for (const Channel& c : {Channel{0, 440.0, 0.5}, Channel{1, 660.0, 0.25}}) {
+        SCOPED_TRACE(c.index);
+        double squaredError = 0.0;
+        int compared = 0;
+        // The codec's first and last blocks fade in and out; judge the middle.
+        for (int j = 2400; j < clip->outputFrames() - 2400; ++j) {
+            const double t = static_cast<double>(j) / AudioClip::kOutputRate;
+            const double expected = c.amplitude * std::sin(2.0 * M_PI * c.hertz * t);
+            const double got = out[static_cast<std::size_t>(2 * j + c.index)];
+            squaredError += (got - expected) * (got - expected);
+            ++compared;
+        }
+        ASSERT_GT(compared, 10000);
+        EXPECT_LT(std::sqrt(squaredError / compared), 0.02 * c.amplitude);
+    }
+}
+
+// A load in a child process: a crash, an abort or an allocation past the child's ceiling
+// ends the child, not the test program.
+struct IsolatedLoad {
+    bool finished = false; // the child ran to its end and reported
+    bool loaded = false;
+    std::string error;
+    bool measured = false; // the child could read its memory figures
+    long peakGrowthKb = 0; // how far the resident set rose above where it stood before the load
+};
+
+long StatusFieldKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.starts_with(prefix)) {
+            return std::stol(line.substr(prefix.size()));
+        }
+    }
+    return -1;
+}
+
+IsolatedLoad LoadInChild(const std::string& path) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        // A ceiling of 1 GiB above what the child already maps, so that a regression fails
+        // here instead of taking the machine's memory (relative, so that sanitizer builds with
+        // their huge reserved shadow still run).
+        const long dataKb = StatusFieldKb("VmData");
+        if (dataKb > 0) {
+            const rlimit ceiling{static_cast<rlim_t>(dataKb + (1L << 20)) * 1024,
+                                 static_cast<rlim_t>(dataKb + (1L << 20)) * 1024};
+            setrlimit(RLIMIT_DATA, &ceiling);
+        }
+        // Restart the peak from here where the kernel allows it; otherwise the peak counted
+        // may include the parent's, which can only make the figure larger.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusFieldKb("VmRSS");
+        std::string error;
+        const bool loaded = AudioClip::LoadFile(path, error) != nullptr;
+        const long peak = StatusFieldKb("VmHWM");
+        const bool measured = before >= 0 && peak >= 0;
+        const std::string report = std::to_string(loaded) + " " + std::to_string(measured) + " " +
+                                   std::to_string(peak - before) + " " + error;
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        // _exit: a forked test child must not run the test framework's exit handlers.
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    if (child < 0) {
+        close(pipeEnds[0]);
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return {};
+    }
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    IsolatedLoad result;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result.error = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                           : "exited with " + std::to_string(WEXITSTATUS(status));
+        return result;
+    }
+    std::istringstream in(report);
+    in >> result.loaded >> result.measured >> result.peakGrowthKb;
+    in.get();
+    std::getline(in, result.error, '\0');
+    result.finished = true;
+    return result;
+}
+
+// A WAV header in front of `dataBytes` of zeros, the file made sparse where it can be.
+std::string WriteLongWav(const fs::path& path, int channels, std::uint32_t rate,
+                         std::uint64_t dataBytes) {
+    std::vector<std::uint8_t> header = Wav(channels, static_cast<int>(rate), {});
+    for (int i = 0; i < 4; ++i) {
+        header[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(dataBytes >> (8 * i));
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()),
+               static_cast<std::streamsize>(header.size()));
+    fs::resize_file(path, header.size() + dataBytes);
+    return path.string();
+}
+
+// Files that once crashed the game, aborted it or took gigabytes, and hand-made headers of
+// the same kinds: each is refused with a message that names the file, in bounded memory.
+TEST_F(AudioClipFiles, RefusesDamagedAndHostileFilesInBoundedMemory) {
+    struct Case {
+        std::string path;
+        const char* reason;
+        long budgetMb = 64;
+    };
+    const std::string data = CHECKPOINT_TEST_DATA;
+    // One frame over the limit at 8 kHz mono: six times as many frames once resampled.
+    const std::int64_t overLimit = AudioClip::MaxFrames(1, 8000) + 1;
+    fs::create_directory(dir_ / "folder.wav");
+    std::vector<std::uint8_t> truncatedOgg = SilentOgg(2, 44100, 1000);
+    truncatedOgg.resize(60);
+    const std::vector<Case> cases = {
+        // Damaged Vorbis streams that made stb_vorbis free a wild pointer.
+        {data + "/audio-ogg-stbvorbis-badfree.ogg", "Ogg Vorbis"},
+        {data + "/audio-ogg-stbvorbis-nullload.ogg", "Ogg Vorbis"},
+        // Rates from damaged headers.
+        {data + "/audio-ogg-rate-ffffffff.ogg", "rate of 4294967295 Hz is outside"},
+        {data + "/audio-ogg-rate-negative.ogg", "rate of 2147483648 Hz is outside"},
+        {data + "/audio-ogg-rate1.ogg", "rate of 1 Hz is outside"},
+        {data + "/audio-wav-rate1-small.wav", "rate of 1 Hz is outside"},
+        {Write("rate0.wav", Wav(1, 0, {1, 2, 3})), "rate of 0 Hz"},
+        {Write("rate7999.wav", Wav(2, 7999, {1, 2})), "rate of 7999 Hz"},
+        {Write("rate192001.wav", Wav(1, 192001, {1, 2})), "rate of 192001 Hz"},
+        {Write("rate-ffffffff.wav", Wav(1, -1, {1, 2})), "rate of 4294967295 Hz"},
+        {Write("rate7999.ogg", SilentOgg(1, 7999, 300)), "rate of 7999 Hz"},
+        {Write("rate192001.ogg", SilentOgg(2, 192001, 300)), "rate of 192001 Hz"},
+        {Write("nochannels.wav", Wav(0, 48000, {1, 2})), "16-bit mono or stereo"},
+        {Write("surround.ogg", SilentOgg(3, 48000, 300)), "mono or stereo (found 3"},
+        {Write("truncated.ogg", truncatedOgg), "not a readable Ogg Vorbis"},
+        // Too long for a clip: by the data it holds, by what its header claims, by its size.
+        {WriteLongWav(dir_ / "long.wav", 1, 8000, static_cast<std::uint64_t>(overLimit) * 2),
+         "too long"},
+        {Write("claims-long.ogg", SilentOgg(1, 8000, 12800, overLimit)), "too long"},
+        // A stream that declares a short length and holds more is cut off at the limit: what
+        // it decoded up to there (38 MB, and the buffer's growth) is the most it can take.
+        {Write("lies-short.ogg", SilentOgg(1, 8000, static_cast<int>(overLimit) + 1000, 1000)),
+         "too long", 128},
+        {WriteLongWav(dir_ / "huge.wav", 2, 48000, std::uint64_t{256} << 20), "bytes is more"},
+        {(dir_ / "folder.wav").string(), "not a regular file"},
+        {(dir_ / "missing.ogg").string(), "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const IsolatedLoad load = LoadInChild(c.path);
+        if (!load.finished) {
+            ADD_FAILURE() << "the load did not end cleanly: " << load.error;
+            continue;
+        }
+        EXPECT_FALSE(load.loaded);
+        EXPECT_NE(load.error.find(c.reason), std::string::npos) << load.error;
+        EXPECT_NE(load.error.find(fs::path(c.path).filename().string()), std::string::npos)
+            << load.error;
+        // The longest WAV reads 19 MB before its length is judged; most take far less.
+        EXPECT_TRUE(load.measured);
+        EXPECT_LT(load.peakGrowthKb, c.budgetMb * 1024);
+    }
+}
+
+// Every sound the game ships or the build makes loads.
+TEST(ShippedSounds, AllLoad) {
+    int loaded = 0;
+    for (const std::string& folder :
+         {Assets::Root() + "/sounds", std::string(CHECKPOINT_GENERATED_SOUNDS_DIR)}) {
+        if (!fs::is_directory(folder)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".wav" && extension != ".ogg") {
+                continue;
+            }
+            SCOPED_TRACE(entry.path().string());
+            std::string error;
+            EXPECT_NE(AudioClip::LoadFile(entry.path().string(), error), nullptr) << error;
+            ++loaded;
+        }
+    }
+    // The build generates the effects, the music and the voice lines.
+    EXPECT_GE(loaded, 20);
 }
 
 // The build's own sounds: loops must run into their start without a jump, voice lines come

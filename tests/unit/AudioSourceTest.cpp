@@ -172,4 +172,29 @@ TEST_F(AudioSourceTest, SceneDataSetsTheSourceAndNamesAGeneratedClip) {
     EXPECT_NEAR(source->time(), 0.15, 1e-5);
 }
 
+// Sound state belongs to a runtime: a second one starts with its own, and leaves the first's
+// as it was.
+TEST_F(AudioSourceTest, EachRuntimeHasItsOwnAudio) {
+    AudioSystem::SetMasterVolume(0.25f);
+    {
+        PlatformRuntime second; // the current runtime while it lives
+        EXPECT_FALSE(AudioSystem::started());
+        EXPECT_FLOAT_EQ(AudioSystem::masterVolume(), 1.0f);
+        AudioSystem::Start(true);
+        EXPECT_TRUE(AudioSystem::started());
+        AudioSystem::Stop();
+    }
+    EXPECT_TRUE(AudioSystem::started());
+    EXPECT_FLOAT_EQ(AudioSystem::masterVolume(), 0.25f);
+    source_->Play();
+    Frames(1);
+    EXPECT_NEAR(source_->time(), 0.1, 1e-5);
+}
+
+TEST(AudioSystemDeathTest, NeedsARuntimeWithTheAudioLayer) {
+    EXPECT_DEATH(AudioSystem::Start(true), "no runtime is running");
+    Runtime core;
+    EXPECT_DEATH(AudioSystem::Start(true), "AudioService");
+}
+
 } // namespace

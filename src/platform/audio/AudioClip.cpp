@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Decoded {
     std::vector<float> samples; // interleaved
@@ -18,13 +22,64 @@ struct Decoded {
     int frequency = 0;
 };
 
+// The largest file that can hold a clip within the limits: 16-bit PCM at the most samples,
+// with room for the chunks around them. Anything larger is refused before it is read.
+constexpr std::uintmax_t kMaxFileBytes = 2 * AudioClip::kMaxSamples + (1u << 20);
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) {
+        error = code ? "cannot open " + path + " (" + code.message() + ")"
+                     : path + " is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, code);
+    if (code) {
+        error = "cannot open " + path + " (" + code.message() + ")";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error = path + ": " + std::to_string(size) +
+                " bytes is more than any sound a clip may hold (at most " +
+                std::to_string(kMaxFileBytes) + ")";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    // A file that shrank since it was measured is read as far as it goes.
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+
+const char* const kLimitNote = "a clip holds at most 10 minutes of 48 kHz stereo";
+
+// The channels and rate a clip may have; `error` says which one is out of range.
+bool CheckFormat(int channels, std::int64_t frequency, const char* what, std::string& error) {
+    if (channels < 1 || channels > 2) {
+        error = std::string(what) + " files must be mono or stereo (found " +
+                std::to_string(channels) + " channels)";
+        return false;
+    }
+    if (frequency < AudioClip::kMinRate || frequency > AudioClip::kMaxRate) {
+        error = "a sample rate of " + std::to_string(frequency) + " Hz is outside the " +
+                std::to_string(AudioClip::kMinRate) + "-" + std::to_string(AudioClip::kMaxRate) +
+                " Hz a sound may have";
+        return false;
+    }
+    return true;
+}
+
+bool CheckLength(std::int64_t frames, int channels, std::int64_t frequency, std::string& error) {
+    if (frames > AudioClip::MaxFrames(channels, frequency)) {
+        error = "the sound is too long: " + std::to_string(frames) + " frames at " +
+                std::to_string(frequency) + " Hz (" + kLimitNote + ")";
+        return false;
+    }
     return true;
 }
 
@@ -47,6 +102,8 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
     constexpr std::uint16_t kExtensible = 0xFFFE;
     bool haveFormat = false;
     int bits = 0;
+    int channels = 0;
+    std::uint32_t frequency = 0;
     const std::uint8_t* data = nullptr;
     std::size_t dataSize = 0;
     std::size_t at = 12;
@@ -66,8 +123,8 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
                 error = "only PCM WAV files are supported";
                 return false;
             }
-            out.channels = ReadU16(body + 2);
-            out.frequency = static_cast<int>(ReadU32(body + 4));
+            channels = ReadU16(body + 2);
+            frequency = ReadU32(body + 4);
             bits = ReadU16(body + 14);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -80,13 +137,21 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
         error = "a WAV file needs a 'fmt ' and a 'data' chunk";
         return false;
     }
-    if (bits != 16 || out.channels < 1 || out.channels > 2 || out.frequency <= 0) {
+    if (bits != 16 || channels < 1 || channels > 2) {
         error = "WAV files must be 16-bit mono or stereo (found " + std::to_string(bits) +
-                "-bit, " + std::to_string(out.channels) + " channels)";
+                "-bit, " + std::to_string(channels) + " channels)";
         return false;
     }
-    const std::size_t count = dataSize / 2 / static_cast<std::size_t>(out.channels) *
-                              static_cast<std::size_t>(out.channels);
+    if (!CheckFormat(channels, frequency, "WAV", error)) {
+        return false;
+    }
+    const std::size_t frames = dataSize / 2 / static_cast<std::size_t>(channels);
+    if (!CheckLength(static_cast<std::int64_t>(frames), channels, frequency, error)) {
+        return false;
+    }
+    out.channels = channels;
+    out.frequency = static_cast<int>(frequency);
+    const std::size_t count = frames * static_cast<std::size_t>(channels);
     out.samples.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto value = static_cast<std::int16_t>(ReadU16(data + 2 * i));
@@ -95,10 +160,42 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
     return true;
 }
 
+// The format and the declared length are judged from the headers, before any decoding.
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string& error) {
+    OggVorbisDecoder decoder;
+    if (!decoder.Open(bytes.data(), bytes.size(), error) ||
+        !CheckFormat(decoder.channels(), decoder.frequency(), "Ogg Vorbis", error) ||
+        !CheckLength(decoder.declaredFrames(), decoder.channels(), decoder.frequency(), error)) {
+        return false;
+    }
+    const std::int64_t maxFrames = AudioClip::MaxFrames(decoder.channels(), decoder.frequency());
+    if (decoder.declaredFrames() > 0) {
+        // Address space only, until the frames arrive: a file that declares more than it holds
+        // costs no memory for it.
+        out.samples.reserve(static_cast<std::size_t>(decoder.declaredFrames()) *
+                            static_cast<std::size_t>(decoder.channels()));
+    }
+    switch (decoder.DecodeAll(maxFrames, out.samples, error)) {
+    case OggVorbisDecoder::Result::Decoded:
+        break;
+    case OggVorbisDecoder::Result::Damaged:
+        return false;
+    case OggVorbisDecoder::Result::TooLong:
+        // The headers declared less than the stream holds.
+        error = "the sound is too long: more than " + std::to_string(maxFrames) + " frames at " +
+                std::to_string(decoder.frequency()) + " Hz (" + kLimitNote + ")";
+        return false;
+    }
+    out.channels = decoder.channels();
+    out.frequency = static_cast<int>(decoder.frequency());
+    return true;
+}
+
 // Linear interpolation between neighbouring frames: plenty for effects and speech at the
 // common rates, and cheap enough to do at load time.
-std::vector<float> Resample(const std::vector<float>& in, int channels, int from, int to) {
+std::vector<float> Resample(std::vector<float> in, int channels, int from, int to) {
     if (from == to) {
+        in.shrink_to_fit(); // the clip keeps this buffer for as long as it lives
         return in;
     }
     const auto inFrames = static_cast<std::int64_t>(in.size()) / channels;
@@ -143,13 +240,30 @@ const bool kAudioClipLoaderRegistered = [] {
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<float>& interleaved,
-                                                  int channels, int frequency) {
+std::int64_t AudioClip::MaxFrames(int channels, std::int64_t frequency) {
+    if (channels < 1 || channels > 2 || frequency < kMinRate || frequency > kMaxRate) {
+        return 0;
+    }
+    // Within the limit at the file's rate, and (rounded up) after resampling to the output rate.
+    const std::int64_t perChannel = kMaxSamples / channels;
+    return std::min(perChannel, perChannel * frequency / kOutputRate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels,
+                                                  int frequency) {
+    const auto frames = static_cast<std::int64_t>(interleaved.size()) / std::max(channels, 1);
+    const std::int64_t limit = MaxFrames(channels, frequency);
+    if (limit == 0 || frames > limit) {
+        std::fprintf(stderr,
+                     "fatal: AudioClip::FromSamples given %d channels at %d Hz, %lld frames\n",
+                     channels, frequency, static_cast<long long>(frames));
+        std::abort();
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->channels_ = channels;
     clip->frequency_ = frequency;
     clip->samples_ = static_cast<int>(interleaved.size()) / channels;
-    clip->output_ = Resample(interleaved, channels, frequency, kOutputRate);
+    clip->output_ = Resample(std::move(interleaved), channels, frequency, kOutputRate);
     return clip;
 }
 
@@ -159,10 +273,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
         return nullptr;
     }
     Decoded decoded;
-    const bool ok =
-        path.ends_with(".ogg")
-            ? DecodeOggVorbis(bytes, decoded.samples, decoded.channels, decoded.frequency, error)
-            : DecodeWav(bytes, decoded, error);
+    const bool ok = path.ends_with(".ogg") ? DecodeOgg(bytes, decoded, error)
+                                           : DecodeWav(bytes, decoded, error);
     if (!ok) {
         error = path + ": " + error;
         return nullptr;
@@ -171,7 +283,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
         error = path + ": the sound is empty";
         return nullptr;
     }
-    return FromSamples(decoded.samples, decoded.channels, decoded.frequency);
+    return FromSamples(std::move(decoded.samples), decoded.channels, decoded.frequency);
 }
 
 std::string AudioClip::FindFile(const std::string& name) {

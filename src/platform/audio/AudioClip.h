@@ -3,6 +3,7 @@
 
 #include "platform/core/Asset.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,15 +13,28 @@ public:
     static constexpr const char* kKind = "audioclip";
     // Every clip is stored at this rate, so the mixer never resamples a file while it plays.
     static constexpr int kOutputRate = 48000;
+    // The sample rates a file may have. Outside them a damaged header is the likely cause, and
+    // resampling a rate of a few hertz to the output rate would multiply the clip's size.
+    static constexpr std::int64_t kMinRate = 8000;
+    static constexpr std::int64_t kMaxRate = 192000;
+    // The most samples (frames times channels) a clip holds, both as decoded at the file's
+    // rate and after resampling: 10 minutes of 48 kHz stereo, 230 MB of floats. Longer
+    // music is not what the game plays; a file beyond it is refused before it is decoded.
+    static constexpr std::int64_t kMaxSamples = std::int64_t{10} * 60 * kOutputRate * 2;
 
-    // `interleaved` holds frames of `channels` (1 or 2) samples at `frequency` Hz, in [-1, 1].
-    static std::shared_ptr<AudioClip> FromSamples(const std::vector<float>& interleaved,
-                                                  int channels, int frequency);
-    // A .wav (16-bit PCM, mono or stereo) or .ogg file; nullptr and `error` on any fault.
+    // `interleaved` holds frames of `channels` (1 or 2) samples at `frequency` Hz, in [-1, 1],
+    // within the limits above; anything else is the caller's fault and stops the process.
+    static std::shared_ptr<AudioClip> FromSamples(std::vector<float> interleaved, int channels,
+                                                  int frequency);
+    // A .wav (16-bit PCM, mono or stereo) or .ogg (Vorbis) file; nullptr and `error`, naming
+    // the file, on any fault or a file outside the limits above.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path, std::string& error);
     // Where a clip called `name` lives: assets/sounds/NAME.wav or .ogg, else the sounds the
     // build generates. Empty when there is none.
     static std::string FindFile(const std::string& name);
+    // The most frames a clip of `channels` at `frequency` Hz may have; 0 for a format outside
+    // the limits.
+    static std::int64_t MaxFrames(int channels, std::int64_t frequency);
 
     // Seconds: exactly samples() / frequency().
     float length() const { return static_cast<float>(lengthSeconds()); }

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
-#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
 
@@ -121,7 +121,8 @@ void AudioSource::setLoop(bool loop) {
 }
 
 void AudioSource::OnEnable() {
-    AudioSystem::Register(*this);
+    audio_ = &Runtime::Current().Get<AudioService>();
+    audio_->Register(*this);
     if (!enabledBefore_) {
         enabledBefore_ = true;
         if (playOnAwake) {
@@ -132,7 +133,10 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
-    AudioSystem::Unregister(*this);
+    if (audio_ != nullptr) {
+        audio_->Unregister(*this);
+        audio_ = nullptr;
+    }
 }
 
 double AudioSource::UnwrappedPosition() const {

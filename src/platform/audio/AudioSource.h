@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class AudioService;
+
 class AudioSource : public Behaviour {
     REFLECT_COMPONENT(AudioSource)
 public:
@@ -66,4 +68,6 @@ private:
     double anchorPosition_ = 0.0;
     std::uint32_t playback_ = 0;
     bool enabledBefore_ = false;
+    // The runtime's audio that hears this source while it is enabled.
+    AudioService* audio_ = nullptr;
 };

@@ -1,13 +1,12 @@
 // The game's sound output: the audio device (or a silent one) and the per-frame hand-over of
-// what is playing to the mixer thread.
+// what is playing to the mixer thread. Each runtime has its own (its AudioService); these
+// calls reach the current runtime's, and stop the process when there is none.
 //
 // What game code sees of a source (playing, position, end of clip) follows from the runtime's
 // unscaled clock alone, frame by frame, so runs repeat exactly with or without a device. After
 // each frame the playing sources (at most 64; later ones stay silent) go to the mixer as one
 // snapshot; the mixer then runs on its own clock and never reads a game object.
 #pragma once
-
-class AudioSource;
 
 class AudioSystem {
 public:
@@ -23,11 +22,6 @@ public:
     // Scales everything heard, 0..1 (a settings switch for sound).
     static void SetMasterVolume(float volume);
     static float masterVolume();
-
-private:
-    friend class AudioSource;
-    static void Register(AudioSource& source);
-    static void Unregister(AudioSource& source);
 };
 
 // The audio system for a scope: Start on construction, Stop on destruction, whichever way the
