@@ -272,6 +272,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
     if (!ReadWholeFile(path, bytes, error)) {
         return nullptr;
     }
+    return FromFileBytes(bytes, path, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFileBytes(const std::vector<std::uint8_t>& bytes,
+                                                    const std::string& path, std::string& error) {
     Decoded decoded;
     const bool ok = path.ends_with(".ogg") ? DecodeOgg(bytes, decoded, error)
                                            : DecodeWav(bytes, decoded, error);

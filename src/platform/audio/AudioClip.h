@@ -29,6 +29,10 @@ public:
     // A .wav (16-bit PCM, mono or stereo) or .ogg (Vorbis) file; nullptr and `error`, naming
     // the file, on any fault or a file outside the limits above.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path, std::string& error);
+    // The clip of a sound file's bytes, read as Ogg Vorbis when `path` ends in ".ogg", else as
+    // WAV; `path` names the file in errors.
+    static std::shared_ptr<AudioClip> FromFileBytes(const std::vector<std::uint8_t>& bytes,
+                                                    const std::string& path, std::string& error);
     // Where a clip called `name` lives: assets/sounds/NAME.wav or .ogg, else the sounds the
     // build generates. Empty when there is none.
     static std::string FindFile(const std::string& name);
