@@ -746,21 +746,25 @@ Finding Check(const script::ExpectScene& expect) {
                     found);
 }
 
+// What a search of the log that found nothing can say: the log keeps only so much.
+std::string NoneFound() {
+    return Debug::CaptureComplete() ? "none" : "none among the lines kept (the log outgrew them)";
+}
+
 Finding Check(const script::ExpectLog& expect) {
     if (Debug::CaptureContains(expect.text)) {
         return std::nullopt;
     }
-    return Mismatch(Concat({"a log line containing ", Quote(expect.text)}), "none");
+    return Mismatch(Concat({"a log line containing ", Quote(expect.text)}), NoneFound());
 }
 
 Finding Check(const script::ExpectNoLog& expect) {
-    for (const LogEntry& entry : Debug::Captured()) {
-        if (entry.text.find(expect.text) != std::string::npos) {
-            return Mismatch(Concat({"no log line containing ", Quote(expect.text)}),
-                            Quote(entry.text));
-        }
+    const std::string* line = Debug::FindInCapture(expect.text);
+    if (line == nullptr && Debug::CaptureComplete()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Mismatch(Concat({"no log line containing ", Quote(expect.text)}),
+                    line != nullptr ? Quote(*line) : NoneFound() + ", so it cannot tell");
 }
 
 Finding Check(const script::ExpectTimeScale& expect) {
