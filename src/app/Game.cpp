@@ -64,7 +64,6 @@ int RunGame(const CommandLine& options) {
     if (!LoadGameLayers()) {
         return 2;
     }
-    Application::SetBrowserAllowed(!headless);
 
     std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
         options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
@@ -86,6 +85,7 @@ int RunGame(const CommandLine& options) {
     int status = 0;
     {
         PlatformRuntime runtime;
+        Application::SetBrowserAllowed(!headless);
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);

@@ -3,8 +3,9 @@
 
 #include "platform/core/Runtime.h"
 
-// Physics, input, UI pointer events, the frame's draw lists (with the UI's canvases) and scene
-// files. A bare Runtime has none of them: that is the core on its own.
+// Physics, input, UI pointer events and the UI's state, the enabled render components, the
+// frame's draw lists (with the UI's canvases), scene files and the animators' warnings. A bare
+// Runtime has none of them: that is the core on its own.
 class PlatformRuntime : public Runtime {
 public:
     PlatformRuntime();

@@ -7,7 +7,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+// One run's side of the application: whether it may start a browser, whether its window has the
+// focus, and who listens for that. The runtime keeps one; Application's calls reach the current
+// run's, so a run never hears of another run's window.
+class ApplicationState {
+public:
+    bool browserAllowed = true;
+
+    int AddFocusListener(std::function<void(bool hasFocus)> listener);
+    void RemoveFocusListener(int id);
+    void NotifyFocusChanged(bool hasFocus);
+    bool focused() const { return focused_; }
+
+private:
+    int nextId_ = 1;
+    bool focused_ = true;
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+};
+
+// The calls below that concern a run reach the current runtime's ApplicationState.
 class Application {
 public:
     // Opens an http or https address in the system browser; anything else is refused with a
