@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -14,8 +15,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +32,18 @@ public:
     Routine WaitLong() { co_await WaitForSeconds{100.0}; }
 };
 
+// Notes the frame number its updates see.
+class FrameNoter : public Behaviour {
+    REFLECT_COMPONENT(FrameNoter)
+public:
+    void Update() override { frames.push_back(Time::frameCount()); }
+    std::vector<std::uint64_t> frames;
+};
+
 } // namespace
 
 REFLECT_BEGIN(Waiter, Behaviour) {}
+REFLECT_BEGIN(FrameNoter, Behaviour) {}
 
 namespace {
 
@@ -133,6 +145,25 @@ TEST(RunIsolation, ANestedRunSeesOnlyItsOwnCameras) {
         EXPECT_EQ(Camera::Rendering(), nullptr);
     }
     EXPECT_EQ(Camera::main(), camera);
+}
+
+TEST(RunIsolation, TheFramesOfAnOuterRunSeeItsClockWhileANestedRunLives) {
+    auto outer = std::make_unique<PlatformRuntime>();
+    auto scene = std::make_unique<Scene>("Outer");
+    auto* noter = scene->CreateGameObject("Noter")->AddComponent<FrameNoter>();
+    outer->StartScene(std::move(scene));
+    auto nested = std::make_unique<PlatformRuntime>();
+    for (int i = 0; i < 3; ++i) {
+        outer->Step(kFrame);
+    }
+    EXPECT_THAT(noter->frames, ::testing::ElementsAre(0u, 1u, 2u));
+    EXPECT_EQ(Runtime::TryCurrent(), nested.get()) << "between frames the newest run is current";
+
+    // The older run may end first; the newer one then falls back to no runtime, not a dead one.
+    outer.reset();
+    EXPECT_EQ(Runtime::TryCurrent(), nested.get());
+    nested.reset();
+    EXPECT_EQ(Runtime::TryCurrent(), nullptr);
 }
 
 TEST(RunIsolation, ARoutineStillRunsAfterANestedRunHasEnded) {
