@@ -68,8 +68,6 @@ int RunGame(const CommandLine& options) {
     std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(
         options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs);
     PlayerPrefs::Use(store.get());
-    Random::InitState(options.seed.value_or(
-        options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
 
     std::optional<ScenarioRunner> runner;
     if (!options.script.empty()) {
@@ -86,6 +84,8 @@ int RunGame(const CommandLine& options) {
     {
         PlatformRuntime runtime;
         Application::SetBrowserAllowed(!headless);
+        Random::InitState(options.seed.value_or(
+            options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);

@@ -1,5 +1,5 @@
 // Runs one after another, or one inside another: each keeps its own focus, screen, pointers,
-// cameras, routines and change counters.
+// cameras, routines, random numbers and change counters.
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -97,6 +97,36 @@ TEST(RunIsolation, FocusAndScreenSizeBelongToTheirRun) {
     Application::NotifyFocusChanged(false);
     Application::NotifyFocusChanged(true);
     EXPECT_EQ(heard.size(), 1u) << "a listener of a run that has ended was called";
+}
+
+TEST(RunIsolation, EveryRunDrawsItsOwnRandomNumbers) {
+    const auto draw = [](int count) {
+        std::vector<int> numbers;
+        for (int i = 0; i < count; ++i) {
+            numbers.push_back(Random::Range(0, 1000));
+        }
+        return numbers;
+    };
+    std::vector<int> unseeded;
+    {
+        Runtime ended;
+        unseeded = draw(8);
+    }
+    Runtime run;
+    EXPECT_EQ(draw(8), unseeded) << "a run starts from the same seed whatever ran before";
+
+    Random::InitState(7);
+    const std::vector<int> seeded = draw(8);
+    Random::InitState(7);
+    std::vector<int> interrupted = draw(4);
+    {
+        Runtime nested;
+        EXPECT_EQ(draw(8), unseeded);
+    }
+    for (int n : draw(4)) {
+        interrupted.push_back(n);
+    }
+    EXPECT_EQ(interrupted, seeded) << "the nested run drew from the outer run's generator";
 }
 
 TEST(RunIsolation, APressIsReleasedOnlyInItsOwnRun) {

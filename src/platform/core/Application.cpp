@@ -118,8 +118,7 @@ std::optional<std::time_t>& fixedTime() {
     return value;
 }
 std::mt19937& generator() {
-    static std::mt19937 engine(0);
-    return engine;
+    return Runtime::Current().application().random;
 }
 } // namespace
 
