@@ -91,10 +91,6 @@ int RunGame(const CommandLine& options) {
     if (!LoadGameLayers()) {
         return 2;
     }
-    Application::SetBrowserAllowed(!headless);
-
-    Random::InitState(options.seed.value_or(
-        options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
 
     std::optional<ScenarioRunner> runner;
     if (!options.script.empty()) {
@@ -108,6 +104,9 @@ int RunGame(const CommandLine& options) {
         PlatformRuntime runtime;
         runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
             options.prefs.empty() ? PreferenceStore::DefaultPath() : options.prefs)));
+        Application::SetBrowserAllowed(!headless);
+        Random::InitState(options.seed.value_or(
+            options.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
         AudioSession audio(headless); // a silent device when headless
         std::string error;
         const SceneRequest first = SceneRequest::Parse(options.scene);

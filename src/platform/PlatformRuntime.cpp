@@ -1,22 +1,28 @@
 #include "platform/PlatformRuntime.h"
 
+#include "platform/animation/AnimatorWarnings.h"
 #include "platform/audio/AudioService.h"
 #include "platform/data/SceneFileSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/ui/PointerEventQueue.h"
 #include "platform/ui/UiRendering.h"
+#include "platform/ui/UiState.h"
 
 PlatformRuntime::PlatformRuntime() {
     // Physics first: a scene teardown must forget the bodies before anything else lets go.
     Install<PhysicsSystem>(CreatePhysicsSystem());
     Install(std::make_unique<InputState>());
     Install(std::make_unique<PointerEventQueue>());
+    Install(std::make_unique<UiState>());
+    Install(std::make_unique<RenderRegistry>());
     Install(std::make_unique<FrameDrawLists>()).AddBuilder(BuildUiDrawLists);
     Install<SceneSource>(std::make_unique<SceneFileSource>());
     // In memory until the game installs the store it opened.
     Install(std::make_unique<PreferenceService>());
     Install(std::make_unique<AudioService>());
+    Install(std::make_unique<AnimatorWarnings>());
 }

@@ -172,6 +172,31 @@ TEST_F(AnimatorTest, ComingBackStartsOverFromTheDefaultState) {
     EXPECT_NEAR(arm_->localPosition().x, 0.0f, 1e-4f); // offsets still from the first rest pose
 }
 
+// Controllers are shared assets that outlive a run; each run's log names its own faults.
+TEST(AnimatorWarnings, AMissingChildIsNamedOnceInEveryRun) {
+    std::string error;
+    const std::shared_ptr<AnimatorController> controller =
+        AnimatorController::FromJson(nlohmann::json::parse(kController), error);
+    ASSERT_NE(controller, nullptr) << error;
+    const auto warningsOfARun = [&] {
+        PlatformRuntime runtime;
+        Debug::ClearCapture();
+        auto scene = std::make_unique<Scene>("Armless");
+        for (const char* name : {"First", "Second"}) {
+            scene->CreateGameObject(name)->AddComponent<Animator>()->setController(controller);
+        }
+        runtime.StartScene(std::move(scene));
+        runtime.Step(kFrame);
+        int warnings = 0;
+        for (const LogEntry& entry : Debug::Captured()) {
+            warnings += entry.text.find("child 'Arm'") != std::string::npos ? 1 : 0;
+        }
+        return warnings;
+    };
+    EXPECT_EQ(warningsOfARun(), 1);
+    EXPECT_EQ(warningsOfARun(), 1) << "the second run";
+}
+
 TEST(AnimatorControllers, TheGameControllersLoadWithTheirStatesAndParameters) {
     struct Case {
         const char* name;

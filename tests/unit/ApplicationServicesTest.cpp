@@ -1,6 +1,7 @@
 // Application services: browser addresses, the device clock, random numbers, number display.
 #include "platform/core/Application.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Runtime.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(DeviceClockTest, FormatsTheLocalTime) {
 }
 
 TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {
+    Runtime runtime; // the generator is its run's
     Random::InitState(42);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i) {

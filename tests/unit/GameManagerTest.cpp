@@ -39,7 +39,6 @@ TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
     PlatformRuntime runtime;
     GameManager* level = OpenLevel(runtime);
     ASSERT_NE(level, nullptr);
-    Application::NotifyFocusChanged(true); // whatever an earlier test left
 
     // Taken away during the intro: the intro freezes behind the pause menu.
     Application::NotifyFocusChanged(false);
@@ -61,7 +60,6 @@ TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
 // Nothing on the HUD (the fade, a panel's backdrop, a label) may swallow a tap meant for one of
 // the controller's buttons while that button is on screen.
 TEST(GameManagerHud, EveryButtonOnScreenTakesATapAtItsPlace) {
-    UiEventSystem::Reset();
     PlatformRuntime runtime;
     GameManager* level = OpenLevel(runtime);
     ASSERT_NE(level, nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class Particles : public ::testing::Test {
@@ -72,6 +74,31 @@ TEST_F(Particles, NeverMoreThanTheCap) {
     cap->Set(system, std::int32_t{5});
     system->Emit(50);
     EXPECT_EQ(system->particleCount(), 5);
+}
+
+// A seeded run repeats exactly, also when it is not the first run of the process.
+TEST(ParticleSeeds, ALaterRunInTheProcessDrawsTheSameParticles) {
+    const auto positionsAfterHalfASecond = [] {
+        PlatformRuntime runtime;
+        auto scene = std::make_unique<Scene>("Particles");
+        for (const char* name : {"Sparks", "Smoke"}) {
+            scene->CreateGameObject(name)->AddComponent<ParticleSystem>()->setEmissionRate(20.0f);
+        }
+        runtime.StartScene(std::move(scene));
+        for (int i = 0; i < 30; ++i) {
+            runtime.Step(1.0 / 60);
+        }
+        std::vector<glm::vec3> positions;
+        for (const ParticleSystem* system : ParticleSystem::Enabled()) {
+            for (const Particle& p : system->particles()) {
+                positions.push_back(p.position);
+            }
+        }
+        return positions;
+    };
+    const std::vector<glm::vec3> first = positionsAfterHalfASecond();
+    ASSERT_GE(first.size(), 10u);
+    EXPECT_EQ(positionsAfterHalfASecond(), first);
 }
 
 } // namespace

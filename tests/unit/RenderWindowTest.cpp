@@ -3,6 +3,7 @@
 #include "CheckpointProcess.h"
 #include "app/KeyMapping.h"
 #include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(Screenshots, AHeadlessRunDrawsTheAskedFrameOffscreen) {
 }
 
 TEST(FocusListeners, HearOnlyRealChangesAndMayLeaveWhileCalled) {
+    Runtime runtime; // the focus is its run's
     std::vector<std::string> heard;
     int second = 0;
     const int first = Application::AddFocusListener([&](bool focused) {

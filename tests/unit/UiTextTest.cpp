@@ -199,8 +199,8 @@ REFLECT_BEGIN(OverlayProbe, Behaviour) {}
 namespace {
 
 TEST(UiOverlayLabel, LandsInTheOverlayListForItsFrameOnly) {
-    Screen::SetSize(1280, 720);
     PlatformRuntime runtime;
+    Screen::SetSize(1280, 720);
     auto scene = std::make_unique<Scene>("Overlay");
     auto* probe = scene->CreateGameObject("Probe")->AddComponent<OverlayProbe>();
     runtime.StartScene(std::move(scene));

@@ -73,13 +73,11 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(1920, 1080);
-        UiEventSystem::Reset();
         PointerLog::Entries().clear();
         canvas = AddCanvas("Canvas");
     }
     void TearDown() override {
         Screen::SetSize(1280, 720);
-        UiEventSystem::Reset();
         FrameDrawLists::Current().Clear();
     }
 

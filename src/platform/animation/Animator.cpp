@@ -1,12 +1,11 @@
 #include "platform/animation/Animator.h"
 
+#include "platform/animation/AnimatorWarnings.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <set>
-#include <tuple>
 
 using ParameterType = AnimatorController::ParameterType;
 
@@ -215,8 +214,7 @@ int Animator::Parameter(const std::string& parameterName, ParameterType type) {
 void Animator::WarnMissingChild(const AnimationClip& clip, const std::string& path) {
     // Once per controller, clip and path for the whole run: many characters share a controller
     // and one model without, say, arms should not fill the log.
-    static std::set<std::tuple<const AnimatorController*, std::string, std::string>> warned;
-    if (warned.emplace(bound_.get(), clip.name, path).second) {
+    if (AnimatorWarnings::Current().FirstMissingChild(bound_.get(), clip.name, path)) {
         Debug::LogWarning("Animator on '" + name() + "': clip '" + clip.name + "' moves a child '" +
                           path + "' that is not there");
     }

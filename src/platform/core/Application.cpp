@@ -25,12 +25,8 @@ bool Application::IsWebAddress(std::string_view url) {
     return true;
 }
 
-namespace {
-bool browserAllowed = true;
-} // namespace
-
 void Application::SetBrowserAllowed(bool allowed) {
-    browserAllowed = allowed;
+    Runtime::Current().application().browserAllowed = allowed;
 }
 
 bool Application::OpenURL(std::string_view url) {
@@ -39,7 +35,7 @@ bool Application::OpenURL(std::string_view url) {
                           std::string(url));
         return false;
     }
-    if (!browserAllowed) {
+    if (!Runtime::Current().application().browserAllowed) {
         Debug::Log("OpenURL: " + std::string(url) + " (no browser in this run)");
         return true;
     }
@@ -64,53 +60,50 @@ bool Application::OpenURL(std::string_view url) {
     return true;
 }
 
-namespace {
-struct FocusListeners {
-    int nextId = 1;
-    bool focused = true;
-    std::vector<std::pair<int, std::function<void(bool)>>> listeners;
-};
-FocusListeners& focusListeners() {
-    static FocusListeners instance;
-    return instance;
-}
-} // namespace
-
-int Application::AddFocusListener(std::function<void(bool hasFocus)> listener) {
-    FocusListeners& f = focusListeners();
-    f.listeners.emplace_back(f.nextId, std::move(listener));
-    return f.nextId++;
+int ApplicationState::AddFocusListener(std::function<void(bool hasFocus)> listener) {
+    listeners_.emplace_back(nextId_, std::move(listener));
+    return nextId_++;
 }
 
-void Application::RemoveFocusListener(int id) {
-    std::erase_if(focusListeners().listeners,
-                  [id](const auto& entry) { return entry.first == id; });
+void ApplicationState::RemoveFocusListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Application::NotifyFocusChanged(bool hasFocus) {
-    FocusListeners& f = focusListeners();
-    if (f.focused == hasFocus) {
+void ApplicationState::NotifyFocusChanged(bool hasFocus) {
+    if (focused_ == hasFocus) {
         return;
     }
-    f.focused = hasFocus;
+    focused_ = hasFocus;
     // A listener may add or remove listeners while it runs: call those present at the start
     // that are still registered when their turn comes.
     std::vector<int> ids;
-    for (const auto& entry : f.listeners) {
+    for (const auto& entry : listeners_) {
         ids.push_back(entry.first);
     }
     for (const int id : ids) {
-        auto it = std::find_if(f.listeners.begin(), f.listeners.end(),
+        auto it = std::find_if(listeners_.begin(), listeners_.end(),
                                [id](const auto& entry) { return entry.first == id; });
-        if (it != f.listeners.end()) {
+        if (it != listeners_.end()) {
             const std::function<void(bool)> listener = it->second;
             listener(hasFocus);
         }
     }
 }
 
+int Application::AddFocusListener(std::function<void(bool hasFocus)> listener) {
+    return Runtime::Current().application().AddFocusListener(std::move(listener));
+}
+
+void Application::RemoveFocusListener(int id) {
+    Runtime::Current().application().RemoveFocusListener(id);
+}
+
+void Application::NotifyFocusChanged(bool hasFocus) {
+    Runtime::Current().application().NotifyFocusChanged(hasFocus);
+}
+
 bool Application::isFocused() {
-    return focusListeners().focused;
+    return Runtime::Current().application().focused();
 }
 
 void Application::Quit() {
@@ -125,8 +118,7 @@ std::optional<std::time_t>& fixedTime() {
     return value;
 }
 std::mt19937& generator() {
-    static std::mt19937 engine(0);
-    return engine;
+    return Runtime::Current().application().random;
 }
 } // namespace
 

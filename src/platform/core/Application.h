@@ -5,9 +5,33 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+// One run's side of the application: whether it may start a browser, whether its window has the
+// focus, and who listens for that, and its random numbers. The runtime keeps one; Application's
+// and Random's calls reach the current run's, so a run never hears of another run's window and
+// draws the same numbers whichever runs came before it in the process.
+class ApplicationState {
+public:
+    bool browserAllowed = true;
+    std::mt19937 random{0};
+
+    int AddFocusListener(std::function<void(bool hasFocus)> listener);
+    void RemoveFocusListener(int id);
+    void NotifyFocusChanged(bool hasFocus);
+    bool focused() const { return focused_; }
+
+private:
+    int nextId_ = 1;
+    bool focused_ = true;
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+};
+
+// The calls below that concern a run reach the current runtime's ApplicationState.
 class Application {
 public:
     // Opens an http or https address in the system browser; anything else is refused with a
@@ -38,7 +62,8 @@ public:
     static void SetFixedTime(std::optional<std::time_t> fixed);
 };
 
-// Uniform random numbers from one seedable generator, so that a seeded run repeats exactly.
+// Uniform random numbers from the current run's seedable generator (seed 0 until the run picks
+// one), so that a seeded run repeats exactly.
 class Random {
 public:
     static void InitState(std::uint32_t seed);

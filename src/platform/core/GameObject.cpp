@@ -62,6 +62,17 @@ GameObject* GameObject::parentObject() const {
     return parent != nullptr ? parent->gameObject() : nullptr;
 }
 
+void GameObject::setLayer(int layer) {
+    layer_ = layer;
+    if (scene_ != nullptr && scene_->runner() != nullptr) {
+        ++scene_->runner()->changes().layers;
+    }
+}
+
+std::uint64_t GameObject::layerChangeCount() {
+    return Runtime::Current().changes().layers;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) {
         return;

@@ -25,12 +25,10 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) {
-        layer_ = layer;
-        ++layerChangeCount_;
-    }
-    // Goes up with every setLayer on any object.
-    static std::uint64_t layerChangeCount() { return layerChangeCount_; }
+    void setLayer(int layer);
+    // The current run's count of layer changes (Runtime::changes): it goes up with every
+    // setLayer on an object of the run's scene.
+    static std::uint64_t layerChangeCount();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -91,7 +89,6 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    inline static std::uint64_t layerChangeCount_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // kept by the lifecycle; false until the scene runs
     Scene* scene_ = nullptr;

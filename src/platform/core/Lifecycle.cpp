@@ -6,6 +6,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 bool parentActive(const GameObject& object) {
     const Transform* parent = object.transform()->parent();
@@ -13,6 +16,18 @@ bool parentActive(const GameObject& object) {
         return parent->gameObject()->activeInHierarchy();
     }
     return object.scene() != nullptr && object.scene()->isRunning();
+}
+
+// The runtime whose list of running components holds the components of `object`: the one that
+// runs its scene, also when test code moves it while another runtime is current.
+Runtime& RunnerOf(const GameObject& object) {
+    const Scene* scene = object.scene();
+    if (scene == nullptr || scene->runner() == nullptr) {
+        std::fprintf(stderr, "fatal: '%s' wakes or sleeps outside a running scene\n",
+                     object.name().c_str());
+        std::abort();
+    }
+    return *scene->runner();
 }
 } // namespace
 
@@ -75,13 +90,13 @@ void Lifecycle::Sleep(GameObject& object) {
 
 void Lifecycle::GoLive(Component& c) {
     c.live_ = true;
-    Runtime::Current().AddLive(c);
+    RunnerOf(*c.gameObject_).AddLive(c);
     c.OnEnable();
 }
 
 void Lifecycle::LeaveLive(Component& c) {
     c.live_ = false;
-    Runtime::Current().RemoveLive(c);
+    RunnerOf(*c.gameObject_).RemoveLive(c);
     c.OnDisable();
 }
 
@@ -157,8 +172,8 @@ void Lifecycle::DestroyNow(GameObject& object) {
     }
 }
 
-void Lifecycle::StartScene(Scene& scene) {
-    scene.setRunning(true);
+void Lifecycle::StartScene(Scene& scene, Runtime& runner) {
+    scene.setRunner(&runner);
     // Roots in load order; each wakes its subtree (objects active in the hierarchy only).
     const std::vector<Transform*> roots = scene.roots();
     for (Transform* root : roots) {
@@ -171,5 +186,5 @@ void Lifecycle::TeardownScene(Scene& scene) {
     for (Transform* root : roots) {
         DestroyNow(*root->gameObject());
     }
-    scene.setRunning(false);
+    scene.setRunner(nullptr);
 }

@@ -3,6 +3,7 @@
 
 class Component;
 class GameObject;
+class Runtime;
 class Scene;
 
 class Lifecycle {
@@ -14,8 +15,8 @@ public:
     // OnDisable and OnDestroy for the subtree, then the objects are freed.
     static void DestroyNow(GameObject& object);
     static void DestroyNow(Component& component);
-    // A freshly built scene starts running: its active objects wake in load order.
-    static void StartScene(Scene& scene);
+    // A freshly built scene starts running on `runner`: its active objects wake in load order.
+    static void StartScene(Scene& scene, Runtime& runner);
     // Every object of the scene sleeps and is destroyed, in load order.
     static void TeardownScene(Scene& scene);
 

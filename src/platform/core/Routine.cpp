@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scheduler.h"
 
 #include <exception>
@@ -78,8 +79,9 @@ void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
 }
 
 bool Coroutine::running() const {
-    const Scheduler* scheduler = Scheduler::Current();
-    return id_ != 0 && scheduler != nullptr && scheduler->IsRunning(id_);
+    // Outside of any run no routine runs.
+    const Runtime* runtime = Runtime::TryCurrent();
+    return id_ != 0 && runtime != nullptr && runtime->scheduler().IsRunning(id_);
 }
 
 const FieldType& Coroutine::ReflectedFieldType() {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace {
 Runtime* currentRuntime = nullptr;
@@ -96,14 +97,39 @@ std::uint64_t Time::frameCount() {
 
 // ---- the runtime ----
 
+// A runtime is current while it runs a frame or changes its scene, even when a newer runtime
+// lives: its game code must reach its own clocks, services and state.
+class Runtime::CurrentScope {
+public:
+    explicit CurrentScope(Runtime& runtime) : saved_(std::exchange(currentRuntime, &runtime)) {}
+    ~CurrentScope() { currentRuntime = saved_; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Runtime* saved_;
+};
+
 Runtime::Runtime() : previous_(currentRuntime) {
     currentRuntime = this;
 }
 
 Runtime::~Runtime() {
-    TeardownActiveScene();
+    {
+        CurrentScope scope(*this);
+        TeardownActiveScene();
+    }
+    // Runtimes usually end newest first; one that ends earlier leaves the chain of older ones
+    // intact, so the newer ones fall back to a runtime that still lives.
     if (currentRuntime == this) {
         currentRuntime = previous_;
+        return;
+    }
+    for (Runtime* newer = currentRuntime; newer != nullptr; newer = newer->previous_) {
+        if (newer->previous_ == this) {
+            newer->previous_ = previous_;
+            break;
+        }
     }
 }
 
@@ -117,6 +143,11 @@ Runtime& Runtime::Current() {
 }
 Runtime* Runtime::TryCurrent() {
     return currentRuntime;
+}
+
+void Runtime::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
 }
 
 bool Runtime::LoadBuildList(std::string& error) {
@@ -202,11 +233,12 @@ void Runtime::StartScene(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::SwapScene(std::unique_ptr<Scene> scene) {
+    CurrentScope scope(*this);
     TeardownActiveScene();
     activeScene_ = std::move(scene);
     Debug::Log("Scene '" + activeScene_->name() + "' loaded (build index " +
                std::to_string(activeScene_->buildIndex()) + ")");
-    Lifecycle::StartScene(*activeScene_);
+    Lifecycle::StartScene(*activeScene_, *this);
 }
 
 void Runtime::TeardownActiveScene() {
@@ -295,6 +327,7 @@ std::size_t Runtime::liveCount() const {
 }
 
 void Runtime::Step(double realDeltaTime) {
+    CurrentScope scope(*this);
     const std::uint64_t frame = clock_.frameCount;
     clock_.BeginFrame(frame, realDeltaTime);
     scheduler_.SetClock(frame, clock_.time, clock_.realtimeSinceStartup);

@@ -1,6 +1,7 @@
 // The runtime: the active scene, the build list, the clocks, input, routines and the frame loop.
 #pragma once
 
+#include "platform/core/Application.h"
 #include "platform/core/RuntimeService.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,13 @@ public:
     virtual void AfterFrame(std::uint64_t /*frame*/) {}
 };
 
+// Counters that go up with every change of their kind to an object of the run's running scene,
+// so that whoever mirrors the world (the physics) can tell at once that nothing changed.
+struct ChangeCounters {
+    std::uint64_t transforms = 0; // local position, rotation, scale or parent
+    std::uint64_t layers = 0;
+};
+
 class Runtime {
 public:
     Runtime();
@@ -49,7 +57,9 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The one runtime of the process (the last constructed one that still lives).
+    // The runtime the static facades (Time, Input, Application, ...) reach: the one running a
+    // frame or changing its scene; outside of those, the last constructed one that still lives.
+    // Current() stops the process when there is none.
     static Runtime& Current();
     static Runtime* TryCurrent();
 
@@ -73,6 +83,7 @@ public:
     std::uint64_t frameCount() const { return clock_.frameCount; }
     Clock& clock() { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
+    const Scheduler& scheduler() const { return scheduler_; }
     void AddHooks(FrameHooks* hooks);
     void RemoveHooks(FrameHooks* hooks);
     int maxFixedStepsPerFrame = 8;
@@ -93,6 +104,16 @@ public:
         return *static_cast<T*>(RequireService(detail::ServiceKey<T>(), typeid(T).name()));
     }
 
+    // ---- per-run state behind the core's static facades ----
+    ApplicationState& application() { return application_; }
+    ChangeCounters& changes() { return changes_; }
+    const ChangeCounters& changes() const { return changes_; }
+    // The size of what this run draws to (its window or offscreen target), in pixels; a run
+    // that draws nowhere keeps 1280 x 720.
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height);
+
     // ---- objects ----
     void RequestDestroy(Object& object, double delay);
     void RequestQuit() { quitRequested_ = true; }
@@ -104,6 +125,7 @@ public:
     std::size_t liveCount() const;
 
 private:
+    class CurrentScope;
     struct PendingDestroy {
         Ref<Object> target;
         double due;
@@ -130,6 +152,10 @@ private:
 
     Clock clock_;
     Scheduler scheduler_;
+    ApplicationState application_;
+    ChangeCounters changes_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
     std::vector<InstalledService> services_;
     std::vector<FrameHooks*> hooks_;
     std::vector<std::string> buildList_;

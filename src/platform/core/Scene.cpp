@@ -16,7 +16,7 @@ void Scene::setIdentity(std::string name, int buildIndex) {
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* object = Adopt(std::make_unique<GameObject>(std::move(name)), parent);
-    if (running_) {
+    if (runner_ != nullptr) {
         Lifecycle::HierarchyChanged(*object);
     }
     return object;

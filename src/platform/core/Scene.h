@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class Runtime;
 class Transform;
 
 class Scene {
@@ -21,7 +22,9 @@ public:
     int buildIndex() const { return buildIndex_; }
     void setIdentity(std::string name, int buildIndex);
     // True once the scene has started; only then do hooks run.
-    bool isRunning() const { return running_; }
+    bool isRunning() const { return runner_ != nullptr; }
+    // The runtime that runs the scene: nullptr before it starts and after its teardown.
+    Runtime* runner() const { return runner_; }
 
     // A new root object (or a child of `parent`); it wakes at once if the scene runs.
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -54,12 +57,12 @@ public:
     std::unique_ptr<GameObject> Release(GameObject& object);
     void AddRoot(Transform* root);
     void RemoveRoot(Transform* root);
-    void setRunning(bool running) { running_ = running; }
+    void setRunner(Runtime* runner) { runner_ = runner; }
 
 private:
     std::string name_;
     int buildIndex_;
-    bool running_ = false;
+    Runtime* runner_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
 };

@@ -11,7 +11,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 // Repeating calls faster than the frame rate catch up, but never without bound.
 constexpr int kMaxRepeatsPerFrame = 100;
-Scheduler* currentScheduler = nullptr;
 } // namespace
 
 struct Scheduler::Entry {
@@ -36,19 +35,10 @@ struct Scheduler::InvokeEntry {
     bool cancelled = false;
 };
 
-Scheduler::Scheduler() {
-    currentScheduler = this;
-}
+Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     Clear();
-    if (currentScheduler == this) {
-        currentScheduler = nullptr;
-    }
-}
-
-Scheduler* Scheduler::Current() {
-    return currentScheduler;
 }
 
 void Scheduler::SetClock(std::uint64_t frame, double scaledTime, double realTime) {

@@ -38,8 +38,6 @@ public:
     // Ends every routine and delayed call without running them (scene teardown).
     void Clear();
 
-    static Scheduler* Current();
-
 private:
     struct Entry;
     struct InvokeEntry;

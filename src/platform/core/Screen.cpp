@@ -1,19 +1,13 @@
 #include "platform/core/Screen.h"
 
-#include <algorithm>
-
-namespace {
-int screenWidth = 1280;
-int screenHeight = 720;
-} // namespace
+#include "platform/core/Runtime.h"
 
 int Screen::width() {
-    return screenWidth;
+    return Runtime::Current().screenWidth();
 }
 int Screen::height() {
-    return screenHeight;
+    return Runtime::Current().screenHeight();
 }
 void Screen::SetSize(int width, int height) {
-    screenWidth = std::max(1, width);
-    screenHeight = std::max(1, height);
+    Runtime::Current().SetScreenSize(width, height);
 }

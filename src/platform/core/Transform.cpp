@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -19,12 +20,25 @@ REFLECT_BEGIN(Transform, Component) {
     t.Property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles);
 }
 
+void Transform::NoteChanged() const {
+    // Objects outside a running scene are in no world that anyone mirrors.
+    const GameObject* object = gameObject();
+    const Scene* scene = object != nullptr ? object->scene() : nullptr;
+    if (scene != nullptr && scene->runner() != nullptr) {
+        ++scene->runner()->changes().transforms;
+    }
+}
+
+std::uint64_t Transform::changeCount() {
+    return Runtime::Current().changes().transforms;
+}
+
 glm::vec3 Transform::localEulerAngles() const {
     return Rotation::ToEuler(localRotation_);
 }
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = Rotation::FromEuler(degrees);
-    ++changeCount_;
+    NoteChanged();
 }
 
 glm::vec3 Transform::position() const {
@@ -33,7 +47,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    ++changeCount_;
+    NoteChanged();
 }
 
 glm::quat Transform::rotation() const {
@@ -45,7 +59,7 @@ void Transform::setRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ =
         parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-    ++changeCount_;
+    NoteChanged();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -139,7 +153,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         scene->RemoveRoot(this);
     }
     parent_ = newParent;
-    ++changeCount_;
+    NoteChanged();
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     } else if (scene != nullptr) {

@@ -16,17 +16,17 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(glm::vec3 value) {
         localPosition_ = value;
-        ++changeCount_;
+        NoteChanged();
     }
     glm::quat localRotation() const { return localRotation_; }
     void setLocalRotation(glm::quat value) {
         localRotation_ = glm::normalize(value);
-        ++changeCount_;
+        NoteChanged();
     }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 value) {
         localScale_ = value;
-        ++changeCount_;
+        NoteChanged();
     }
     // Each angle in [0, 360).
     glm::vec3 localEulerAngles() const;
@@ -65,18 +65,21 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root() const;
 
-    // Goes up by at least one with every change to any transform's local values or parent, so
+    // The current run's count of transform changes (Runtime::changes): it goes up by at least
+    // one with every change to the local values or parent of a transform in the run's scene, so
     // that whoever caches poses can tell at once that none moved.
-    static std::uint64_t changeCount() { return changeCount_; }
+    static std::uint64_t changeCount();
 
 private:
     friend class GameObject;
     friend class Scene;
+
+    // Counts the change on the runtime that runs this object's scene, whichever is current.
+    void NoteChanged() const;
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    inline static std::uint64_t changeCount_ = 0;
 };

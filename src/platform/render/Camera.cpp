@@ -1,17 +1,13 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/Screen.h"
+#include "platform/render/RenderRegistry.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 
 namespace {
-std::vector<Camera*>& enabledCameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
-
 // The camera's pose without its scale: a scaled parent must not stretch the view.
 glm::mat4 CameraToWorld(const Transform& transform) {
     glm::mat4 pose = glm::mat4_cast(transform.rotation());
@@ -30,7 +26,7 @@ REFLECT_BEGIN(Camera, Behaviour) {
 }
 
 Camera* Camera::main() {
-    for (Camera* camera : enabledCameras()) {
+    for (Camera* camera : RenderRegistry::Current().cameras) {
         if (camera->CompareTag("MainCamera")) {
             return camera;
         }
@@ -40,7 +36,7 @@ Camera* Camera::main() {
 
 Camera* Camera::Rendering() {
     Camera* best = nullptr;
-    for (Camera* camera : enabledCameras()) {
+    for (Camera* camera : RenderRegistry::Current().cameras) {
         if (best == nullptr || camera->depth > best->depth) {
             best = camera;
         }
@@ -49,15 +45,15 @@ Camera* Camera::Rendering() {
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return enabledCameras();
+    return RenderRegistry::Current().cameras;
 }
 
 void Camera::OnEnable() {
-    enabledCameras().push_back(this);
+    RenderRegistry::Current().cameras.push_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(enabledCameras(), this);
+    std::erase(RenderRegistry::Current().cameras, this);
 }
 
 int Camera::pixelWidth() const {

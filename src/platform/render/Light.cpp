@@ -1,13 +1,8 @@
 #include "platform/render/Light.h"
 
-#include <algorithm>
+#include "platform/render/RenderRegistry.h"
 
-namespace {
-std::vector<Light*>& enabledLights() {
-    static std::vector<Light*> list;
-    return list;
-}
-} // namespace
+#include <algorithm>
 
 REFLECT_BEGIN(Light, Behaviour) {
     t.Field("color", &Light::color);
@@ -23,13 +18,14 @@ glm::vec3 Light::direction() const {
 }
 
 Light* Light::Main() {
-    return enabledLights().empty() ? nullptr : enabledLights().front();
+    const std::vector<Light*>& lights = RenderRegistry::Current().lights;
+    return lights.empty() ? nullptr : lights.front();
 }
 
 void Light::OnEnable() {
-    enabledLights().push_back(this);
+    RenderRegistry::Current().lights.push_back(this);
 }
 
 void Light::OnDisable() {
-    std::erase(enabledLights(), this);
+    std::erase(RenderRegistry::Current().lights, this);
 }

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/core/Time.h"
+#include "platform/render/RenderRegistry.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -8,18 +9,6 @@
 #include <cmath>
 
 namespace {
-std::vector<ParticleSystem*>& enabledSystems() {
-    static std::vector<ParticleSystem*> list;
-    return list;
-}
-
-// Each system draws from its own generator, so particles never shift the game's seeded random
-// sequence; the seeds follow creation order, so a seeded run still repeats exactly.
-std::uint32_t NextSeed() {
-    static std::uint32_t counter = 0;
-    return 0x9e3779b9u * ++counter;
-}
-
 float Uniform(std::minstd_rand& random) {
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
 }
@@ -51,21 +40,23 @@ REFLECT_BEGIN(ParticleSystem, Behaviour) {
     t.Method("Emit", &ParticleSystem::Emit);
 }
 
-ParticleSystem::ParticleSystem() : random_(NextSeed()) {}
-
 const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
-    return enabledSystems();
+    return RenderRegistry::Current().particleSystems;
+}
+
+void ParticleSystem::Awake() {
+    random_.seed(RenderRegistry::Current().NextParticleSeed());
 }
 
 void ParticleSystem::OnEnable() {
-    enabledSystems().push_back(this);
+    RenderRegistry::Current().particleSystems.push_back(this);
     if (playOnAwake_) {
         Play();
     }
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(enabledSystems(), this);
+    std::erase(RenderRegistry::Current().particleSystems, this);
     emitting_ = false;
     particles_.clear();
 }

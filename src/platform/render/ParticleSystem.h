@@ -41,8 +41,6 @@ struct Particle {
 class ParticleSystem : public Behaviour {
     REFLECT_COMPONENT(ParticleSystem)
 public:
-    ParticleSystem();
-
     // Starts emitting (again); live particles stay.
     void Play();
     // Stops emitting; the live particles finish their lives.
@@ -77,6 +75,8 @@ public:
     // Tints the particles and gives them its texture; nullptr draws soft round dots.
     const AssetRef<Material>& material() const { return material_; }
 
+    // Takes the run's next particle seed (RenderRegistry).
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

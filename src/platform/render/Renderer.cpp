@@ -1,13 +1,8 @@
 #include "platform/render/Renderer.h"
 
-#include <algorithm>
+#include "platform/render/RenderRegistry.h"
 
-namespace {
-std::vector<Renderer*>& enabledRenderers() {
-    static std::vector<Renderer*> list;
-    return list;
-}
-} // namespace
+#include <algorithm>
 
 REFLECT_BEGIN(Renderer, Behaviour) {
     t.Field("mesh", &Renderer::mesh_);
@@ -32,13 +27,13 @@ Material* Renderer::material() {
 }
 
 const std::vector<Renderer*>& Renderer::Enabled() {
-    return enabledRenderers();
+    return RenderRegistry::Current().renderers;
 }
 
 void Renderer::OnEnable() {
-    enabledRenderers().push_back(this);
+    RenderRegistry::Current().renderers.push_back(this);
 }
 
 void Renderer::OnDisable() {
-    std::erase(enabledRenderers(), this);
+    std::erase(RenderRegistry::Current().renderers, this);
 }

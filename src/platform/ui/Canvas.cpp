@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiState.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,13 +19,6 @@ REFLECT_BEGIN(Canvas, Behaviour) {
 }
 
 namespace {
-
-std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-
-std::uint64_t nextEnableOrder = 0;
 
 glm::vec2 ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -196,15 +190,16 @@ void Canvas::Traverse(UiElementVisitor* visitor) {
 }
 
 void Canvas::OnEnable() {
-    enableOrder_ = nextEnableOrder++;
-    EnabledCanvases().push_back(this);
+    UiState& ui = UiState::Current();
+    enableOrder_ = ui.nextCanvasEnableOrder++;
+    ui.canvases.push_back(this);
     if (isRootCanvas()) {
         DriveTransform();
     }
 }
 
 void Canvas::OnDisable() {
-    std::erase(EnabledCanvases(), this);
+    std::erase(UiState::Current().canvases, this);
 }
 
 const std::vector<Canvas*>& Canvas::InDrawOrder() {
@@ -215,7 +210,7 @@ const std::vector<Canvas*>& Canvas::InDrawOrder() {
     static std::vector<Entry> entries;
     static std::vector<Canvas*> ordered;
     entries.clear();
-    for (Canvas* canvas : EnabledCanvases()) {
+    for (Canvas* canvas : UiState::Current().canvases) {
         if (!canvas->isRootCanvas()) {
             continue;
         }

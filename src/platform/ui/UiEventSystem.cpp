@@ -7,32 +7,17 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiState.h"
 
 #include <optional>
 #include <vector>
 
 namespace {
 
-struct Pointer {
-    int id = 0;
-    Ref<GameObject> pressed;
-    glm::vec2 pressPosition{0.0f};
-    glm::vec2 lastDragPosition{0.0f};
-    bool dragging = false;
-};
+using Pointer = UiState::Pointer;
 
-struct PointerTable {
-    std::vector<Pointer> down;
-    std::optional<glm::vec2> lastPosition;
-};
-
-PointerTable& Pointers() {
-    static PointerTable table;
-    return table;
-}
-
-Pointer* FindDown(int id) {
-    for (Pointer& p : Pointers().down) {
+Pointer* FindDown(UiState& ui, int id) {
+    for (Pointer& p : ui.pointersDown) {
         if (p.id == id) {
             return &p;
         }
@@ -76,8 +61,7 @@ GameObject* ClickHandlerOf(GameObject* object) {
 }
 
 void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::vec2 delta = {}) {
-    Runtime* runtime = Runtime::TryCurrent();
-    if (runtime == nullptr || target == nullptr) {
+    if (target == nullptr) {
         return;
     }
     PointerEvent event;
@@ -85,7 +69,7 @@ void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::v
     event.target = target;
     event.data.position = position;
     event.data.delta = delta;
-    PointerEventQueue::Push(*runtime, event);
+    PointerEventQueue::Push(Runtime::Current(), event);
 }
 
 } // namespace
@@ -99,20 +83,21 @@ GameObject* UiEventSystem::Raycast(glm::vec2 screenPos) {
 }
 
 void UiEventSystem::PointerDown(int pointerId, glm::vec2 screenPos) {
-    PointerTable& table = Pointers();
-    table.lastPosition = screenPos;
-    std::erase_if(table.down, [pointerId](const Pointer& p) { return p.id == pointerId; });
+    UiState& ui = UiState::Current();
+    ui.lastPointerPosition = screenPos;
+    std::erase_if(ui.pointersDown, [pointerId](const Pointer& p) { return p.id == pointerId; });
     Pointer pointer;
     pointer.id = pointerId;
     pointer.pressed = Raycast(screenPos);
     pointer.pressPosition = pointer.lastDragPosition = screenPos;
-    table.down.push_back(pointer);
+    ui.pointersDown.push_back(pointer);
     Queue(PointerEventKind::Down, pointer.pressed.get(), screenPos);
 }
 
 void UiEventSystem::PointerMove(int pointerId, glm::vec2 screenPos) {
-    Pointers().lastPosition = screenPos;
-    Pointer* pointer = FindDown(pointerId);
+    UiState& ui = UiState::Current();
+    ui.lastPointerPosition = screenPos;
+    Pointer* pointer = FindDown(ui, pointerId);
     if (pointer == nullptr || !pointer->pressed) {
         return;
     }
@@ -126,14 +111,14 @@ void UiEventSystem::PointerMove(int pointerId, glm::vec2 screenPos) {
 }
 
 void UiEventSystem::PointerUp(int pointerId, glm::vec2 screenPos) {
-    PointerTable& table = Pointers();
-    table.lastPosition = screenPos;
-    Pointer* found = FindDown(pointerId);
+    UiState& ui = UiState::Current();
+    ui.lastPointerPosition = screenPos;
+    Pointer* found = FindDown(ui, pointerId);
     if (found == nullptr) {
         return;
     }
     const Pointer pointer = *found;
-    std::erase_if(table.down, [pointerId](const Pointer& p) { return p.id == pointerId; });
+    std::erase_if(ui.pointersDown, [pointerId](const Pointer& p) { return p.id == pointerId; });
     GameObject* pressed = pointer.pressed.get();
     if (pressed == nullptr) {
         return;
@@ -150,14 +135,9 @@ void UiEventSystem::PointerUp(int pointerId, glm::vec2 screenPos) {
 }
 
 glm::vec2 UiEventSystem::pointerPosition() {
-    const auto& last = Pointers().lastPosition;
+    const auto& last = UiState::Current().lastPointerPosition;
     return last ? *last
                 : glm::vec2(static_cast<float>(Screen::width()),
                             static_cast<float>(Screen::height())) *
                       0.5f;
-}
-
-void UiEventSystem::Reset() {
-    Pointers().down.clear();
-    Pointers().lastPosition.reset();
 }

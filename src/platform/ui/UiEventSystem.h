@@ -5,6 +5,7 @@
 
 class GameObject;
 
+// Each run has its own pointers (UiState); these calls reach the current run's.
 // The window calls PointerDown / PointerMove / PointerUp from its mouse and touch events, with
 // screen pixels from the bottom left; each pointer (the mouse, each finger) has its own id and
 // its own press. The events go to PointerEventQueue and reach their handlers in the
@@ -31,7 +32,4 @@ public:
     // Where the wheel scrolls: the last position any pointer reported, or the middle of the
     // screen until one does (headless runs).
     static glm::vec2 pointerPosition();
-
-    // Forgets every pointer (a new run or test).
-    static void Reset();
 };

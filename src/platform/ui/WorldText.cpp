@@ -1,6 +1,7 @@
 #include "platform/ui/WorldText.h"
 
 #include "platform/render/Camera.h"
+#include "platform/ui/UiState.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,23 +19,18 @@ REFLECT_BEGIN(WorldText, Behaviour) {
 namespace {
 // World text is seen at any distance; it bakes at one generous size and scales.
 constexpr float kBakePixelsPerEm = 64.0f;
-
-std::vector<WorldText*>& EnabledLabels() {
-    static std::vector<WorldText*> labels;
-    return labels;
-}
 } // namespace
 
 const std::vector<WorldText*>& WorldText::Enabled() {
-    return EnabledLabels();
+    return UiState::Current().worldLabels;
 }
 
 void WorldText::OnEnable() {
-    EnabledLabels().push_back(this);
+    UiState::Current().worldLabels.push_back(this);
 }
 
 void WorldText::OnDisable() {
-    std::erase(EnabledLabels(), this);
+    std::erase(UiState::Current().worldLabels, this);
 }
 
 bool WorldText::LayoutIsCurrent() const {

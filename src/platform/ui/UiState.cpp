@@ -1,0 +1,7 @@
+#include "platform/ui/UiState.h"
+
+#include "platform/core/Runtime.h"
+
+UiState& UiState::Current() {
+    return Runtime::Current().Get<UiState>();
+}
