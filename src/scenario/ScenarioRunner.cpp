@@ -2,9 +2,10 @@
 #include "platform/ui/PointerEventQueue.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MethodBinder.h"
 #include "platform/core/NumberFormat.h"
-#include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -36,52 +37,6 @@ std::string Quote(std::string_view text) {
 
 std::string Named(std::string_view name) {
     return Concat({"'", name, "'"});
-}
-
-std::string Show(const FieldValue& value) {
-    struct Visitor {
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(std::int32_t i) const { return FormatInt(i); }
-        std::string operator()(float f) const { return FormatFloat(f); }
-        std::string operator()(const std::string& s) const { return Quote(s); }
-        std::string operator()(const glm::vec2& v) const {
-            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y)});
-        }
-        std::string operator()(const glm::vec3& v) const {
-            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y), " ", FormatFloat(v.z)});
-        }
-        std::string operator()(const glm::vec4& v) const {
-            return Concat({FormatFloat(v.x), " ", FormatFloat(v.y), " ", FormatFloat(v.z), " ",
-                           FormatFloat(v.w)});
-        }
-        std::string operator()(const glm::quat& q) const { return (*this)(Rotation::ToEuler(q)); }
-    };
-    return std::visit(Visitor{}, value);
-}
-
-std::string ShowNumbers(const std::vector<double>& numbers) {
-    std::string text;
-    for (double n : numbers) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += FormatDouble(n);
-    }
-    return text;
-}
-
-std::string Show(const ScriptValue& value) {
-    switch (value.kind) {
-    case ScriptValue::Kind::Bool:
-        return value.boolean ? "true" : "false";
-    case ScriptValue::Kind::Number:
-        return FormatDouble(value.number);
-    case ScriptValue::Kind::Text:
-        return Quote(value.text);
-    case ScriptValue::Kind::Numbers:
-        return ShowNumbers(value.numbers);
-    }
-    return "?";
 }
 
 std::string Mismatch(std::string_view expected, std::string_view found) {
@@ -319,56 +274,11 @@ std::pair<Component*, const FieldInfo*> FieldByKind(GameObject& object, const st
 
 // ---- field values ----
 
-int Dimension(FieldKind kind) {
-    switch (kind) {
-    case FieldKind::Vec2:
-        return 2;
-    case FieldKind::Vec3:
-        return 3;
-    case FieldKind::Vec4:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int MemberIndex(const std::string& member) {
-    static const std::string xyzw = "xyzw";
-    static const std::string rgba = "rgba";
-    if (member.size() != 1) {
-        return -1;
-    }
-    const std::size_t i = xyzw.find(member[0]);
-    if (i != std::string::npos) {
-        return static_cast<int>(i);
-    }
-    const std::size_t j = rgba.find(member[0]);
-    return j == std::string::npos ? -1 : static_cast<int>(j);
-}
-
-float* Components(FieldValue& value) {
-    if (auto* v2 = std::get_if<glm::vec2>(&value)) {
-        return &v2->x;
-    }
-    if (auto* v3 = std::get_if<glm::vec3>(&value)) {
-        return &v3->x;
-    }
-    if (auto* v4 = std::get_if<glm::vec4>(&value)) {
-        return &v4->x;
-    }
-    return nullptr;
-}
-
-float ComponentAt(FieldValue value, int index) {
-    return Components(value)[index];
-}
-
-// A field's value, or one component of it, as a script names it (`Type.field[.member]`).
+// A field's value, or one member of it, as a script names it (`Type.field[.member]`).
 struct FieldTarget {
     Component* owner = nullptr;
     const FieldInfo* field = nullptr;
-    FieldValue whole;
-    int member = -1; // a component inside a vector, or -1 for the whole value
+    FieldPart part;
 };
 
 FieldTarget TargetOf(const Address& address, const MemberPath& path) {
@@ -378,139 +288,28 @@ FieldTarget TargetOf(const Address& address, const MemberPath& path) {
     if (target.field == nullptr) {
         Fault(Concat({path.typeName, " has no field ", Named(path.name)}));
     }
-    const FieldType& type = *target.field->type;
-    if (!type.IsPlain() && type.kind != FieldKind::Enum) {
-        Fault(Concat({"field ", Named(path.name), " (", type.typeName,
-                      ") cannot be read or written by a script"}));
+    std::string error;
+    if (!FieldCodec::Part(*target.field->type, path.members, target.part, error)) {
+        Fault(Concat({"field ", Named(path.name), ": ", error}));
     }
-    target.whole = target.field->Get(target.owner);
-    if (path.members.empty()) {
-        return target;
-    }
-    const int index = path.members.size() == 1 ? MemberIndex(path.members[0]) : -1;
-    if (index < 0 || index >= Dimension(type.kind)) {
-        Fault(Concat({"field ", Named(path.name), " has no member ", Named(path.members[0])}));
-    }
-    target.member = index;
     return target;
 }
 
-float FloatFrom(double number) {
-    if (!FitsFloat(number)) {
-        Fault("the value is out of float range");
+// The field's current value with the script's words in the part they name. Numbers the field
+// cannot hold are errors, never wrapped or saturated.
+FieldValue ValueFor(const FieldTarget& target, const ScriptValue& value) {
+    FieldValue result = target.field->Get(target.owner);
+    std::string error;
+    if (!FieldCodec::FromScript(target.part, value.words, result, error)) {
+        Fault(error);
     }
-    return NarrowToFloat(number);
+    return result;
 }
 
-// The one conversion of a script value to the target's kind (or to one float for a member).
-// Out-of-range numbers are errors, never wrapped or saturated.
-FieldValue ToFieldValue(const ScriptValue& value, const FieldTarget& target) {
-    const FieldType& type = *target.field->type;
-    const bool number = value.kind == ScriptValue::Kind::Number;
-    const bool numbers = value.kind == ScriptValue::Kind::Numbers;
-    if (target.member >= 0) {
-        if (!number) {
-            Fault("expected a number");
-        }
-        FieldValue out = target.whole;
-        Components(out)[target.member] = FloatFrom(value.number);
-        return out;
-    }
-    switch (type.kind) {
-    case FieldKind::Bool:
-        if (value.kind == ScriptValue::Kind::Bool) {
-            return value.boolean;
-        }
-        break;
-    case FieldKind::Int:
-    case FieldKind::Enum:
-        if (number && value.isInteger) {
-            if (value.number < INT32_MIN || value.number > INT32_MAX) {
-                Fault("the value is out of range for an int field (-2147483648 to 2147483647)");
-            }
-            return static_cast<std::int32_t>(value.number);
-        }
-        for (const auto& [name, v] : type.enumNames) {
-            if (value.kind == ScriptValue::Kind::Text && name == value.text) {
-                return static_cast<std::int32_t>(v);
-            }
-        }
-        break;
-    case FieldKind::Float:
-        if (number) {
-            return FloatFrom(value.number);
-        }
-        break;
-    case FieldKind::String:
-        if (value.kind == ScriptValue::Kind::Text) {
-            return value.text;
-        }
-        break;
-    case FieldKind::Vec2:
-    case FieldKind::Vec3:
-    case FieldKind::Vec4:
-        if (numbers && static_cast<int>(value.numbers.size()) == Dimension(type.kind)) {
-            FieldValue out = target.whole;
-            for (std::size_t i = 0; i < value.numbers.size(); ++i) {
-                Components(out)[i] = FloatFrom(value.numbers[i]);
-            }
-            return out;
-        }
-        break;
-    case FieldKind::Quat:
-        if (numbers && value.numbers.size() == 3) {
-            return Rotation::FromEuler(glm::vec3(FloatFrom(value.numbers[0]),
-                                                 FloatFrom(value.numbers[1]),
-                                                 FloatFrom(value.numbers[2])));
-        }
-        break;
-    default:
-        break;
-    }
-    Fault(Concat({"a ", type.typeName, " field cannot take ", Show(value)}));
-}
-
-bool Near(float a, float b, double tolerance) {
-    return std::abs(a - b) <= tolerance;
-}
-
-// The member or whole value compared with tolerance for numbers.
-bool Matches(const FieldTarget& target, const FieldValue& expected, double tolerance) {
-    if (target.member >= 0) {
-        return Near(ComponentAt(target.whole, target.member), ComponentAt(expected, target.member),
-                    tolerance);
-    }
-    if (const auto* f = std::get_if<float>(&target.whole)) {
-        return Near(*f, std::get<float>(expected), tolerance);
-    }
-    if (const auto* i = std::get_if<std::int32_t>(&target.whole);
-        i != nullptr && target.field->type->kind == FieldKind::Int) {
-        const double difference = static_cast<double>(*i) - std::get<std::int32_t>(expected);
-        return std::abs(difference) <= tolerance;
-    }
-    FieldValue found = target.whole;
-    FieldValue want = expected;
-    if (float* a = Components(found)) {
-        const float* b = Components(want);
-        for (int i = 0; i < Dimension(target.field->type->kind); ++i) {
-            if (!Near(a[i], b[i], tolerance)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (const auto* q = std::get_if<glm::quat>(&found)) {
-        // Rotations match when they turn things the same way (q and -q are one rotation).
-        return std::abs(glm::dot(*q, std::get<glm::quat>(want))) >= 1.0 - tolerance;
-    }
-    return found == want;
-}
-
-std::string ShowTarget(const FieldTarget& target) {
-    if (target.member >= 0) {
-        return FormatFloat(ComponentAt(target.whole, target.member));
-    }
-    return Show(target.whole);
+// Floats that are not fields (a preference, the time scale) compare as a float field does.
+bool NearFloat(float found, double expected, double tolerance) {
+    return FieldCodec::Near(FieldPart{&FieldTraits<float>::Type()}, found, NarrowToFloat(expected),
+                            tolerance);
 }
 
 // ---- acts: at the start of their frame ----
@@ -568,55 +367,30 @@ void Act(Stage&, const script::Scroll& scroll) {
         {InputEvent::Kind::Scroll, KeyCode::None, "", NarrowToFloat(scroll.dy)});
 }
 
-// The script's argument as the method takes it.
-MethodArgument BindArgument(const script::Call& call, const MethodInfo& method) {
-    using Kind = MethodArgument::Kind;
-    const std::optional<CallArgument>& given = call.argument;
-    auto givenKind = [&](CallArgument::Kind kind) { return given && given->kind == kind; };
-    MethodArgument arg;
-    arg.kind = method.argument;
-    bool fits = false;
-    switch (method.argument) {
-    case Kind::None:
-        fits = !given;
-        break;
-    case Kind::Text:
-        fits = givenKind(CallArgument::Kind::Text);
-        arg.text = fits ? given->value.text : "";
-        break;
-    case Kind::Number:
-        fits = givenKind(CallArgument::Kind::Number);
-        arg.number = fits ? given->value.number : 0.0;
-        break;
-    case Kind::Bool:
-        fits = givenKind(CallArgument::Kind::Bool);
-        arg.flag = fits && given->value.boolean;
-        break;
-    case Kind::Object:
-        fits = givenKind(CallArgument::Kind::Object);
-        if (fits) {
-            arg.object = &Resolve(given->object);
-        }
-        break;
-    }
-    if (!fits) {
-        Fault(Concat({"the argument does not fit ", call.method.typeName, ".", call.method.name}));
-    }
-    return arg;
-}
-
 void Act(Stage&, const script::Call& call) {
     Component& component = ComponentOf(Resolve(call.target), call.method.typeName);
     const MethodInfo* method = component.GetType().FindMethod(call.method.name);
     if (method == nullptr) {
         Fault(Concat({call.method.typeName, " has no method ", Named(call.method.name)}));
     }
-    method->invoke(&component, BindArgument(call, *method));
+    const std::optional<CallArgument>& given = call.argument;
+    // The binder asks for an object only for a word the parser read as an address.
+    const ObjectResolver resolve = [&](const std::string&, std::string&) -> GameObject* {
+        return &Resolve(given->object);
+    };
+    MethodArgument argument;
+    std::string error;
+    if (!MethodBinder::FromScript(*method, given ? &given->word : nullptr, resolve, argument,
+                                  error)) {
+        Fault(Concat({"the argument does not fit ", call.method.typeName, ".", call.method.name,
+                      ": ", error}));
+    }
+    MethodBinder::Invoke(*method, component, argument);
 }
 
 void Act(Stage&, const script::SetField& set) {
     const FieldTarget target = TargetOf(set.target, set.field);
-    target.field->Set(target.owner, ToFieldValue(set.value, target));
+    target.field->Set(target.owner, ValueFor(target, set.value));
 }
 
 void Act(Stage&, const script::SetPref& set) {
@@ -669,56 +443,59 @@ Finding Check(const script::ExpectText& expect) {
     if (std::get<std::string>(found) == expect.text) {
         return std::nullopt;
     }
-    return Mismatch(Quote(expect.text), Show(found));
+    return Mismatch(Quote(expect.text), FieldCodec::ToText(*field->type, found));
 }
 
 Finding Check(const script::ExpectFill& expect) {
     auto [component, field] = FieldByKind(Resolve(expect.target), "fillAmount", FieldKind::Float);
     const FieldValue found = field->Get(component);
-    if (Near(std::get<float>(found), NarrowToFloat(expect.amount), kScenarioFieldTolerance)) {
+    const FieldValue expected = NarrowToFloat(expect.amount);
+    if (FieldCodec::Near(FieldPart{field->type}, found, expected, kScenarioFieldTolerance)) {
         return std::nullopt;
     }
-    return Mismatch(FormatDouble(expect.amount), Show(found));
+    return Mismatch(FieldCodec::ToText(*field->type, expected),
+                    FieldCodec::ToText(*field->type, found));
 }
 
 Finding Check(const script::ExpectColor& expect) {
     auto [component, field] = FieldByKind(Resolve(expect.target), "color", FieldKind::Vec4);
     const FieldValue found = field->Get(component);
-    const glm::vec4 colour = std::get<glm::vec4>(found);
-    for (int i = 0; i < 4; ++i) {
-        if (!Near(colour[i], NarrowToFloat(expect.rgba[static_cast<std::size_t>(i)]),
-                  kScenarioColorTolerance)) {
-            return Mismatch(ShowNumbers({expect.rgba.begin(), expect.rgba.end()}), Show(found));
-        }
+    const FieldValue expected =
+        glm::vec4(NarrowToFloat(expect.rgba[0]), NarrowToFloat(expect.rgba[1]),
+                  NarrowToFloat(expect.rgba[2]), NarrowToFloat(expect.rgba[3]));
+    if (FieldCodec::Near(FieldPart{field->type}, found, expected, kScenarioColorTolerance)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Mismatch(FieldCodec::ToText(*field->type, expected),
+                    FieldCodec::ToText(*field->type, found));
 }
 
 Finding Check(const script::ExpectField& expect) {
     const FieldTarget target = TargetOf(expect.target, expect.field);
-    if (Matches(target, ToFieldValue(expect.value, target), expect.tolerance)) {
+    const FieldValue found = target.field->Get(target.owner);
+    if (FieldCodec::Near(target.part, found, ValueFor(target, expect.value), expect.tolerance)) {
         return std::nullopt;
     }
-    std::string expected = Show(expect.value);
+    std::string expected = FieldCodec::WordsText(expect.value.words);
     if (expect.tolerance != kScenarioFieldTolerance) {
         expected += " ~";
         expected += FormatDouble(expect.tolerance);
     }
-    return Mismatch(expected, ShowTarget(target));
+    return Mismatch(expected, FieldCodec::ToText(target.part, found));
 }
 
 Finding Check(const script::ExpectPref& expect) {
     const auto entries = PlayerPrefs::Store()->Entries();
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const auto& e) { return e.key == expect.key; });
-    const std::string expected = Show(expect.value);
+    const std::string expected = FieldCodec::WordsText(expect.value.words);
     if (it == entries.end()) {
         return Mismatch(expected, Concat({"no key ", Quote(expect.key)}));
     }
     // An int compares as an int: every 32-bit int is exact as a double, not as a float.
-    const bool same = it->isFloat ? Near(it->floatValue, NarrowToFloat(expect.value.number),
-                                         kScenarioFieldTolerance)
-                                  : expect.value.number == static_cast<double>(it->intValue);
+    const bool same = it->isFloat
+                          ? NearFloat(it->floatValue, expect.value.number, kScenarioFieldTolerance)
+                          : expect.value.number == static_cast<double>(it->intValue);
     if (same) {
         return std::nullopt;
     }
@@ -769,7 +546,7 @@ Finding Check(const script::ExpectNoLog& expect) {
 
 Finding Check(const script::ExpectTimeScale& expect) {
     const float found = Time::timeScale();
-    if (Near(found, NarrowToFloat(expect.scale), kScenarioFieldTolerance)) {
+    if (NearFloat(found, expect.scale, kScenarioFieldTolerance)) {
         return std::nullopt;
     }
     return Mismatch(Concat({"time scale ", FormatDouble(expect.scale)}), FormatFloat(found));

@@ -1,10 +1,9 @@
 #include "scenario/ScenarioScript.h"
 
-#include <algorithm>
-#include <cfloat>
+#include "platform/core/NumberFormat.h"
+
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,84 +76,14 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-enum class NumberStatus { Ok, NotANumber, OutOfRange };
-
-// [+-]digits[.digits][e[+-]digits], with digits on at least one side of the point. The grammar
-// is checked here because from_chars also takes "inf", "nan" and hex forms.
-bool HasNumberGrammar(std::string_view s, bool& isInteger) {
-    size_t i = 0;
-    const size_t n = s.size();
-    auto skipDigits = [&] {
-        const size_t from = i;
-        while (i < n && IsDigit(s[i])) {
-            ++i;
-        }
-        return i - from;
-    };
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        ++i;
-    }
-    size_t digits = skipDigits();
-    const bool point = i < n && s[i] == '.';
-    if (point) {
-        ++i;
-        digits += skipDigits();
-    }
-    if (digits == 0) {
-        return false;
-    }
-    const bool exponent = i < n && (s[i] == 'e' || s[i] == 'E');
-    if (exponent) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) {
-            ++i;
-        }
-        if (skipDigits() == 0) {
-            return false;
-        }
-    }
-    isInteger = !point && !exponent;
-    return i == n;
-}
-
-NumberStatus ScanNumber(std::string_view s, double& value, bool& isInteger) {
-    if (!HasNumberGrammar(s, isInteger)) {
-        return NumberStatus::NotANumber;
-    }
-    // from_chars refuses a leading '+'.
-    std::string_view body = s[0] == '+' ? s.substr(1) : s;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        return NumberStatus::OutOfRange;
-    }
-    if (ec != std::errc() || end != body.data() + body.size()) {
-        return NumberStatus::NotANumber;
-    }
-    return NumberStatus::Ok;
-}
-
 } // namespace
-
-bool FitsFloat(double value) {
-    // Halfway between the largest float and the next power of two; the largest float's last
-    // bit is odd, so a tie rounds up to infinity.
-    constexpr double kFirstOverflow = 0x1.ffffffp+127;
-    return std::abs(value) < kFirstOverflow;
-}
-
-float NarrowToFloat(double value) {
-    // Clamped first: converting a double beyond the float range is not defined everywhere.
-    return static_cast<float>(
-        std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
-}
 
 // ---- words ----
 
 class ScriptWords {
 public:
-    struct Word {
-        std::string text; // unescaped for a quoted word
-        bool quoted = false;
+    // The text is unescaped for a quoted word.
+    struct Word : ScriptWord {
         size_t begin = 0; // in the line, quotes included
         size_t end = 0;
     };
@@ -211,6 +140,8 @@ public:
     double NumberOf(const Word& word, std::string_view name, bool* isInteger = nullptr) const;
     // A number that the game keeps as a float.
     double FloatOf(const Word& word, std::string_view name) const;
+    // One number as a value, such as a preference's.
+    ScriptValue NumberValue(const Word& word, std::string_view name) const;
     // A name of several words ("Mouse X") as written, to the end of the line.
     std::string RestAsName();
     // A value is the rest of the line: one quoted text, true/false, or one or more numbers.
@@ -332,13 +263,13 @@ ScriptTime ScriptWords::TimeOf(const Word& word, std::string_view s) const {
         ok = true;
     } else if (!word.quoted && s.size() >= 2 && s.back() == 's' &&
                allDigits(s.substr(0, s.size() - 1), ".")) {
-        // ScanNumber's sign and exponent are excluded by the character check above.
+        // ParseNumber's sign and exponent are excluded by the character check above.
         bool isInteger = false;
-        const NumberStatus status = ScanNumber(s.substr(0, s.size() - 1), time.seconds, isInteger);
-        if (status == NumberStatus::OutOfRange) {
+        const NumberParse status = ParseNumber(s.substr(0, s.size() - 1), time.seconds, isInteger);
+        if (status == NumberParse::OutOfRange) {
             Fail(Concat({"time ", Raw(word), " is too large"}));
         }
-        ok = status == NumberStatus::Ok;
+        ok = status == NumberParse::Ok;
     }
     if (!ok) {
         // The whole word, or the one end of a window that is wrong.
@@ -575,12 +506,12 @@ bool ScriptWords::NextBool() {
 double ScriptWords::NumberOf(const Word& word, std::string_view name, bool* isInteger) const {
     double value = 0.0;
     bool integer = false;
-    const NumberStatus status =
-        word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, value, integer);
-    if (status == NumberStatus::OutOfRange) {
+    const NumberParse status =
+        word.quoted ? NumberParse::NotANumber : ParseNumber(word.text, value, integer);
+    if (status == NumberParse::OutOfRange) {
         Fail(Concat({name, " ", Raw(word), " is out of range"}));
     }
-    if (status != NumberStatus::Ok) {
+    if (status != NumberParse::Ok) {
         Fail(Concat({name, " must be a number, found ", Raw(word)}));
     }
     if (isInteger != nullptr) {
@@ -594,6 +525,14 @@ double ScriptWords::FloatOf(const Word& word, std::string_view name) const {
     if (!FitsFloat(value)) {
         Fail(Concat({name, " ", Raw(word), " is out of float range"}));
     }
+    return value;
+}
+
+ScriptValue ScriptWords::NumberValue(const Word& word, std::string_view name) const {
+    ScriptValue value;
+    value.kind = ScriptValue::Kind::Number;
+    value.number = NumberOf(word, name, &value.isInteger);
+    value.words = {word};
     return value;
 }
 
@@ -617,6 +556,8 @@ ScriptValue ScriptWords::RestAsValue() {
         Fail(Concat({keyword_, " needs a value"}));
     }
     ScriptValue value;
+    value.words.assign(words_.begin() + static_cast<std::ptrdiff_t>(next_),
+                       words_.begin() + static_cast<std::ptrdiff_t>(end_));
     const Word& first = words_[next_];
     if (Remaining() == 1 && first.quoted) {
         value.kind = ScriptValue::Kind::Text;
@@ -633,12 +574,12 @@ ScriptValue ScriptWords::RestAsValue() {
         const Word& word = Next("");
         bool isInteger = false;
         double number = 0.0;
-        const NumberStatus status =
-            word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
-        if (status == NumberStatus::OutOfRange) {
+        const NumberParse status =
+            word.quoted ? NumberParse::NotANumber : ParseNumber(word.text, number, isInteger);
+        if (status == NumberParse::OutOfRange) {
             Fail(Concat({"value ", Raw(word), " is out of range"}));
         }
-        if (status != NumberStatus::Ok) {
+        if (status != NumberParse::Ok) {
             Fail(Concat({single ? "a value must be a number, true, false or a quoted text, found "
                                 : "a list value may hold numbers only, found ",
                          Raw(word)}));
@@ -680,8 +621,8 @@ std::optional<double> ScriptWords::TakeTolerance() {
     const Word& word = TakeLast();
     double tolerance = 0.0;
     bool isInteger = false;
-    if (ScanNumber(std::string_view(word.text).substr(1), tolerance, isInteger) !=
-            NumberStatus::Ok ||
+    if (ParseNumber(std::string_view(word.text).substr(1), tolerance, isInteger) !=
+            NumberParse::Ok ||
         tolerance < 0) {
         Fail(Concat({"a tolerance must be a number of zero or more after '~', found ", Raw(word)}));
     }
@@ -747,6 +688,7 @@ namespace {
 CallArgument ArgumentOf(const ScriptWords& words, const Word& word) {
     CallArgument arg;
     arg.raw = std::string(words.Written(word));
+    arg.word = word;
     double number = 0.0;
     bool isInteger = false;
     if (word.quoted) {
@@ -757,9 +699,9 @@ CallArgument ArgumentOf(const ScriptWords& words, const Word& word) {
         arg.kind = CallArgument::Kind::Bool;
         arg.value.kind = ScriptValue::Kind::Bool;
         arg.value.boolean = word.text == "true";
-    } else if (NumberStatus status = ScanNumber(word.text, number, isInteger);
-               status != NumberStatus::NotANumber) {
-        if (status == NumberStatus::OutOfRange) {
+    } else if (NumberParse status = ParseNumber(word.text, number, isInteger);
+               status != NumberParse::NotANumber) {
+        if (status == NumberParse::OutOfRange) {
             words.Fail(Concat({"call argument ", words.Raw(word), " is out of range"}));
         }
         arg.kind = CallArgument::Kind::Number;
@@ -805,8 +747,7 @@ SetPref SetPref::Parse(ScriptWords& words) {
     }
     set.type = type.text == "int" ? PrefType::Int : PrefType::Float;
     const Word& word = words.Next("a value");
-    set.value.kind = ScriptValue::Kind::Number;
-    set.value.number = words.NumberOf(word, "pref value", &set.value.isInteger);
+    set.value = words.NumberValue(word, "pref value");
     const double v = set.value.number;
     if (set.type == PrefType::Int && (!set.value.isInteger || v < INT32_MIN || v > INT32_MAX)) {
         words.Fail(
@@ -904,9 +845,7 @@ ExpectField ExpectField::Parse(ScriptWords& words) {
 ExpectPref ExpectPref::Parse(ScriptWords& words) {
     ExpectPref expect;
     expect.key = words.Next("a key").text;
-    expect.value.kind = ScriptValue::Kind::Number;
-    expect.value.number =
-        words.NumberOf(words.Next("a value"), "pref value", &expect.value.isInteger);
+    expect.value = words.NumberValue(words.Next("a value"), "pref value");
     return expect;
 }
 
@@ -918,12 +857,12 @@ ExpectScene ExpectScene::Parse(ScriptWords& words) {
     const Word& word = words.Next("a scene name or index");
     double number = 0.0;
     bool isInteger = false;
-    const NumberStatus status =
-        word.quoted ? NumberStatus::NotANumber : ScanNumber(word.text, number, isInteger);
-    if (status == NumberStatus::NotANumber || !isInteger) {
+    const NumberParse status =
+        word.quoted ? NumberParse::NotANumber : ParseNumber(word.text, number, isInteger);
+    if (status == NumberParse::NotANumber || !isInteger) {
         return {word.text, std::nullopt};
     }
-    if (status == NumberStatus::OutOfRange || number < 0 || number > INT_MAX) {
+    if (status == NumberParse::OutOfRange || number < 0 || number > INT_MAX) {
         words.Fail(Concat({"scene index must be a non-negative integer, found ", words.Raw(word)}));
     }
     return {"", static_cast<int>(number)};

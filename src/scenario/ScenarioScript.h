@@ -33,6 +33,8 @@
 // with an error never runs at all, so collecting more lines than the first error buys nothing.
 #pragma once
 
+#include "platform/core/FieldCodec.h"
+
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -44,12 +46,6 @@
 // Thresholds the runner compares with; they belong to the script format.
 inline constexpr double kScenarioFieldTolerance = 1e-4; // expect fill, expect field numbers
 inline constexpr double kScenarioColorTolerance = 1e-3; // expect color channels
-
-// True when `value` rounds to a finite float. 3.4028235e38, the largest float as it is
-// usually printed, lies a little above the largest float but still rounds to it.
-bool FitsFloat(double value);
-// The float nearest to a value that FitsFloat.
-float NarrowToFloat(double value);
 
 class ScenarioParseError : public std::runtime_error {
 public:
@@ -92,7 +88,8 @@ struct Address {
 
 // `Transform.localPosition.x`: typeName "Transform", name "localPosition", members {"x"}.
 // For a call target (`Type.Method`) members is always empty. Members are any identifiers
-// (`.x .y .z .w .r .g .b .a` in practice); the runner decides which ones a field has.
+// (`.x .y .z .w .r .g .b .a` in practice); the field converter decides which ones a field
+// has.
 struct MemberPath {
     std::string typeName;
     std::string name;
@@ -100,6 +97,8 @@ struct MemberPath {
     std::string text; // as written
 };
 
+// A value as the parser reads it, and its words as written: the runner hands the words to the
+// field converter, which reads them for the field's own kind.
 struct ScriptValue {
     enum class Kind { Bool, Number, Text, Numbers };
     Kind kind = Kind::Number;
@@ -108,6 +107,7 @@ struct ScriptValue {
     bool isInteger = false; // a Number written without a point or an exponent
     std::string text;
     std::vector<double> numbers; // Numbers: two or more, for vectors and colours
+    std::vector<ScriptWord> words;
 };
 
 // The one optional word after Type.Method: quoted is Text, true/false is Bool, a number is a
@@ -117,6 +117,7 @@ struct CallArgument {
     enum class Kind { Number, Bool, Text, Object };
     Kind kind = Kind::Number;
     std::string raw;   // the word as written, quotes included
+    ScriptWord word;   // the word for the method binder
     ScriptValue value; // Number, Bool, Text
     Address object;    // Object
 };

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cstdint>
 #include <tuple>
 
 using json = nlohmann::json;
@@ -87,20 +89,32 @@ std::vector<ScriptWord> Words(const std::string& line) {
 }
 
 TEST(FieldCodec, ScriptNumbersFollowTheScriptGrammar) {
+    // Beyond the largest double, yet written without a point: still an integer.
+    const std::string hugeInteger(400, '9');
     const struct {
         const char* text;
         NumberParse status;
         double value;
         bool isInteger;
     } cases[] = {
-        {"42", NumberParse::Ok, 42, true},           {"+7", NumberParse::Ok, 7, true},
-        {"-0.5", NumberParse::Ok, -0.5, false},      {".5", NumberParse::Ok, 0.5, false},
-        {"5.", NumberParse::Ok, 5, false},           {"1e3", NumberParse::Ok, 1000, false},
-        {"2E-1", NumberParse::Ok, 0.2, false},       {"1e999", NumberParse::OutOfRange, 0, false},
-        {"inf", NumberParse::NotANumber, 0, false},  {"-nan", NumberParse::NotANumber, 0, false},
-        {"0x10", NumberParse::NotANumber, 0, false}, {"1e", NumberParse::NotANumber, 0, false},
-        {"+-1", NumberParse::NotANumber, 0, false},  {".", NumberParse::NotANumber, 0, false},
-        {"", NumberParse::NotANumber, 0, false},     {"3 ", NumberParse::NotANumber, 0, false},
+        {"42", NumberParse::Ok, 42, true},
+        {"+7", NumberParse::Ok, 7, true},
+        {"-0.5", NumberParse::Ok, -0.5, false},
+        {".5", NumberParse::Ok, 0.5, false},
+        {"5.", NumberParse::Ok, 5, false},
+        {"1e3", NumberParse::Ok, 1000, false},
+        {"2E-1", NumberParse::Ok, 0.2, false},
+        {"1e999", NumberParse::OutOfRange, 0, false},
+        {"inf", NumberParse::NotANumber, 0, false},
+        {"-nan", NumberParse::NotANumber, 0, false},
+        {"0x10", NumberParse::NotANumber, 0, false},
+        {"1e", NumberParse::NotANumber, 0, false},
+        {"+-1", NumberParse::NotANumber, 0, false},
+        {".", NumberParse::NotANumber, 0, false},
+        {"", NumberParse::NotANumber, 0, false},
+        {"3 ", NumberParse::NotANumber, 0, false},
+        {"1e999x", NumberParse::NotANumber, 0, false},
+        {hugeInteger.c_str(), NumberParse::OutOfRange, 0, true},
     };
     for (const auto& c : cases) {
         double value = 0.0;
@@ -108,6 +122,8 @@ TEST(FieldCodec, ScriptNumbersFollowTheScriptGrammar) {
         EXPECT_EQ(ParseNumber(c.text, value, isInteger), c.status) << c.text;
         if (c.status == NumberParse::Ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
+        if (c.status != NumberParse::NotANumber) {
             EXPECT_EQ(isInteger, c.isInteger) << c.text;
         }
     }
@@ -205,6 +221,70 @@ TEST(FieldCodec, RefusalsSayWhatWasExpectedAndFound) {
     }
 }
 
+TEST(FieldCodec, ScriptNumbersBeyondWhatTheFieldHoldsAreRefusedNotWrapped) {
+    const std::string hugeInteger(400, '9');
+    struct Case {
+        const FieldType& type;
+        std::vector<std::string> members;
+        std::string script;
+        std::string error;
+        FieldValue start; // the field's value before
+    };
+    const Case cases[] = {
+        {TypeOf<float>(), {}, "1e39", "value 1e39 is out of float range", 1.5f},
+        {TypeOf<float>(), {}, "-3.4028236e38", "value -3.4028236e38 is out of float range", 1.5f},
+        {TypeOf<glm::vec3>(),
+         {},
+         "1 -1e39 2e39",
+         "value -1e39 is out of float range",
+         glm::vec3(1, 2, 3)},
+        {TypeOf<glm::vec3>(),
+         {"y"},
+         "1e39",
+         "value 1e39 is out of float range",
+         glm::vec3(1, 2, 3)},
+        {TypeOf<glm::quat>(),
+         {},
+         "0 1e39 0",
+         "value 1e39 is out of float range",
+         glm::quat(1, 0, 0, 0)},
+        {TypeOf<std::int32_t>(),
+         {},
+         "2147483648",
+         "value 2147483648 is out of the 32-bit range",
+         std::int32_t{4}},
+        {TypeOf<std::int32_t>(),
+         {},
+         hugeInteger,
+         "value " + hugeInteger + " is out of the 32-bit range",
+         std::int32_t{4}},
+        {TypeOf<Weather>(),
+         {},
+         "-2147483649",
+         "value -2147483649 is out of the 32-bit range",
+         std::int32_t{1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        FieldPart part;
+        std::string error;
+        ASSERT_TRUE(FieldCodec::Part(c.type, c.members, part, error)) << error;
+        FieldValue value = c.start;
+        EXPECT_FALSE(FieldCodec::FromScript(part, Words(c.script), value, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(value, c.start) << "a refused value leaves the field as it was";
+    }
+
+    // The largest float as it is usually printed lies a hair above it, and rounds to it.
+    FieldValue v;
+    std::string error;
+    ASSERT_TRUE(FieldCodec::FromScript(TypeOf<float>(), Words("-3.4028235e38"), v, error)) << error;
+    EXPECT_EQ(std::get<float>(v), -FLT_MAX);
+    ASSERT_TRUE(FieldCodec::FromScript(TypeOf<glm::vec2>(), Words("3.4028235e38 0"), v, error))
+        << error;
+    EXPECT_EQ(std::get<glm::vec2>(v), glm::vec2(FLT_MAX, 0.0f));
+}
+
 TEST(FieldCodec, ScriptPartsReachOneMemberOfAVector) {
     FieldPart part;
     std::string error;
@@ -247,6 +327,16 @@ TEST(FieldCodec, ComparisonsUseToleranceAndTreatOppositeQuaternionsAsOne) {
     EXPECT_FALSE(FieldCodec::Near(vector, glm::vec3(1, 2, 3), glm::vec3(1, 2, 3.01f), 1e-4));
     const FieldPart text{&TypeOf<std::string>()};
     EXPECT_FALSE(FieldCodec::Near(text, std::string("a"), std::string("A"), 1.0));
+    // Ints take the tolerance too, without overflowing; an enum's number is a name, not a
+    // quantity, and compares exactly.
+    const FieldPart integer{&TypeOf<std::int32_t>()};
+    EXPECT_TRUE(FieldCodec::Near(integer, std::int32_t{5}, std::int32_t{6}, 1.0));
+    EXPECT_FALSE(FieldCodec::Near(integer, std::int32_t{5}, std::int32_t{7}, 1.0));
+    EXPECT_FALSE(FieldCodec::Near(integer, INT32_MAX, INT32_MIN, 1.0));
+    EXPECT_FALSE(FieldCodec::Near(integer, std::int32_t{16777217}, std::int32_t{16777216}, 0.0));
+    const FieldPart weather{&TypeOf<Weather>()};
+    EXPECT_FALSE(FieldCodec::Near(weather, std::int32_t{0}, std::int32_t{1}, 1.0));
+    EXPECT_TRUE(FieldCodec::Near(weather, std::int32_t{1}, std::int32_t{1}, 0.0));
 }
 
 class FieldCodecRun : public ::testing::Test {

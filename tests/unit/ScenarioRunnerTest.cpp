@@ -23,6 +23,22 @@
 
 namespace {
 
+// Takes an object: a call passes it by its address.
+class Chooser : public Behaviour {
+    REFLECT_COMPONENT(Chooser)
+public:
+    void Pick(GameObject* object) { picked = object; }
+    GameObject* picked = nullptr;
+};
+
+} // namespace
+
+REFLECT_BEGIN(Chooser, Behaviour) {
+    t.Method("Pick", &Chooser::Pick);
+}
+
+namespace {
+
 constexpr double kFrame = 1.0 / 60;
 
 class ScenarioRun : public ::testing::Test {
@@ -100,6 +116,31 @@ at f6 expect scene Fixture
         Recorder::Journal().end());
 }
 
+TEST_F(ScenarioRun, ACallPassesAnObjectByItsAddress) {
+    auto* chooser = runtime.activeScene()->FindByPath("Boss")->AddComponent<Chooser>();
+    EXPECT_EQ(Play("at 0s call Boss Chooser.Pick @Recorder.target/Second"), "");
+    EXPECT_EQ(chooser->picked, runtime.activeScene()->FindByPath("Canvas/Second"));
+    // Each run goes on from the frame the one before ended at: the messages are compared from
+    // the line on.
+    const struct {
+        const char* line;
+        const char* message;
+    } refused[] = {
+        {"at 0s call Boss Chooser.Pick Canvas/Third",
+         "address 'Canvas/Third' does not resolve: no object 'Canvas/Third'"},
+        {"at 0s call Boss Chooser.Pick \"Canvas\"",
+         "the argument does not fit Chooser.Pick: method 'Pick' takes another argument, found "
+         "\"Canvas\"; it takes an object"},
+        {"at 0s call Boss Recorder.Ping 3",
+         "the argument does not fit Recorder.Ping: method 'Ping' takes no argument, found 3"},
+    };
+    for (const auto& r : refused) {
+        const std::string failure = Play(r.line);
+        const std::string tail = std::string(": ") + r.line + ": " + r.message;
+        EXPECT_TRUE(failure.ends_with(tail)) << failure;
+    }
+}
+
 TEST_F(ScenarioRun, AFailureSaysLineFrameExpectedAndFound) {
     const std::string failure = Play("# a comment\n"
                                      "at 0s expect field Boss Recorder.speed 2\n"
@@ -129,13 +170,20 @@ TEST_F(ScenarioRun, UnresolvedAddressesAndWrongValuesFail) {
         {"at 0s key down Banana", "unknown key 'Banana'"},
         // Numbers beyond the field's range are refused, never wrapped.
         {"at 0s set Boss Recorder.pings 99999999999999999999",
-         "the value is out of range for an int field (-2147483648 to 2147483647)"},
-        {"at 0s set Boss Recorder.pings -2147483649", "out of range for an int field"},
-        {"at 0s set Boss Recorder.pings 2.5", "a int field cannot take 2.5"},
-        {"at 0s set Boss Recorder.speed 1e39", "the value is out of float range"},
+         "value 99999999999999999999 is out of the 32-bit range"},
+        {"at 0s set Boss Recorder.pings -2147483649",
+         "value -2147483649 is out of the 32-bit range"},
+        {"at 0s set Boss Recorder.pings 2.5", "an int field cannot take 2.5"},
+        {"at 0s set Boss Recorder.speed 1e39", "value 1e39 is out of float range"},
         {"at 0s set Canvas/Second Transform.localPosition 1 1e39 0", "out of float range"},
         {"at 0s set Canvas/Second Transform.localPosition.y 1e39", "out of float range"},
         {"at 0s expect field Boss Recorder.nope 1", "Recorder has no field 'nope'"},
+        {"at 0s set Canvas/Second Transform.localPosition.w 1",
+         "field 'localPosition': a vector3 has no member 'w'"},
+        {"at 0s set Canvas/Second Transform.localPosition.y true",
+         "a vector3 member takes one number, found true"},
+        {"at 0s expect field Boss Recorder.points 1",
+         "field 'points': a list of component field cannot be read or written by a script"},
         {"at 0s lookat Boss //Nowhere", "address '//Nowhere': no object is called 'Nowhere'"},
         {"at 0s place Boss Canvas//Nowhere",
          "address 'Canvas//Nowhere': no descendant is called 'Nowhere'"},

@@ -1,5 +1,7 @@
 #include "scenario/ScenarioScript.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,6 +503,9 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s expect scene", "expect scene needs a scene name or index"},
         {"at 1s expect scene -1", "scene index must be a non-negative integer, found '-1'"},
         {"at 1s expect scene 99999999999", "scene index must be a non-negative integer"},
+        // An integer beyond any double is still an index, not a scene's name.
+        {"at 1s expect scene " + std::string(400, '9'),
+         "scene index must be a non-negative integer"},
         {"at 1s expect log Game over", "expect log needs a quoted text, found 'Game'"},
         {"at 1s expect nolog", "expect nolog needs a quoted text"},
         {"at 1s expect timescale", "expect timescale needs a time scale"},

@@ -31,8 +31,12 @@ std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& 
     }
     if (!IsValidName(name)) {
         // Loaders build paths from the name: it must not lead out of the asset folder.
-        error = "'" + Printable(name) + "' is not a " + kind +
-                " name: asset names are relative paths inside their folder under assets/";
+        // Built by appending to a new string: g++ 12 at -O3 reports a false -Wrestrict overlap
+        // in `"literal" + std::string` and in assigning a literal to `error`.
+        std::string message(1, '\'');
+        message.append(Printable(name)).append("' is not a ").append(kind);
+        message.append(" name: asset names are relative paths inside their folder under assets/");
+        error = std::move(message);
         return nullptr;
     }
     auto loader = t.loaders.find(kind);

@@ -73,22 +73,42 @@ std::string FloatsText(const float* v, int size) {
     return text;
 }
 
-// One bare number word; false when the word is quoted, not a number or out of range.
-bool ScriptNumber(const ScriptWord& word, double& value) {
+// One bare number word that a float holds: Ok, NotANumber (quoted or not a number) or
+// OutOfRange. 3.4028235e38, the largest float as it is usually printed, fits.
+NumberParse ScriptFloat(const ScriptWord& word, float& out) {
+    double number = 0.0;
     bool isInteger = false;
-    return !word.quoted && ParseNumber(word.text, value, isInteger) == NumberParse::Ok;
+    NumberParse status =
+        word.quoted ? NumberParse::NotANumber : ParseNumber(word.text, number, isInteger);
+    if (status == NumberParse::Ok && !FitsFloat(number)) {
+        status = NumberParse::OutOfRange;
+    }
+    if (status == NumberParse::Ok) {
+        out = NarrowToFloat(number);
+    }
+    return status;
 }
 
-bool ScriptFloats(std::span<const ScriptWord> words, std::size_t size, float* out) {
+bool OutOfFloatRange(const ScriptWord& word, std::string& error) {
+    error = "value " + word.text + " is out of float range";
+    return false;
+}
+
+// Exactly `size` numbers for a vector or Euler degrees; the first one out of range is named.
+bool ScriptFloats(const FieldType& type, std::span<const ScriptWord> words, std::size_t size,
+                  float* out, std::string& error) {
     if (words.size() != size) {
-        return false;
+        return CannotTake(type, words, error);
     }
     for (std::size_t i = 0; i < size; ++i) {
-        double number = 0.0;
-        if (!ScriptNumber(words[i], number)) {
-            return false;
+        switch (ScriptFloat(words[i], out[i])) {
+        case NumberParse::Ok:
+            break;
+        case NumberParse::OutOfRange:
+            return OutOfFloatRange(words[i], error);
+        case NumberParse::NotANumber:
+            return CannotTake(type, words, error);
         }
-        out[i] = static_cast<float>(number);
     }
     return true;
 }
@@ -97,11 +117,13 @@ bool ScriptFloats(std::span<const ScriptWord> words, std::size_t size, float* ou
 NumberParse ScriptInt(std::span<const ScriptWord> words, std::int32_t& out) {
     double number = 0.0;
     bool isInteger = false;
-    if (words.size() != 1 || words[0].quoted ||
-        ParseNumber(words[0].text, number, isInteger) != NumberParse::Ok || !isInteger) {
+    const NumberParse status = words.size() == 1 && !words[0].quoted
+                                   ? ParseNumber(words[0].text, number, isInteger)
+                                   : NumberParse::NotANumber;
+    if (status == NumberParse::NotANumber || !isInteger) {
         return NumberParse::NotANumber;
     }
-    if (number < std::numeric_limits<std::int32_t>::min() ||
+    if (status == NumberParse::OutOfRange || number < std::numeric_limits<std::int32_t>::min() ||
         number > std::numeric_limits<std::int32_t>::max()) {
         return NumberParse::OutOfRange;
     }
@@ -230,6 +252,12 @@ struct IntKind : PlainKind<IntKind, std::int32_t> {
     static std::string ToText(const FieldType&, const FieldValue& value) {
         return FormatInt(std::get<std::int32_t>(value));
     }
+    // In doubles, where every int and every difference of two is exact.
+    static bool Near(const FieldValue& found, const FieldValue& expected, double tolerance) {
+        const double difference = static_cast<double>(std::get<std::int32_t>(found)) -
+                                  static_cast<double>(std::get<std::int32_t>(expected));
+        return std::abs(difference) <= tolerance;
+    }
 };
 
 struct FloatKind : PlainKind<FloatKind, float> {
@@ -246,11 +274,11 @@ struct FloatKind : PlainKind<FloatKind, float> {
     }
     static bool FromScript(const FieldType& type, std::span<const ScriptWord> words,
                            FieldValue& out, std::string& error) {
-        double number = 0.0;
-        if (words.size() != 1 || !ScriptNumber(words[0], number)) {
-            return CannotTake(type, words, error);
+        float number = 0.0f;
+        if (!ScriptFloats(type, words, 1, &number, error)) {
+            return false;
         }
-        out = static_cast<float>(number);
+        out = number;
         return true;
     }
     static std::string ToText(const FieldType&, const FieldValue& value) {
@@ -311,8 +339,8 @@ template <class V> struct VectorKind : PlainKind<VectorKind<V>, V> {
     static bool FromScript(const FieldType& type, std::span<const ScriptWord> words,
                            FieldValue& out, std::string& error) {
         V v(0.0f);
-        if (!ScriptFloats(words, kMembers, &v.x)) {
-            return CannotTake(type, words, error);
+        if (!ScriptFloats(type, words, kMembers, &v.x, error)) {
+            return false;
         }
         out = v;
         return true;
@@ -357,8 +385,8 @@ struct QuatKind : PlainKind<QuatKind, glm::quat> {
     static bool FromScript(const FieldType& type, std::span<const ScriptWord> words,
                            FieldValue& out, std::string& error) {
         glm::vec3 euler;
-        if (!ScriptFloats(words, 3, &euler.x)) {
-            return CannotTake(type, words, error);
+        if (!ScriptFloats(type, words, 3, &euler.x, error)) {
+            return false;
         }
         out = Rotation::FromEuler(euler);
         return true;
@@ -791,13 +819,17 @@ bool FromScript(const FieldPart& part, std::span<const ScriptWord> words, FieldV
     if (part.member < 0) {
         return FromScript(*part.type, words, value, error);
     }
-    double number = 0.0;
-    if (words.size() != 1 || !ScriptNumber(words[0], number)) {
+    float number = 0.0f;
+    const NumberParse status =
+        words.size() == 1 ? ScriptFloat(words[0], number) : NumberParse::NotANumber;
+    if (status == NumberParse::OutOfRange) {
+        return OutOfFloatRange(words[0], error);
+    }
+    if (status == NumberParse::NotANumber) {
         error = WithArticle(*part.type) + " member takes one number, found " + WordsText(words);
         return false;
     }
-    WithKind(part.type->kind,
-             [&](auto kind) { kind.SetMember(value, part.member, static_cast<float>(number)); });
+    WithKind(part.type->kind, [&](auto kind) { kind.SetMember(value, part.member, number); });
     return true;
 }
 

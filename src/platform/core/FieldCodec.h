@@ -48,7 +48,8 @@ bool FromJson(const FieldType& type, const nlohmann::json& value, FieldValue& ou
 nlohmann::json ToJson(const FieldType& type, const FieldValue& value);
 // A script value: `true`/`false`, a number (an integer for int fields), a quoted text, or as many
 // numbers as a vector has (a rotation takes Euler degrees); an enum takes its number or its
-// quoted name. False with "a <type> field cannot take <words>".
+// quoted name. False with "a <type> field cannot take <words>", or "value <word> is out of the
+// 32-bit range" / "... out of float range" for a number the field cannot hold.
 bool FromScript(const FieldType& type, std::span<const ScriptWord> words, FieldValue& out,
                 std::string& error);
 // For messages: numbers in their shortest form, vectors space-separated, a rotation as Euler
@@ -78,8 +79,9 @@ bool Part(const FieldType& type, const std::vector<std::string>& members, FieldP
 bool FromScript(const FieldPart& part, std::span<const ScriptWord> words, FieldValue& value,
                 std::string& error);
 std::string ToText(const FieldPart& part, const FieldValue& value);
-// Numbers within `tolerance` (each component of a vector); rotations when they turn the same
-// way (q and -q are one rotation, compared by their dot product); other kinds exactly.
+// Ints and floats within `tolerance` (each component of a vector); rotations when they turn the
+// same way (q and -q are one rotation, compared by their dot product); other kinds, enums
+// included, exactly.
 bool Near(const FieldPart& part, const FieldValue& found, const FieldValue& expected,
           double tolerance);
 

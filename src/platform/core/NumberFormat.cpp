@@ -1,6 +1,8 @@
 #include "platform/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -46,13 +48,28 @@ NumberParse ParseNumber(std::string_view text, double& value, bool& isInteger) {
     const std::string_view digits = text[0] == '+' ? body : text;
     double parsed = 0.0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    // Out of range, from_chars still tells where the number ends.
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) ||
+        end != digits.data() + digits.size()) {
+        return NumberParse::NotANumber;
+    }
+    isInteger = body.find_first_of(".eE") == std::string_view::npos;
     if (ec == std::errc::result_out_of_range) {
         return NumberParse::OutOfRange;
     }
-    if (ec != std::errc() || end != digits.data() + digits.size()) {
-        return NumberParse::NotANumber;
-    }
     value = parsed;
-    isInteger = body.find_first_of(".eE") == std::string_view::npos;
     return NumberParse::Ok;
+}
+
+bool FitsFloat(double value) {
+    // Halfway between the largest float and the next power of two; the largest float's last
+    // bit is odd, so a tie rounds up to infinity.
+    constexpr double kFirstOverflow = 0x1.ffffffp+127;
+    return std::abs(value) < kFirstOverflow;
+}
+
+float NarrowToFloat(double value) {
+    // Clamped first: converting a double beyond the float range is not defined everywhere.
+    return static_cast<float>(
+        std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
