@@ -81,4 +81,27 @@ TEST(HostileScenes, AHierarchyDeeperThanAnySceneIsRefusedWhole) {
     EXPECT_NE(error.find("objects nest deeper than 128 levels"), std::string::npos) << error;
 }
 
+TEST(HostileScenes, ValuesNoFieldCanHoldAreRefusedNotConverted) {
+    PlatformRuntime runtime;
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Eye", "components": [{"type": "Camera",
+             "fieldOfView": 1e39}]}]})",
+         "is out of float range"},
+        {R"({"objects": [{"name": "Eye", "position": [0, 1e39, 0]}]})", "position"},
+        {R"({"objects": [{"name": "Eye", "rotation": [0, 0, 0, 0]}]})", "'rotation' must be"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(SceneLoader::LoadJson(nlohmann::json::parse(c.scene), "values.json", error),
+                  nullptr)
+            << c.scene;
+        EXPECT_NE(error.find("values.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 } // namespace

@@ -41,15 +41,23 @@ bool CannotTake(const FieldType& type, std::span<const ScriptWord> words, std::s
     return false;
 }
 
+// A JSON number that a float can hold; 1e39 does not (converting it would be undefined).
+bool JsonFloat(const json& value, float& out) {
+    if (!value.is_number() || !FitsFloat(value.get<double>())) {
+        return false;
+    }
+    out = NarrowToFloat(value.get<double>());
+    return true;
+}
+
 bool JsonFloats(const json& value, std::size_t size, float* out) {
     if (!value.is_array() || value.size() != size) {
         return false;
     }
     for (std::size_t i = 0; i < size; ++i) {
-        if (!value[i].is_number()) {
+        if (!JsonFloat(value[i], out[i])) {
             return false;
         }
-        out[i] = value[i].get<float>();
     }
     return true;
 }
@@ -266,7 +274,12 @@ struct FloatKind : PlainKind<FloatKind, float> {
         if (!value.is_number()) {
             return Expected(type, value, error);
         }
-        out = value.get<float>();
+        float number = 0.0f;
+        if (!JsonFloat(value, number)) {
+            error = "value " + FieldCodec::Brief(value) + " is out of float range";
+            return false;
+        }
+        out = number;
         return true;
     }
     static json ToJson(const FieldType&, const FieldValue& value) {
@@ -373,7 +386,17 @@ struct QuatKind : PlainKind<QuatKind, glm::quat> {
             return true;
         }
         if (JsonFloats(value, 4, &q.x)) {
-            out = glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
+            // Normalised in doubles: a zero or overflowing length would give no rotation.
+            const glm::dvec4 d(q);
+            const double length = glm::length(d);
+            if (!(length > 1e-12) || !std::isfinite(length)) {
+                error = "a rotation needs a quaternion of non-zero length, found " +
+                        FieldCodec::Brief(value);
+                return false;
+            }
+            const glm::dvec4 unit = d / length;
+            out = glm::quat(static_cast<float>(unit.w), static_cast<float>(unit.x),
+                            static_cast<float>(unit.y), static_cast<float>(unit.z));
             return true;
         }
         return Expected(type, value, error);
