@@ -1,5 +1,6 @@
 #include "scenario/ScenarioRunner.h"
 #include "platform/ui/PointerEventQueue.h"
+#include "scenario/MessageText.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/FieldCodec.h"
@@ -20,16 +21,6 @@
 namespace {
 
 // ---- messages ----
-
-// Built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
-// `"literal" + std::string`, which inserts at the front of the right-hand string.
-std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (std::string_view part : parts) {
-        out.append(part);
-    }
-    return out;
-}
 
 std::string Quote(std::string_view text) {
     return Concat({"\"", text, "\""});

@@ -1,4 +1,5 @@
 #include "scenario/ScenarioScript.h"
+#include "scenario/MessageText.h"
 
 #include "platform/core/NumberFormat.h"
 
@@ -11,16 +12,6 @@
 #include <type_traits>
 
 namespace {
-
-// Every message is built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
-// `"literal" + std::string`, which inserts at the front of the right-hand string.
-std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (std::string_view part : parts) {
-        out.append(part);
-    }
-    return out;
-}
 
 std::string Quote(std::string_view s) {
     return Concat({"'", s, "'"});
