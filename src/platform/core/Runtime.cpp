@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -286,7 +287,12 @@ RuntimeService* Runtime::FindService(const void* key) const {
 RuntimeService* Runtime::RequireService(const void* key, const char* typeName) const {
     RuntimeService* service = FindService(key);
     if (service == nullptr) {
-        std::fprintf(stderr, "fatal: the runtime has no %s installed\n", typeName);
+        // typeid names are mangled ("12AudioService"); the message names the class.
+        int status = 0;
+        char* readable = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+        std::fprintf(stderr, "fatal: the runtime has no %s installed\n",
+                     status == 0 && readable != nullptr ? readable : typeName);
+        std::free(readable);
         std::abort();
     }
     return service;
