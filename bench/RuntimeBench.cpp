@@ -16,6 +16,11 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 } // namespace
 
+// The count so far, for the other benchmarks of this program.
+std::uint64_t HeapAllocationCount() {
+    return allocations.load();
+}
+
 // Counts every heap allocation of the benchmark process. (g++ cannot see that the matching
 // operator delete below frees with free() too.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
