@@ -118,7 +118,8 @@ struct ButtonBinding {
 };
 constexpr std::array kButtonBindings = {
     ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
-    ButtonBinding{"Fire1", {KeyCode::LeftControl, KeyCode::RightControl}, true},
+    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true},
+    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false},
 };
 constexpr std::string_view kFire = "Fire1";
 
@@ -200,7 +201,7 @@ void InputState::Apply(const InputEvent& e) {
         break;
     }
     case InputEvent::Kind::MouseMove:
-        if (rightMouseLook_) {
+        if (e.captured || rightMouseLook_) {
             look_ += e.vector * kLookPerPixel;
         }
         break;
@@ -357,4 +358,7 @@ float Input::GetAxis(const std::string& name) {
 }
 glm::vec2 Input::mouseScrollDelta() {
     return state().mouseScrollDelta();
+}
+void Input::RequestMouseCapture(bool wanted) {
+    state().RequestMouseCapture(wanted);
 }
