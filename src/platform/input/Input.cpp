@@ -1,6 +1,10 @@
 #include "platform/input/Input.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchPad.h"
+#include "platform/input/VirtualJoystick.h"
 
 #include <algorithm>
 #include <array>
@@ -333,6 +337,17 @@ void InputState::ReleaseKitKey(KeyCode key) {
         --it->second;
         RefreshKey(key);
     }
+}
+
+bool IsTouchControl(const GameObject* object) {
+    for (const GameObject* o = object; o != nullptr; o = o->parentObject()) {
+        if (o->GetComponent<TouchPad>() != nullptr ||
+            o->GetComponent<VirtualJoystick>() != nullptr ||
+            o->GetComponent<TouchButton>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Input::GetKey(KeyCode key) {

@@ -191,6 +191,11 @@ private:
     bool captureRequested_ = false;
 };
 
+class GameObject;
+// Whether `object` or one of its parents is an on-screen touch control (joystick, track pad or
+// touch button): UI that is there for fingers, not a panel that asks for a cursor.
+bool IsTouchControl(const GameObject* object);
+
 // Game code's view of the input of the running frame.
 class Input {
 public:
