@@ -210,6 +210,27 @@ TEST_F(InputTest, TheJoystickGivesTheSameAxesAsKeys) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
 }
 
+TEST_F(InputTest, TheKnobFollowsTheFingerInTheSticksUnits) {
+    // On a canvas at half scale: a radius of 80 units is 40 screen pixels.
+    stick_->transform()->setLocalScale(glm::vec3(0.5f));
+    GameObject* knob = runtime_.activeScene()->CreateGameObject("Knob", stick_->transform());
+    stick_->knob = knob->transform();
+    Pointer(PointerEventKind::Down, stick_);
+    Pointer(PointerEventKind::Drag, stick_, {20.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(knob->transform()->localPosition().x, 40.0f);
+    Pointer(PointerEventKind::Drag, stick_, {0.0f, -100.0f}); // held at the rim
+    Frame();
+    const glm::vec3 atRim = knob->transform()->localPosition();
+    EXPECT_NEAR(glm::length(glm::vec2(atRim)), 80.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::vec2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"))),
+                1.0f, 1e-5f);
+    Pointer(PointerEventKind::EndDrag, stick_);
+    Frame();
+    EXPECT_EQ(knob->transform()->localPosition(), glm::vec3(0.0f)); // back at rest
+}
+
 TEST_F(InputTest, ADisabledJoystickFeedsNothing) {
     Pointer(PointerEventKind::Drag, stick_, {80.0f, 0.0f});
     Frame();
@@ -255,6 +276,16 @@ TEST_F(InputTest, OnScreenButtonsPressButtonsAndKeys) {
     Key(KeyCode::LeftShift, false);
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftShift));
+
+    GameObject* glow = runtime_.activeScene()->CreateGameObject("Glow");
+    glow->SetActive(false);
+    jump_->pressedLook = glow;
+    Pointer(PointerEventKind::Down, jump_);
+    Frame();
+    EXPECT_TRUE(glow->activeSelf()); // lit while the finger is on it
+    Pointer(PointerEventKind::Up, jump_);
+    Frame();
+    EXPECT_FALSE(glow->activeSelf());
 
     Pointer(PointerEventKind::Down, run_);
     Frame();
