@@ -9,6 +9,7 @@
 
 REFLECT_BEGIN(MouseLookCapture, Behaviour) {
     t.Field("look", &MouseLookCapture::look);
+    t.Field("holdsMouse", &MouseLookCapture::holdsMouse);
 }
 
 void MouseLookCapture::Awake() {
@@ -36,9 +37,11 @@ bool MouseLookCapture::LookIsLive() const {
 }
 
 void MouseLookCapture::LateUpdate() {
-    Input::RequestMouseCapture(LookIsLive());
+    holdsMouse = LookIsLive();
+    Input::RequestMouseCapture(holdsMouse);
 }
 
 void MouseLookCapture::OnDisable() {
+    holdsMouse = false;
     Input::RequestMouseCapture(false);
 }

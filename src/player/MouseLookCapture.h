@@ -24,4 +24,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
+
+private:
+    bool holdsMouse = false; // what the last frame asked for
 };
