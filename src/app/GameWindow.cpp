@@ -3,11 +3,14 @@
 #include "app/DevOverlay.h"
 #include "app/WindowInput.h"
 #include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/backend/GlRenderer.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <SDL.h>
 
@@ -67,7 +70,53 @@ void GameWindow::UpdateScreenSize() {
     Screen::SetSize(size.x, size.y);
 }
 
+void GameWindow::UpdateMouseCapture() {
+    const bool requested = runtime_.Get<InputState>().mouseCaptureRequested();
+    if (!requested) {
+        releasedByPlayer_ = false; // the next stretch of looking takes the mouse again
+    }
+    // The developer overlay needs its cursor too.
+    const bool want = window_->kind() == Window::Kind::Desktop && requested && hasFocus_ &&
+                      !releasedByPlayer_ && !captureFailed_ && !(overlay_ && overlay_->visible());
+    if (want != mouseCaptured_) {
+        SetMouseCaptured(want);
+    }
+}
+
+void GameWindow::SetMouseCaptured(bool captured) {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && captured) {
+        Debug::LogWarning(std::string("the window cannot hold the mouse (") + SDL_GetError() +
+                          "); hold the right button to look");
+        captureFailed_ = true;
+        return;
+    }
+    mouseCaptured_ = captured;
+    input_->SetMouseCaptured(captured);
+    if (!captured && hasFocus_) {
+        // A panel that asks for the cursor opens in the middle of the view: the cursor comes
+        // back there, where the crosshair was.
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_->handle(), &w, &h);
+        SDL_WarpMouseInWindow(window_->handle(), w / 2, h / 2);
+    }
+}
+
+bool GameWindow::TakesMouseBack(const SDL_Event& event) const {
+    if (!releasedByPlayer_ || mouseCaptured_ || event.type != SDL_MOUSEBUTTONDOWN ||
+        event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID ||
+        !runtime_.Get<InputState>().mouseCaptureRequested()) {
+        return false;
+    }
+    const glm::vec2 at = window_->ToScreenPixels(static_cast<float>(event.button.x),
+                                                 static_cast<float>(event.button.y));
+    const GameObject* over = UiEventSystem::Raycast(at);
+    return over == nullptr || IsTouchControl(over);
+}
+
 void GameWindow::FocusChanged(bool hasFocus) {
+    hasFocus_ = hasFocus;
+    UpdateMouseCapture();
     if (!hasFocus) {
         // The system may end a backgrounded game without another word: keep the progress now.
         PlayerPrefs::Save();
@@ -93,6 +142,8 @@ void GameWindow::HandleWindowEvent(const SDL_Event& event) {
 }
 
 bool GameWindow::PumpEvents() {
+    // What the last frame asked for, before its events are read as look or as pointer.
+    UpdateMouseCapture();
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event) != 0) {
@@ -119,6 +170,11 @@ bool GameWindow::PumpEvents() {
                 window_->ToggleFullscreen();
                 break;
             }
+            // Escape always frees the mouse; the game still sees the key.
+            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && mouseCaptured_) {
+                releasedByPlayer_ = true;
+                UpdateMouseCapture();
+            }
             [[fallthrough]];
         case SDL_KEYUP:
             // F1 always reaches the game's input, where the overlay looks for it: even while
@@ -132,6 +188,11 @@ bool GameWindow::PumpEvents() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
+            if (TakesMouseBack(event)) {
+                releasedByPlayer_ = false;
+                UpdateMouseCapture();
+                break; // its release then finds no press and shoots nothing
+            }
             if (!(overlay_ && overlay_->ProcessEvent(event))) {
                 input_->HandleMouse(event);
             }

@@ -38,6 +38,14 @@ private:
     void HandleWindowEvent(const union SDL_Event& event);
     void FocusChanged(bool hasFocus);
     void UpdateScreenSize();
+    // Holds the mouse (relative mode) while the game asks for it, the window has focus, the
+    // developer overlay is closed and the player has not taken the mouse back with Escape;
+    // lets it go otherwise.
+    void UpdateMouseCapture();
+    void SetMouseCaptured(bool captured);
+    // A left click in the game view after Escape gives the mouse back to the look; the click
+    // itself is not a shot. False for a click on a button or panel, which the UI takes.
+    bool TakesMouseBack(const union SDL_Event& event) const;
 
     Runtime& runtime_;
     std::unique_ptr<Window> window_;
@@ -45,4 +53,8 @@ private:
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<WindowInput> input_;
     std::uint64_t lastCounter_ = 0;
+    bool hasFocus_ = true;
+    bool mouseCaptured_ = false;
+    bool releasedByPlayer_ = false; // Escape while held, until a click in the view
+    bool captureFailed_ = false;    // the system has no relative mode: do not ask every frame
 };

@@ -58,9 +58,13 @@ void WindowInput::HandleMotion(const SDL_Event& event) {
     e.vector = at - window_.ToScreenPixels(x - static_cast<float>(event.motion.xrel),
                                            y - static_cast<float>(event.motion.yrel));
     e.position = at;
-    e.overUi = UiEventSystem::IsOverUi(at);
-    lastMouse_ = at;
+    e.captured = mouseCaptured_;
+    e.overUi = !mouseCaptured_ && UiEventSystem::IsOverUi(at);
     input_.QueueEvent(std::move(e));
+    if (mouseCaptured_) {
+        return; // the hidden pointer stays where it was let go of
+    }
+    lastMouse_ = at;
     if (leftHeld_) {
         UiEventSystem::PointerMove(kMousePointer, at);
     }
@@ -82,21 +86,25 @@ void WindowInput::HandleButton(const SDL_Event& event) {
         return;
     }
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-    const glm::vec2 at = window_.ToScreenPixels(static_cast<float>(event.button.x),
-                                                static_cast<float>(event.button.y));
+    const glm::vec2 at = mouseCaptured_
+                             ? lastMouse_
+                             : window_.ToScreenPixels(static_cast<float>(event.button.x),
+                                                      static_cast<float>(event.button.y));
     InputEvent e;
     e.kind = down ? InputEvent::Kind::MouseButtonDown : InputEvent::Kind::MouseButtonUp;
     e.value = static_cast<float>(button);
     e.position = at;
-    e.overUi = UiEventSystem::IsOverUi(at);
+    e.overUi = !mouseCaptured_ && UiEventSystem::IsOverUi(at);
     input_.QueueEvent(std::move(e));
     lastMouse_ = at;
-    // The left button is also the UI's pointer, as a finger would be.
-    if (button == 0 && down != leftHeld_) {
-        leftHeld_ = down;
-        if (down) {
+    // The left button is also the UI's pointer, as a finger would be, except while the window
+    // holds the mouse. A press made before the hold still ends as the UI saw it begin.
+    if (button == 0) {
+        if (down && !leftHeld_ && !mouseCaptured_) {
+            leftHeld_ = true;
             UiEventSystem::PointerDown(kMousePointer, at);
-        } else {
+        } else if (!down && leftHeld_) {
+            leftHeld_ = false;
             UiEventSystem::PointerUp(kMousePointer, at);
         }
     }
@@ -109,7 +117,7 @@ void WindowInput::HandleWheel(const SDL_Event& event) {
     e.vector = glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * sign;
     e.value = e.vector.y;
     e.position = lastMouse_;
-    e.overUi = UiEventSystem::IsOverUi(lastMouse_);
+    e.overUi = !mouseCaptured_ && UiEventSystem::IsOverUi(lastMouse_);
     input_.QueueEvent(std::move(e));
 }
 

@@ -25,6 +25,9 @@ public:
     // Lets go of every held pointer (the window lost focus mid-press; SDL itself releases the
     // keys).
     void ReleaseAll();
+    // While the window holds the mouse (relative mode) there is no cursor: the mouse is no UI
+    // pointer, its movement is look and its buttons are never over an on-screen control.
+    void SetMouseCaptured(bool captured) { mouseCaptured_ = captured; }
 
 private:
     struct Finger {
@@ -40,7 +43,8 @@ private:
 
     const Window& window_;
     InputState& input_;
-    bool leftHeld_ = false;
+    bool leftHeld_ = false; // the left button is down as the UI's pointer
+    bool mouseCaptured_ = false;
     glm::vec2 lastMouse_{0.0f};
     std::array<Finger, 10> fingers_{};
 };

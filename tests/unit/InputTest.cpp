@@ -112,31 +112,45 @@ TEST_F(InputTest, ButtonsComeFromTheirKeysTheMouseAndScripts) {
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
     EXPECT_FALSE(Input::GetButton("Jump"));
 
+    // Which named button each press reaches: "Fire1", "Interact" or neither.
     struct Case {
         InputEvent press;
         InputEvent release;
         bool fires;
+        bool interacts;
     };
     InputEvent onUi = Ev(Kind::MouseButtonDown);
     onUi.overUi = true;
     const InputEvent rightDown = Ev(Kind::MouseButtonDown, KeyCode::None, "", 1.0f);
     const InputEvent rightUp = Ev(Kind::MouseButtonUp, KeyCode::None, "", 1.0f);
     const std::vector<Case> cases = {
-        {Ev(Kind::KeyDown, KeyCode::LeftControl), Ev(Kind::KeyUp, KeyCode::LeftControl), true},
-        {Ev(Kind::KeyDown, KeyCode::RightControl), Ev(Kind::KeyUp, KeyCode::RightControl), true},
-        {Ev(Kind::MouseButtonDown), Ev(Kind::MouseButtonUp), true},
-        {onUi, Ev(Kind::MouseButtonUp), false}, // the press belongs to an on-screen control
-        {rightDown, rightUp, false},
+        // Left Ctrl crouches (with C); a crouch must not also shoot.
+        {Ev(Kind::KeyDown, KeyCode::LeftControl), Ev(Kind::KeyUp, KeyCode::LeftControl), false,
+         false},
+        {Ev(Kind::KeyDown, KeyCode::RightControl), Ev(Kind::KeyUp, KeyCode::RightControl), true,
+         false},
+        {Ev(Kind::MouseButtonDown), Ev(Kind::MouseButtonUp), true, false},
+        {onUi, Ev(Kind::MouseButtonUp), false, false}, // the press belongs to an on-screen control
+        {rightDown, rightUp, false, false},
+        {Ev(Kind::KeyDown, KeyCode::E), Ev(Kind::KeyUp, KeyCode::E), false, true},
+        {Ev(Kind::ButtonDown, KeyCode::None, "Interact"),
+         Ev(Kind::ButtonUp, KeyCode::None, "Interact"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
         Event(c.press);
         Frame();
         EXPECT_EQ(Input::GetButtonDown("Fire1"), c.fires);
+        EXPECT_EQ(Input::GetButtonDown("Interact"), c.interacts);
+        if (c.press.kind == Kind::KeyDown) {
+            EXPECT_TRUE(Input::GetKey(c.press.key)); // the key itself still reads as held
+        }
         Event(c.release);
         Frame();
         EXPECT_EQ(Input::GetButtonUp("Fire1"), c.fires);
+        EXPECT_EQ(Input::GetButtonUp("Interact"), c.interacts);
         EXPECT_FALSE(Input::GetButton("Fire1"));
+        EXPECT_FALSE(Input::GetButton("Interact"));
     }
 }
 
@@ -154,6 +168,25 @@ TEST_F(InputTest, MouseLooksOnlyWhileTheRightButtonIsHeld) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
     Frame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f); // a delta, for its frame only
+}
+
+TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
+    InputEvent captured = Ev(Kind::MouseMove);
+    captured.vector = {10.0f, -5.0f};
+    captured.captured = true;
+    Event(captured);
+    Event(captured);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f); // as with the right button held
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    // Let go of (a panel opened): the same movement is a plain pointer move again.
+    InputEvent free = captured;
+    free.captured = false;
+    Event(free);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
 }
 
 TEST_F(InputTest, TheJoystickGivesTheSameAxesAsKeys) {
@@ -175,6 +208,27 @@ TEST_F(InputTest, TheJoystickGivesTheSameAxesAsKeys) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f); // the lifting frame still counts
     Frame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(InputTest, TheKnobFollowsTheFingerInTheSticksUnits) {
+    // On a canvas at half scale: a radius of 80 units is 40 screen pixels.
+    stick_->transform()->setLocalScale(glm::vec3(0.5f));
+    GameObject* knob = runtime_.activeScene()->CreateGameObject("Knob", stick_->transform());
+    stick_->knob = knob->transform();
+    Pointer(PointerEventKind::Down, stick_);
+    Pointer(PointerEventKind::Drag, stick_, {20.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(knob->transform()->localPosition().x, 40.0f);
+    Pointer(PointerEventKind::Drag, stick_, {0.0f, -100.0f}); // held at the rim
+    Frame();
+    const glm::vec3 atRim = knob->transform()->localPosition();
+    EXPECT_NEAR(glm::length(glm::vec2(atRim)), 80.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::vec2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"))),
+                1.0f, 1e-5f);
+    Pointer(PointerEventKind::EndDrag, stick_);
+    Frame();
+    EXPECT_EQ(knob->transform()->localPosition(), glm::vec3(0.0f)); // back at rest
 }
 
 TEST_F(InputTest, ADisabledJoystickFeedsNothing) {
@@ -222,6 +276,16 @@ TEST_F(InputTest, OnScreenButtonsPressButtonsAndKeys) {
     Key(KeyCode::LeftShift, false);
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftShift));
+
+    GameObject* glow = runtime_.activeScene()->CreateGameObject("Glow");
+    glow->SetActive(false);
+    jump_->pressedLook = glow;
+    Pointer(PointerEventKind::Down, jump_);
+    Frame();
+    EXPECT_TRUE(glow->activeSelf()); // lit while the finger is on it
+    Pointer(PointerEventKind::Up, jump_);
+    Frame();
+    EXPECT_FALSE(glow->activeSelf());
 
     Pointer(PointerEventKind::Down, run_);
     Frame();

@@ -6,6 +6,7 @@
 #include "platform/core/Rotation.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchPad.h"
 #include "platform/input/VirtualJoystick.h"
@@ -16,16 +17,21 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/Crouch.h"
 #include "player/FirstPersonLook.h"
 #include "player/FirstPersonMovement.h"
 #include "player/GroundCheck.h"
 #include "player/Jump.h"
 #include "player/JumpLift.h"
+#include "player/MouseLookCapture.h"
 #include "player/Zoom.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -391,6 +397,59 @@ TEST_F(GuardRig, TheScannerOfferOpensAtItsTriggerAndTakingItTwiceLeavesDeviceOne
         EXPECT_TRUE(devices[1]->activeSelf());
         EXPECT_FALSE(devices[2]->activeSelf());
         EXPECT_EQ(PlayerPrefs::GetInt("CurrentActiveDevice", 0), 1);
+    }
+}
+
+TEST_F(GuardRig, TheMouseIsHeldOnlyWhileTheLookIsLive) {
+    Build();
+    auto* capture = look->gameObject()->AddComponent<MouseLookCapture>();
+    GameObject* canvas = scene->CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    // A track pad over the whole screen, the middle included: fingers' UI, not a panel.
+    GameObject* padObject = scene->CreateGameObject("Pad", canvas->transform());
+    padObject->AddComponent<RectTransform>();
+    padObject->AddComponent<Image>();
+    movement->touchTrackPad = padObject->AddComponent<TouchPad>();
+    const auto centred = [&](const char* name, bool raycastTarget) {
+        GameObject* object = scene->CreateGameObject(name, canvas->transform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->setAnchorMin({0.5f, 0.5f});
+        rect->setAnchorMax({0.5f, 0.5f});
+        rect->setSizeDelta({400.0f, 300.0f});
+        object->AddComponent<Image>()->raycastTarget = raycastTarget;
+        object->SetActive(false);
+        return object;
+    };
+    GameObject* panel = centred("Panel", true);
+    GameObject* hint = centred("Hint", false); // a picture that lets the pointer through
+
+    struct Case {
+        const char* what;
+        std::function<void(bool)> apply; // true: the situation begins; false: it ends
+        bool letsGo;
+    };
+    const std::vector<Case> cases = {
+        {"the look is disabled", [&](bool on) { look->setEnabled(!on); }, true},
+        {"the movement is disabled", [&](bool on) { movement->setEnabled(!on); }, true},
+        {"the scanner offer turns the track pad off",
+         [&](bool on) { movement->touchTrackPad->setEnabled(!on); }, true},
+        {"the game is paused", [&](bool on) { Time::setTimeScale(on ? 0.0f : 1.0f); }, true},
+        {"a panel covers the middle", [&](bool on) { panel->SetActive(on); }, true},
+        {"the capture itself is switched off", [&](bool on) { capture->setEnabled(!on); }, true},
+        {"a picture that is no raycast target", [&](bool on) { hint->SetActive(on); }, false},
+    };
+    const auto held = [&] {
+        Frames(1);
+        return runtime.Get<InputState>().mouseCaptureRequested();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(held());
+        c.apply(true);
+        EXPECT_EQ(held(), !c.letsGo);
+        c.apply(false);
+        EXPECT_TRUE(held());
     }
 }
 

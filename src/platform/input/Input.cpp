@@ -1,6 +1,10 @@
 #include "platform/input/Input.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchPad.h"
+#include "platform/input/VirtualJoystick.h"
 
 #include <algorithm>
 #include <array>
@@ -118,7 +122,8 @@ struct ButtonBinding {
 };
 constexpr std::array kButtonBindings = {
     ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
-    ButtonBinding{"Fire1", {KeyCode::LeftControl, KeyCode::RightControl}, true},
+    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true},
+    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false},
 };
 constexpr std::string_view kFire = "Fire1";
 
@@ -200,7 +205,7 @@ void InputState::Apply(const InputEvent& e) {
         break;
     }
     case InputEvent::Kind::MouseMove:
-        if (rightMouseLook_) {
+        if (e.captured || rightMouseLook_) {
             look_ += e.vector * kLookPerPixel;
         }
         break;
@@ -334,6 +339,17 @@ void InputState::ReleaseKitKey(KeyCode key) {
     }
 }
 
+bool IsTouchControl(const GameObject* object) {
+    for (const GameObject* o = object; o != nullptr; o = o->parentObject()) {
+        if (o->GetComponent<TouchPad>() != nullptr ||
+            o->GetComponent<VirtualJoystick>() != nullptr ||
+            o->GetComponent<TouchButton>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Input::GetKey(KeyCode key) {
     return state().GetKey(key);
 }
@@ -357,4 +373,7 @@ float Input::GetAxis(const std::string& name) {
 }
 glm::vec2 Input::mouseScrollDelta() {
     return state().mouseScrollDelta();
+}
+void Input::RequestMouseCapture(bool wanted) {
+    state().RequestMouseCapture(wanted);
 }

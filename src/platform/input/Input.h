@@ -107,16 +107,21 @@ struct InputEvent {
     glm::vec2 vector{0.0f};
     glm::vec2 position{0.0f}; // screen pixels, origin bottom left
     bool overUi = false;      // the pointer was over an on-screen control
+    // MouseMove while the window holds the mouse (relative mode, no cursor): every movement
+    // is look, with or without the right button.
+    bool captured = false;
 };
 
 // The game's input map:
 //   "Horizontal"  D / Right arrow minus A / Left arrow, plus the on-screen joystick
 //   "Vertical"    W / Up arrow minus S / Down arrow, plus the joystick
-//   "Mouse X/Y"   mouse movement while the right button is held, plus track-pad drags, both
-//                 at kLookPerPixel axis units a pixel (a per-frame delta, not a position)
+//   "Mouse X/Y"   mouse movement while the window holds the mouse or the right button is
+//                 held, plus track-pad drags, all at kLookPerPixel axis units a pixel (a
+//                 per-frame delta, not a position)
 //   "Jump"        Space, or an on-screen button named "Jump"
-//   "Fire1"       the left mouse button pressed away from on-screen controls, either Ctrl, or
-//                 an on-screen button named "Fire1"
+//   "Fire1"       the left mouse button pressed away from on-screen controls, Right Ctrl, or
+//                 an on-screen button named "Fire1" (Left Ctrl is the crouch's)
+//   "Interact"    E, or an on-screen button named "Interact": uses what the guard looks at
 // Every source adds up: keys, on-screen controls and a value a script holds (Axis events).
 // "Horizontal" and "Vertical" are then clamped to [-1, 1], so full deflection is 1 whichever
 // way it comes. There is no smoothing: keys give -1, 0 or 1 at once.
@@ -137,6 +142,11 @@ public:
     bool GetButtonUp(const std::string& name) const { return upButtons_.count(name) != 0; }
     float GetAxis(const std::string& name) const;
     glm::vec2 mouseScrollDelta() const { return scroll_; }
+
+    // Whether the game wants the window to hold the mouse for looking (relative mode). Only a
+    // wish: the window also lets go while it has no focus or the player pressed Escape.
+    void RequestMouseCapture(bool wanted) { captureRequested_ = wanted; }
+    bool mouseCaptureRequested() const { return captureRequested_; }
 
     // ---- the on-screen touch controls ----
     // They act while the frame's pointer events are dispatched, so that frame's Update already
@@ -178,7 +188,13 @@ private:
     std::vector<std::string> kitReleases_;             // joystick axes to let go next frame
     glm::vec2 look_{0.0f};
     glm::vec2 scroll_{0.0f};
+    bool captureRequested_ = false;
 };
+
+class GameObject;
+// Whether `object` or one of its parents is an on-screen touch control (joystick, track pad or
+// touch button): UI that is there for fingers, not a panel that asks for a cursor.
+bool IsTouchControl(const GameObject* object);
 
 // Game code's view of the input of the running frame.
 class Input {
@@ -191,4 +207,5 @@ public:
     static bool GetButtonUp(const std::string& name);
     static float GetAxis(const std::string& name);
     static glm::vec2 mouseScrollDelta();
+    static void RequestMouseCapture(bool wanted);
 };

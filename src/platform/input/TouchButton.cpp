@@ -5,6 +5,7 @@
 REFLECT_BEGIN(TouchButton, Behaviour) {
     t.Field("buttonName", &TouchButton::buttonName);
     t.Field("key", &TouchButton::key);
+    t.Field("pressedLook", &TouchButton::pressedLook);
 }
 
 void TouchButton::OnPointerDown(const PointerEventData&) {
@@ -12,6 +13,9 @@ void TouchButton::OnPointerDown(const PointerEventData&) {
         return;
     }
     pressed_ = true;
+    if (pressedLook) {
+        pressedLook->SetActive(true);
+    }
     heldButton_ = buttonName;
     heldKey_ = key;
     InputState& input = Runtime::Current().Get<InputState>();
@@ -36,6 +40,9 @@ void TouchButton::Release() {
         return;
     }
     pressed_ = false;
+    if (pressedLook) {
+        pressedLook->SetActive(false);
+    }
     InputState& input = Runtime::Current().Get<InputState>();
     if (!heldButton_.empty()) {
         input.ReleaseKitButton(heldButton_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/PointerEvents.h"
 #include "platform/input/Input.h"
 
@@ -13,6 +14,7 @@ class TouchButton : public Behaviour, public IPointerDownHandler, public IPointe
 public:
     std::string buttonName; // empty: no named button
     KeyCode key = KeyCode::None;
+    Ref<GameObject> pressedLook; // shown while a finger is on the button (optional)
 
     bool isPressed() const { return pressed_; }
 

@@ -3,14 +3,30 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 
+#include <cmath>
+
 REFLECT_BEGIN(VirtualJoystick, Behaviour) {
     t.Field("radius", &VirtualJoystick::radius);
     t.Field("horizontalAxis", &VirtualJoystick::horizontalAxis);
     t.Field("verticalAxis", &VirtualJoystick::verticalAxis);
+    t.Field("knob", &VirtualJoystick::knob);
+}
+
+namespace {
+// Screen pixels a unit of `t`'s local frame is wide.
+float PixelsPerUnit(const Transform* t) {
+    const float scale = t != nullptr ? std::abs(t->lossyScale().x) : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+} // namespace
+
+float VirtualJoystick::PixelRadius() const {
+    return radius * PixelsPerUnit(transform());
 }
 
 glm::vec2 VirtualJoystick::value() const {
-    return radius > 0.0f ? offset_ / radius : glm::vec2(0.0f);
+    const float pixels = PixelRadius();
+    return pixels > 0.0f ? offset_ / pixels : glm::vec2(0.0f);
 }
 
 void VirtualJoystick::OnPointerDown(const PointerEventData&) {
@@ -22,9 +38,10 @@ void VirtualJoystick::OnPointerDown(const PointerEventData&) {
 void VirtualJoystick::OnDrag(const PointerEventData& data) {
     held_ = true; // a drag may arrive without its press (the press began elsewhere)
     offset_ += data.delta;
+    const float pixels = PixelRadius();
     const float length = glm::length(offset_);
-    if (length > radius) {
-        offset_ *= radius > 0.0f ? radius / length : 0.0f;
+    if (length > pixels) {
+        offset_ *= pixels > 0.0f ? pixels / length : 0.0f;
     }
     Publish();
 }
@@ -41,7 +58,15 @@ void VirtualJoystick::OnDisable() {
     Release(true);
 }
 
+void VirtualJoystick::PlaceKnob() {
+    if (knob) {
+        const glm::vec2 local = offset_ / PixelsPerUnit(knob->parent());
+        knob->setLocalPosition(glm::vec3(local, knob->localPosition().z));
+    }
+}
+
 void VirtualJoystick::Publish() {
+    PlaceKnob();
     InputState& input = Runtime::Current().Get<InputState>();
     const glm::vec2 axes = value();
     input.HoldKitAxis(horizontalAxis, axes.x);
@@ -54,6 +79,7 @@ void VirtualJoystick::Release(bool immediately) {
     }
     held_ = false;
     offset_ = glm::vec2(0.0f);
+    PlaceKnob();
     InputState& input = Runtime::Current().Get<InputState>();
     if (immediately) {
         input.HoldKitAxis(horizontalAxis, 0.0f);
