@@ -1,0 +1,118 @@
+#include "Scripts/StopPoint.h"
+
+#include "Scripts/GameManager.h"
+#include "Scripts/QueueManager.h"
+#include "Scripts/Tutorial.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+#include <string>
+
+namespace {
+constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr const char* kCrouchHint =
+    "Use the <b>Crouch button</b> to perform a full body scan. Remember, a victim may have "
+    "<color=yellow>multiple marks</color> on their body — check carefully.";
+
+void Show(const Ref<GameObject>& object, bool state) {
+    if (object) {
+        object->SetActive(state);
+    }
+}
+
+void SetText(const Ref<Text>& label, const char* value) {
+    if (label) {
+        label->text = value;
+    }
+}
+
+void ShowZoneSelect(bool state) {
+    if (QueueManager::instance && QueueManager::instance->ZoneSelect) {
+        QueueManager::instance->ZoneSelect->gameObject()->SetActive(state);
+    }
+}
+} // namespace
+
+REFLECT_BEGIN(StopPoint, Behaviour) {
+    t.Field("ParticleSystem", &StopPoint::ParticleSystem);
+}
+
+void StopPoint::OnTriggerEnter(Collider* other) {
+    if (!other->CompareTag("walkthrough")) {
+        return;
+    }
+    GameManager* level = GameManager::Instance.get();
+    Tutorial* tutorial = Tutorial::Instance.get();
+    const std::string levelName = level != nullptr ? level->LevelName : std::string();
+    if (levelName == "Level1") {
+        if (tutorial != nullptr) {
+            Show(tutorial->symptomButton, true);
+            Show(tutorial->SkipTutorial, true);
+        }
+        SetLight(kGreen);
+    } else if (levelName == "Level2") {
+        const std::int32_t cleared =
+            QueueManager::instance ? QueueManager::instance->CurrentPlayersClear : 0;
+        if (cleared == 0) {
+            Show(level->Infection, true);
+            if (tutorial != nullptr) {
+                Show(tutorial->RedGreenYellowPnl, true);
+            }
+            SetLight(kGreen);
+        } else if (cleared == 1) {
+            if (tutorial != nullptr) {
+                Show(tutorial->IntroPanel, true);
+            }
+            ShowZoneSelect(false);
+            if (tutorial != nullptr) {
+                Show(tutorial->CrouchButton, true);
+            }
+            Show(level->Infection, true);
+            if (tutorial != nullptr) {
+                tutorial->setText(kCrouchHint);
+            }
+            SetLight(kGreen);
+        }
+        // From the third person on the tutorial is over: nothing changes and the light keeps
+        // its colour.
+    } else {
+        ShowZoneSelect(true);
+        if (level != nullptr) {
+            Show(level->Health, true);
+            SetText(level->HealthbarText, "100%");
+            SetText(level->InfectionText, "0%");
+        }
+        SetLight(kGreen);
+    }
+}
+
+void StopPoint::OnTriggerExit(Collider* other) {
+    if (!other->CompareTag("walkthrough")) {
+        return;
+    }
+    ShowZoneSelect(false);
+    // Only the display is reset; the person keeps its own health and infection.
+    if (GameManager* level = GameManager::Instance.get()) {
+        SetText(level->HealthbarText, "100%");
+        SetText(level->InfectionText, "0%");
+        if (level->InfectionImage) {
+            level->InfectionImage->fillAmount = 0.0f;
+        }
+        if (level->healthImage) {
+            level->healthImage->fillAmount = 1.0f;
+        }
+        if (level->InfectionImage) {
+            level->InfectionImage->color = kGreen;
+        }
+        Show(level->Health, false);
+        Show(level->Infection, false);
+    }
+    SetLight(kRed);
+}
+
+void StopPoint::SetLight(glm::vec4 colour) {
+    if (ParticleSystem) {
+        ParticleSystem->setStartColor(colour);
+    }
+}

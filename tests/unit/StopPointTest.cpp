@@ -1,0 +1,239 @@
+// The stop point's trigger on a small scene built in code: what each level shows when a person
+// steps in, the reset when it steps out, and colliders that are not people.
+#include "Scripts/StopPoint.h"
+#include "Scripts/CharacterAI.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/QueueManager.h"
+#include "Scripts/Tutorial.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr glm::vec4 kGreen{0, 1, 0, 1};
+constexpr glm::vec4 kRed{1, 0, 0, 1};
+// Neither green nor red: shows that the light was left alone.
+constexpr glm::vec4 kUntouched{0.2f, 0.3f, 0.9f, 1};
+const char* const kCrouchHint =
+    "Use the <b>Crouch button</b> to perform a full body scan. Remember, a victim may have "
+    "<color=yellow>multiple marks</color> on their body — check carefully.";
+
+// A stop point at the origin with its light, the level and checkpoint controllers, the
+// tutorial, and a person (tagged "walkthrough") standing well outside.
+class StopPointScene : public ::testing::Test {
+protected:
+    void SetUp() override { Debug::SetEchoToConsole(false); }
+
+    void Build(const std::string& levelName) {
+        runtime.StartScene(std::make_unique<Scene>(levelName));
+        scene = runtime.activeScene();
+
+        level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
+        level->LevelName = levelName;
+        level->Health = Hidden("Health");
+        level->Infection = Hidden("Infection");
+        level->healthImage = scene->CreateGameObject("HealthImage")->AddComponent<Image>();
+        level->InfectionImage = scene->CreateGameObject("InfectionImage")->AddComponent<Image>();
+        level->HealthbarText = scene->CreateGameObject("HealthText")->AddComponent<Text>();
+        level->InfectionText = scene->CreateGameObject("InfectionText")->AddComponent<Text>();
+
+        queue = scene->CreateGameObject("QueueManager")->AddComponent<QueueManager>();
+        queue->ZoneSelect = scene->CreateGameObject("ZoneSelect")->AddComponent<Button>();
+
+        tutorial = scene->CreateGameObject("Tutorial")->AddComponent<Tutorial>();
+        tutorial->symptomButton = Hidden("SymptomButton");
+        tutorial->SkipTutorial = Hidden("SkipTutorial");
+        tutorial->IntroPanel = Hidden("IntroPanel");
+        tutorial->CrouchButton = Hidden("CrouchButton");
+        tutorial->RedGreenYellowPnl = Hidden("RedGreenYellowPnl");
+        tutorial->TutorialText = scene->CreateGameObject("TutorialText")->AddComponent<Text>();
+
+        GameObject* point = scene->CreateGameObject("StopPoint");
+        auto* box = point->AddComponent<BoxCollider>();
+        box->setSize({2, 2, 2});
+        box->setIsTrigger(true);
+        light =
+            scene->CreateGameObject("Light", point->transform())->AddComponent<ParticleSystem>();
+        light->setStartColor(kUntouched);
+        stop = point->AddComponent<StopPoint>();
+        stop->ParticleSystem = light;
+
+        person = Body("Person", "walkthrough");
+        Frames(2);
+    }
+
+    Ref<GameObject> Hidden(const std::string& name) {
+        GameObject* object = scene->CreateGameObject(name);
+        object->SetActive(false);
+        return object;
+    }
+    GameObject* Body(const std::string& name, const std::string& tag) {
+        GameObject* body = scene->CreateGameObject(name);
+        body->setTag(tag);
+        body->transform()->setPosition({10, 0, 0});
+        body->AddComponent<SphereCollider>();
+        body->AddComponent<CharacterAI>();
+        return body;
+    }
+
+    // One fixed physics step a frame.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            runtime.Step(0.02);
+        }
+    }
+    void StepIn(GameObject* body) {
+        body->transform()->setPosition({0, 0, 0});
+        Frames(1);
+    }
+    void StepOut(GameObject* body) {
+        body->transform()->setPosition({10, 0, 0});
+        Frames(1);
+    }
+    bool ZoneSelectShown() const { return queue->ZoneSelect->gameObject()->activeSelf(); }
+
+    // The heads-up display as a person at the stop point leaves it.
+    void DirtyTheBars() {
+        queue->ZoneSelect->gameObject()->SetActive(true);
+        level->Health->SetActive(true);
+        level->Infection->SetActive(true);
+        level->HealthbarText->text = "40%";
+        level->InfectionText->text = "75%";
+        level->healthImage->fillAmount = 0.4f;
+        level->InfectionImage->fillAmount = 0.75f;
+        level->InfectionImage->color = kRed;
+    }
+    void ExpectBarsReset() const {
+        EXPECT_FALSE(ZoneSelectShown());
+        EXPECT_EQ(level->HealthbarText->text, "100%");
+        EXPECT_EQ(level->InfectionText->text, "0%");
+        EXPECT_EQ(level->healthImage->fillAmount, 1.0f);
+        EXPECT_EQ(level->InfectionImage->fillAmount, 0.0f);
+        EXPECT_EQ(level->InfectionImage->color, kGreen);
+        EXPECT_FALSE(level->Health->activeSelf());
+        EXPECT_FALSE(level->Infection->activeSelf());
+        EXPECT_EQ(light->startColor(), kRed);
+    }
+
+    PlatformRuntime runtime;
+    Scene* scene = nullptr;
+    GameManager* level = nullptr;
+    QueueManager* queue = nullptr;
+    Tutorial* tutorial = nullptr;
+    StopPoint* stop = nullptr;
+    ParticleSystem* light = nullptr;
+    GameObject* person = nullptr;
+};
+
+// What stepping in shows, by level and (in "Level2") by the number already judged.
+struct EnterCase {
+    const char* level;
+    int cleared;
+    bool zoneSelect, health, infection;
+    bool symptom, skip, legend, intro, crouch;
+    bool hint;
+    glm::vec4 light;
+};
+
+void PrintTo(const EnterCase& c, std::ostream* out) {
+    *out << c.level << " with " << c.cleared << " cleared";
+}
+
+class StopPointEnter : public StopPointScene, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(StopPointEnter, ShowsTheLevelsInspectionControls) {
+    const EnterCase& c = GetParam();
+    Build(c.level);
+    queue->CurrentPlayersClear = c.cleared;
+    // The zone-select button is up as the second person of "Level2" arrives, to be hidden.
+    queue->ZoneSelect->gameObject()->SetActive(c.cleared == 1);
+    const bool zoneSelectBefore = ZoneSelectShown();
+    StepIn(person);
+    EXPECT_EQ(ZoneSelectShown(), c.cleared >= 2 ? zoneSelectBefore : c.zoneSelect);
+    EXPECT_EQ(level->Health->activeSelf(), c.health);
+    EXPECT_EQ(level->Infection->activeSelf(), c.infection);
+    EXPECT_EQ(tutorial->symptomButton->activeSelf(), c.symptom);
+    EXPECT_EQ(tutorial->SkipTutorial->activeSelf(), c.skip);
+    EXPECT_EQ(tutorial->RedGreenYellowPnl->activeSelf(), c.legend);
+    EXPECT_EQ(tutorial->IntroPanel->activeSelf(), c.intro);
+    EXPECT_EQ(tutorial->CrouchButton->activeSelf(), c.crouch);
+    EXPECT_EQ(tutorial->TutorialText->text, c.hint ? kCrouchHint : "");
+    EXPECT_EQ(light->startColor(), c.light);
+    const bool otherLevel = std::string(c.level) == "Level3";
+    EXPECT_EQ(level->HealthbarText->text, otherLevel ? "100%" : "");
+    EXPECT_EQ(level->InfectionText->text, otherLevel ? "0%" : "") << "set even though hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StopPointEnter,
+    ::testing::Values(
+        //        level     clr  zone   health infect symp   skip   legend intro  crouch hint
+        EnterCase{"Level1", 0, false, false, false, true, true, false, false, false, false, kGreen},
+        EnterCase{"Level2", 0, false, false, true, false, false, true, false, false, false, kGreen},
+        EnterCase{"Level2", 1, false, false, true, false, false, false, true, true, true, kGreen},
+        EnterCase{"Level2", 2, false, false, false, false, false, false, false, false, false,
+                  kUntouched},
+        EnterCase{"Level2", 5, false, false, false, false, false, false, false, false, false,
+                  kUntouched},
+        EnterCase{"Level3", 0, true, true, false, false, false, false, false, false, false,
+                  kGreen}));
+
+TEST_F(StopPointScene, LaterPeopleOfLevel2ChangeNothingOnEnteringButStillResetOnLeaving) {
+    Build("Level2");
+    queue->CurrentPlayersClear = 2;
+    DirtyTheBars();
+    light->setStartColor(kRed);
+    StepIn(person);
+    EXPECT_TRUE(ZoneSelectShown());
+    EXPECT_EQ(level->HealthbarText->text, "40%");
+    EXPECT_EQ(light->startColor(), kRed) << "keeps the colour it had";
+    StepOut(person);
+    ExpectBarsReset();
+}
+
+TEST_F(StopPointScene, LeavingResetsTheDisplayButNotThePersonsOwnValues) {
+    for (const char* name : {"Level1", "Level2", "Level3"}) {
+        SCOPED_TRACE(name);
+        Build(name);
+        auto* values = person->GetComponent<CharacterAI>();
+        values->StartingHealth = 40;
+        values->StartingInfection = 75;
+        StepIn(person);
+        DirtyTheBars();
+        StepOut(person);
+        ExpectBarsReset();
+        EXPECT_EQ(values->StartingHealth, 40);
+        EXPECT_EQ(values->StartingInfection, 75);
+    }
+}
+
+TEST_F(StopPointScene, CollidersThatAreNotPeopleAreIgnored) {
+    Build("Level3");
+    GameObject* crate = Body("Crate", "Untagged");
+    StepIn(crate);
+    EXPECT_FALSE(ZoneSelectShown());
+    EXPECT_FALSE(level->Health->activeSelf());
+    EXPECT_EQ(light->startColor(), kUntouched);
+
+    StepIn(person);
+    StepOut(crate);
+    EXPECT_TRUE(ZoneSelectShown()) << "the crate leaving does not reset the person's display";
+    EXPECT_TRUE(level->Health->activeSelf());
+    EXPECT_EQ(light->startColor(), kGreen);
+}
+
+} // namespace
