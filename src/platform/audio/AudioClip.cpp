@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/BoundedFile.h"
+
 #include "platform/audio/backend/OggVorbisDecoder.h"
 
 #include <algorithm>
@@ -9,12 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Decoded {
     std::vector<float> samples; // interleaved
@@ -27,33 +26,24 @@ struct Decoded {
 constexpr std::uintmax_t kMaxFileBytes = 2 * AudioClip::kMaxSamples + (1u << 20);
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        error = code ? "cannot open " + path + " (" + code.message() + ")"
-                     : path + " is not a regular file";
+    const BoundedFile file = ReadBoundedFile(path, kMaxFileBytes, bytes);
+    switch (file.fault) {
+    case BoundedFile::Fault::None:
+        return true;
+    case BoundedFile::Fault::NotRegularFile:
+        error = !file.reason.empty() ? "cannot open " + path + " (" + file.reason + ")"
+                                     : path + " is not a regular file";
         return false;
-    }
-    const std::uintmax_t size = fs::file_size(path, code);
-    if (code) {
-        error = "cannot open " + path + " (" + code.message() + ")";
-        return false;
-    }
-    if (size > kMaxFileBytes) {
-        error = path + ": " + std::to_string(size) +
+    case BoundedFile::Fault::TooLarge:
+        error = path + ": " + std::to_string(file.size) +
                 " bytes is more than any sound a clip may hold (at most " +
                 std::to_string(kMaxFileBytes) + ")";
         return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    case BoundedFile::Fault::Unreadable:
+        error = "cannot open " + path + (file.reason.empty() ? "" : " (" + file.reason + ")");
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    // A file that shrank since it was measured is read as far as it goes.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
+    return false;
 }
 
 const char* const kLimitNote = "a clip holds at most 10 minutes of 48 kHz stereo";

@@ -1,9 +1,8 @@
 #include "platform/core/JsonFile.h"
 
+#include "platform/core/BoundedFile.h"
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -55,25 +54,20 @@ bool ParseJson(std::string_view text, const std::string& source, nlohmann::json&
 }
 
 bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::error_code ec;
-    // A directory opens as a stream on Linux and only fails once read, with an exception.
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::string text;
+    const BoundedFile file = ReadBoundedFile(path, kMaxJsonFileBytes, text);
+    switch (file.fault) {
+    case BoundedFile::Fault::None:
+        return ParseJson(text, path, out, error);
+    case BoundedFile::Fault::NotRegularFile:
         error = path + ": cannot be read (not a regular file)";
         return false;
-    }
-    if (std::filesystem::file_size(path, ec) > kMaxJsonFileBytes) {
+    case BoundedFile::Fault::TooLarge:
         error = path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB";
         return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    case BoundedFile::Fault::Unreadable:
         error = path + ": cannot be read";
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return ParseJson(text, path, out, error);
+    return false;
 }
