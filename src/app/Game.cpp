@@ -1,9 +1,9 @@
 #include "app/Game.h"
-#include "platform/PlatformRuntime.h"
 
 #include "app/GameWindow.h"
 #include "app/HeadlessDump.h"
 #include "app/Screenshot.h"
+#include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Asset.h"

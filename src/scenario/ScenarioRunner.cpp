@@ -1,6 +1,4 @@
 #include "scenario/ScenarioRunner.h"
-#include "platform/ui/PointerEventQueue.h"
-#include "scenario/MessageText.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/FieldCodec.h"
@@ -12,6 +10,8 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/PointerEventQueue.h"
+#include "scenario/MessageText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scenario/ScenarioScript.h"
-#include "scenario/MessageText.h"
 
 #include "platform/core/NumberFormat.h"
+#include "scenario/MessageText.h"
 
 #include <charconv>
 #include <climits>

@@ -1,11 +1,11 @@
 #include "platform/ui/UiEventSystem.h"
-#include "platform/ui/PointerEventQueue.h"
 
 #include "platform/core/PointerEvents.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEventQueue.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiState.h"
 
