@@ -3,8 +3,10 @@
 #include "Scripts/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Button.h"
 #include "player/FirstPersonMovement.h"
 
 namespace {
@@ -40,6 +42,14 @@ void CameraCenterRaycast::Update() {
         Physics::Raycast(ray, hit, rayDistance, mask) && hit.collider->CompareTag(targetTag);
     if (interactButton->activeSelf() != lookingAtInteractable) {
         interactButton->SetActive(lookingAtInteractable);
+    }
+    // The "Interact" key (E) presses the button while it is up, so a keyboard player does not
+    // have to reach for the cursor.
+    if (lookingAtInteractable && Input::GetButtonDown("Interact")) {
+        Button* button = interactButton->GetComponent<Button>();
+        if (button != nullptr && button->interactable) {
+            button->onClick.Invoke();
+        }
     }
 }
 

@@ -204,7 +204,7 @@ TEST(AnimatorControllers, TheGameControllersLoadWithTheirStatesAndParameters) {
         std::vector<const char*> parameters;
     };
     const std::vector<Case> cases = {
-        {"ZoneDoor", {"Skeleton|Scene", "EliminationDoor", "New Animation"}, {}},
+        {"ZoneDoor", {"Closed", "Skeleton|Scene", "EliminationDoor", "New Animation"}, {}},
         {"Character", {"Idle", "Walk"}, {"walk", "idle"}},
         {"Zombie", {"Idle", "Walk", "Attack", "Die"}, {"isWalking", "isAttacking", "Die"}},
     };
@@ -231,17 +231,23 @@ TEST(AnimatorControllers, AZoneDoorSwingsOpenHoldsAndCloses) {
     auto* animator = leaf->AddComponent<Animator>();
     animator->setController(Assets::Load<AnimatorController>("ZoneDoor"));
     runtime.StartScene(std::move(scene));
-    animator->Play("EliminationDoor");
     auto yawAfter = [&](double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += 0.05) {
             runtime.Step(0.05);
         }
         return leaf->transform()->localEulerAngles().y;
     };
-    EXPECT_NEAR(yawAfter(1.5), 120.0f, 0.5f); // open, on top of how it was placed
-    EXPECT_NEAR(yawAfter(0.5), 120.0f, 0.5f); // holding
-    EXPECT_NEAR(yawAfter(1.5), 30.0f, 0.5f);  // shut again
-    EXPECT_EQ(animator->currentStateName(), "Skeleton|Scene");
+    // Each zone's verdict plays its own state; every one swings the leaf into the yard and
+    // holds it long enough for a person to walk from the stop point through the door.
+    for (const char* state : {"Skeleton|Scene", "EliminationDoor", "New Animation"}) {
+        SCOPED_TRACE(state);
+        EXPECT_NEAR(yawAfter(0.5), 30.0f, 0.5f) << "closed until played";
+        animator->Play(state);
+        EXPECT_NEAR(yawAfter(1.5), 300.0f, 0.5f); // open, on top of how it was placed
+        EXPECT_NEAR(yawAfter(3.0), 300.0f, 0.5f); // holding at 4.5 s
+        EXPECT_NEAR(yawAfter(1.6), 30.0f, 0.5f);  // shut again
+        EXPECT_EQ(animator->currentStateName(), "Closed");
+    }
 }
 
 TEST(AnimatorControllers, ControllerFaultsAreNamed) {

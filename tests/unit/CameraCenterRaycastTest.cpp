@@ -11,8 +11,10 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "player/FirstPersonMovement.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,35 @@ TEST_F(UseButton, InLevel8PlaysTheObjectsAnimationInstead) {
     EXPECT_EQ(animator->currentStateName(), "New Animation");
     EXPECT_TRUE(thermometer->activeSelf());
     EXPECT_FALSE(movement->PlayerDevices[2]->activeSelf());
+}
+
+TEST_F(UseButton, TheInteractKeyPressesTheButtonOnlyWhileItIsUp) {
+    auto* press = button->AddComponent<Button>();
+    int presses = 0;
+    press->onClick.AddListener(this, [&] { ++presses; });
+    auto interactKey = [&] {
+        InputEvent down{};
+        down.kind = InputEvent::Kind::KeyDown;
+        down.key = KeyCode::E;
+        runtime.Get<InputState>().QueueEvent(down);
+        Frame();
+        InputEvent up = down;
+        up.kind = InputEvent::Kind::KeyUp;
+        runtime.Get<InputState>().QueueEvent(up);
+        Frame();
+    };
+    interactKey();
+    EXPECT_EQ(presses, 1);
+
+    press->interactable = false;
+    interactKey();
+    EXPECT_EQ(presses, 1) << "a button that cannot be pressed by hand is not pressed by key";
+
+    press->interactable = true;
+    thermometer->transform()->setPosition({3, 0, 3}); // out of the centre of the view
+    interactKey();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(presses, 1);
 }
 
 } // namespace

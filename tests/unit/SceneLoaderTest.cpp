@@ -109,6 +109,38 @@ TEST_F(SceneLoading, PrefabInstancesResolveInsideThemselvesAndTakeOverrides) {
     EXPECT_EQ(Recorder::Journal().front(), "Character.Awake"); // awake at once
 }
 
+TEST_F(SceneLoading, APrefabReachesItsSceneThroughRootPaths) {
+    // The checkpoint prefab names the HUD's buttons that way; a relative path of the same
+    // text stays inside the instance and does not resolve.
+    auto scene = std::make_unique<Scene>("Test");
+    GameObject* hud = scene->CreateGameObject("Hud");
+    GameObject* button = scene->CreateGameObject("Button");
+    button->transform()->SetParent(hud->transform());
+    Scene* running = scene.get();
+    runtime.StartScene(std::move(scene));
+    auto reaching = std::make_shared<Prefab>(
+        json::parse(
+            R"({"name": "Room", "components": [{"type": "Recorder", "target": "/Hud/Button"}]})"),
+        "room.json");
+    GameObject* room = Instantiate(reaching, nullptr);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->GetComponent<Recorder>()->target.get(), button);
+
+    auto inside = std::make_shared<Prefab>(
+        json::parse(
+            R"({"name": "Room", "components": [{"type": "Recorder", "target": "Hud/Button"}]})"),
+        "inside.json");
+    EXPECT_EQ(Instantiate(inside, nullptr), nullptr);
+    EXPECT_TRUE(Debug::CaptureContains("reference 'Hud/Button' does not resolve"));
+    auto nowhere = std::make_shared<Prefab>(
+        json::parse(
+            R"({"name": "Room", "components": [{"type": "Recorder", "target": "/Nowhere"}]})"),
+        "nowhere.json");
+    EXPECT_EQ(Instantiate(nowhere, nullptr), nullptr);
+    EXPECT_TRUE(Debug::CaptureContains("reference '/Nowhere' does not resolve"));
+    EXPECT_EQ(running->objects().size(), 3u);
+}
+
 TEST_F(SceneLoading, FaultsAreRefusedWithTheirPlace) {
     struct Case {
         const char* scene;

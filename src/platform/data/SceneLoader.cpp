@@ -39,8 +39,9 @@ const std::set<std::string> kObjectKeys = {"name",       "id",       "tag",     
 const std::set<std::string> kOverrideKeys = {"tag",      "layer", "active",     "position",
                                              "rotation", "scale", "components", "name"};
 
-// Where the references of one piece of data resolve: a prefab's data sees only its own
-// instance (paths from the instance root, its own ids); scene data sees the whole scene.
+// Where the references of one piece of data resolve: a prefab's data sees its own instance
+// (paths from the instance root, its own ids) and, through paths that start with "/", the
+// scene it is placed in; scene data sees the whole scene.
 struct Scope {
     GameObject* root = nullptr;
     std::map<std::string, GameObject*> ids;
@@ -339,6 +340,11 @@ GameObject* Builder::ResolveObject(const Scope& scope, const std::string& refere
     if (!reference.empty() && reference[0] == '#') {
         auto it = scope.ids.find(reference.substr(1));
         found = it == scope.ids.end() ? nullptr : it->second;
+    } else if (!reference.empty() && reference[0] == '/') {
+        // A path from the scene's root: how a prefab names what the scene around it holds
+        // (the checkpoint's controls live in the level HUD). It resolves once the whole scene
+        // is built, or, for an instance made later, in the running scene.
+        found = scene_.FindByPath(std::string_view(reference).substr(1));
     } else if (scope.root != nullptr) {
         if (reference == ".") {
             found = scope.root;
