@@ -30,7 +30,7 @@ public:
     std::vector<glm::u8vec4> boneIndices;
     std::vector<glm::vec4> boneWeights;
     std::vector<glm::mat4> bindPoses;
-    // Weights for every vertex and at least one bind pose: the renderer can bend it.
+    // Weights for every vertex and 1 to kMaxBones bind poses: the renderer can bend it.
     bool hasSkin() const;
 
     // Call after changing the arrays so the renderer uploads them again; it also refreshes the
