@@ -219,6 +219,25 @@ TEST_F(MeshFiles, ASkinnedRendererTakesItsBonesFromSceneData) {
     EXPECT_EQ(renderer->rootBone.get(), scene->FindByPath("Person/Hip")->transform());
     EXPECT_TRUE(renderer->isSkinned());
 
+    // In a prefab the paths are the prefab's own, so each instance gets its own skeleton.
+    fs::create_directories(root / "prefabs");
+    std::ofstream(root / "prefabs" / "Leg.json") << R"({"name": "Leg", "children": [
+        {"name": "Hip", "children": [{"name": "Knee"}]},
+        {"name": "Skin", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Bar",
+          "bones": ["Hip", "Hip/Knee"], "rootBone": "Hip"}]}]})";
+    scene = SceneLoader::LoadJson(json::parse(R"({"name": "Legs", "objects": [
+        {"name": "Left", "prefab": "Leg"}, {"name": "Right", "prefab": "Leg"}]})"),
+                                  "legs.json", error);
+    ASSERT_TRUE(scene) << error;
+    for (const char* side : {"Left", "Right"}) {
+        SCOPED_TRACE(side);
+        const std::string at = side;
+        auto* leg = scene->FindByPath(at + "/Skin")->GetComponent<SkinnedMeshRenderer>();
+        ASSERT_EQ(leg->bones.size(), 2u);
+        EXPECT_EQ(leg->bones[1].get(), scene->FindByPath(at + "/Hip/Knee")->transform());
+        EXPECT_EQ(leg->rootBone.get(), scene->FindByPath(at + "/Hip")->transform());
+    }
+
     EXPECT_FALSE(SceneLoader::LoadJson(json::parse(R"({"name": "Skin", "objects": [
         {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "bones": ["Nowhere"]}]}
     ]})"),
