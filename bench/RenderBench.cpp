@@ -1,6 +1,7 @@
 // What a rendered frame costs on this machine's GL (Mesa's software rasteriser here): the
-// render check scene at 1280 x 720, and a thousand lit cubes at a small size, where the CPU
-// side (gathering, culling, uniforms, draw calls) dominates. Each frame is waited for.
+// render check scene at 1280 x 720, a thousand lit cubes at a small size, where the CPU side
+// (gathering, culling, uniforms, draw calls) dominates, and skinned bodies whose bones move
+// every frame. Each frame is waited for.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -14,12 +15,19 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/backend/GlRenderer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+std::uint64_t HeapAllocationCount();
 
 namespace {
 
@@ -117,5 +125,105 @@ void BM_RenderThousandCubes(benchmark::State& state) {
     Report(state, game);
 }
 BENCHMARK(BM_RenderThousandCubes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A chain of `bones` boxes stacked up y, box i on bone i, bound where the chain stands.
+std::shared_ptr<Mesh> ChainMesh(const std::vector<Transform*>& bones, const Transform& body) {
+    const Mesh cube = Mesh::Cube();
+    auto mesh = std::make_shared<Mesh>();
+    for (std::size_t bone = 0; bone < bones.size(); ++bone) {
+        const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+        for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+            mesh->vertices.push_back(cube.vertices[i] * glm::vec3(0.3f, 0.25f, 0.3f) +
+                                     glm::vec3(0, 0.25f * static_cast<float>(bone) + 0.125f, 0));
+            mesh->normals.push_back(cube.normals[i]);
+            mesh->uvs.push_back(cube.uvs[i]);
+            mesh->boneIndices.emplace_back(bone, 0, 0, 0);
+            mesh->boneWeights.emplace_back(1, 0, 0, 0);
+        }
+        for (std::uint32_t index : cube.indices) {
+            mesh->indices.push_back(base + index);
+        }
+        mesh->bindPoses.push_back(glm::inverse(bones[bone]->localToWorldMatrix()) *
+                                  body.localToWorldMatrix());
+    }
+    mesh->MarkModified();
+    return mesh;
+}
+
+// Ten bodies of 16 bones, every bone turned each frame, as walking characters are; with
+// skinned:0 the same bodies have no bones and draw rigidly, for comparison. Reports the heap
+// allocations of a steady frame (the runtime's step, not the read-back that waits for it).
+void BM_RenderTenBodies(benchmark::State& state) {
+    const bool skinned = state.range(0) != 0;
+    OffscreenGame game(320, 180);
+    if (!game.ready()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    constexpr int kBodies = 10;
+    constexpr int kBones = 16;
+    auto scene = std::make_unique<Scene>("Bodies");
+    GameObject* eye = scene->CreateGameObject("Camera");
+    eye->setTag("MainCamera");
+    eye->transform()->setPosition({0, 2, -10});
+    eye->AddComponent<Camera>();
+    scene->CreateGameObject("Sun")->AddComponent<Light>()->transform()->setEulerAngles(
+        {50, -30, 0});
+    const auto material = Assets::Load<Material>("door_metal");
+    std::vector<Transform*> allBones;
+    for (int b = 0; b < kBodies; ++b) {
+        GameObject* body = scene->CreateGameObject("Body");
+        body->transform()->setPosition({static_cast<float>(b) - 4.5f, 0, 0});
+        std::vector<Transform*> bones;
+        Transform* parent = body->transform();
+        for (int i = 0; i < kBones; ++i) {
+            Transform* bone = scene->CreateGameObject("Bone", parent)->transform();
+            bone->setLocalPosition({0, i == 0 ? 0.0f : 0.25f, 0});
+            bones.push_back(bone);
+            parent = bone;
+        }
+        auto* renderer = body->AddComponent<SkinnedMeshRenderer>();
+        renderer->setMesh(ChainMesh(bones, *body->transform()));
+        renderer->setSharedMaterial(material);
+        for (Transform* bone : bones) {
+            if (skinned) {
+                renderer->bones.emplace_back(bone);
+            }
+        }
+        allBones.insert(allBones.end(), bones.begin(), bones.end());
+    }
+    game.runtime().StartScene(std::move(scene));
+    float time = 0.0f;
+    auto bend = [&] {
+        time += 1.0f / 60.0f;
+        for (Transform* bone : allBones) {
+            bone->setLocalRotation(
+                glm::angleAxis(0.1f * std::sin(3.0f * time), glm::vec3(0, 0, 1)));
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        bend();
+        game.Frame();
+    }
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        bend();
+        const std::uint64_t before = HeapAllocationCount();
+        game.runtime().Step(1.0 / 60);
+        allocations += HeapAllocationCount() - before;
+        benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+    Report(state, game);
+}
+BENCHMARK(BM_RenderTenBodies)
+    ->ArgName("skinned")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
-// Frames drawn offscreen and read back: the clothing hole, screen orientation and the screen
-// lists. Each case leaves its picture in test-output/ next to the executables.
+// Frames drawn offscreen and read back: the clothing hole, a bending skinned mesh, screen
+// orientation and the screen lists. Each case leaves its picture in test-output/ next to the
+// executables.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -9,7 +10,9 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/backend/GlRenderer.h"
 
@@ -147,6 +150,88 @@ TEST_F(OffscreenFrame, TheClothHoleShowsTheSkinBeneathWithASoftRim) {
     EXPECT_LT(t, 0.75f);
     EXPECT_LT(glm::length(rim - (whole + t * span)), 0.08f) << "a blend, not a third colour";
     EXPECT_EQ(cloth->HasProperty("_HitWorldRadius"), false);
+}
+
+// A bar of two boxes, each on a bone of its own, in front of a wall with the sun behind the
+// camera's left shoulder: bending the upper bone must move the upper box in the opaque pass,
+// in the shadow it throws and through the cloth shader's hole.
+TEST_F(OffscreenFrame, ASkinnedBarBendsInEveryPass) {
+    const Mesh cube = Mesh::Cube();
+    auto mesh = std::make_shared<Mesh>();
+    for (std::uint8_t bone = 0; bone < 2; ++bone) {
+        const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+        const glm::vec3 offset(0, bone == 0 ? -0.5f : 0.5f, 0);
+        for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+            mesh->vertices.push_back(cube.vertices[i] * glm::vec3(0.2f, 1, 0.2f) + offset);
+            mesh->normals.push_back(cube.normals[i]);
+            mesh->uvs.push_back(cube.uvs[i]);
+            mesh->boneIndices.emplace_back(bone, 0, 0, 0);
+            mesh->boneWeights.emplace_back(1, 0, 0, 0);
+        }
+        for (std::uint32_t index : cube.indices) {
+            mesh->indices.push_back(base + index);
+        }
+    }
+    GameObject* bar = scene->CreateGameObject("Bar");
+    Transform* lower = scene->CreateGameObject("Lower")->transform();
+    lower->setPosition({0, -1, 0});
+    Transform* upper = scene->CreateGameObject("Upper", lower)->transform();
+    upper->setLocalPosition({0, 1, 0});
+    for (const Transform* bone : {lower, upper}) {
+        mesh->bindPoses.push_back(glm::inverse(bone->localToWorldMatrix()) *
+                                  bar->transform()->localToWorldMatrix());
+    }
+    mesh->MarkModified();
+    auto* skinned = bar->AddComponent<SkinnedMeshRenderer>();
+    skinned->setMesh(mesh);
+    skinned->bones = {Ref<Transform>(lower), Ref<Transform>(upper)};
+    // With bones, the renderer's own place no longer matters.
+    bar->transform()->setPosition({3, 3, 3});
+    const auto red =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.9f, 0.1f, 0.1f, 1));
+    const auto redCloth =
+        std::make_shared<Material>(ShaderKind::Cloth, glm::vec4(0.9f, 0.1f, 0.1f, 1));
+    AddShape("Quad", {0, 0, 1}, 8.0f,
+             std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.1f, 0.2f, 0.9f, 1)));
+    GameObject* sun = scene->CreateGameObject("Sun");
+    sun->transform()->setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    sun->AddComponent<Light>()->shadowStrength = 1.0f;
+    runtime.StartScene(std::move(scene));
+
+    auto at = [&](const FrameImage& image, glm::vec3 world) {
+        const glm::vec3 p = camera->WorldToScreenPoint(world);
+        return Pixel(image, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto isBar = [](glm::vec3 c) { return c.r > c.b + 0.1f; };
+    // Where the upper box stands straight, and where it lies once bent 90 degrees to the left.
+    const glm::vec3 straightHalf(0, 0.6f, 0), bentHalf(-0.6f, 0, 0);
+    // The sun travels along +x and +z; the bent half's shadow falls on the wall one to the
+    // right, where neither half's shadow lies while the bar is straight.
+    const glm::vec3 wallInBentShadow(0.5f, 0, 1);
+
+    skinned->setSharedMaterial(red);
+    const FrameImage straight = Draw("skinned_straight");
+    EXPECT_TRUE(isBar(at(straight, straightHalf)));
+    EXPECT_FALSE(isBar(at(straight, bentHalf)));
+
+    upper->setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    const FrameImage bent = Draw("skinned_bent");
+    EXPECT_TRUE(isBar(at(bent, bentHalf)));
+    EXPECT_FALSE(isBar(at(bent, straightHalf)));
+    EXPECT_TRUE(isBar(at(bent, {0, -0.6f, 0}))) << "the lower half stays";
+    EXPECT_LT(at(bent, wallInBentShadow).b, at(straight, wallInBentShadow).b * 0.7f)
+        << "the bent half's shadow";
+
+    // A hole through the bent half, found by the skinned world position.
+    skinned->setSharedMaterial(redCloth);
+    MaterialPropertyBlock block;
+    block.SetVector("_HitWorldPos", glm::vec4(bentHalf, 0));
+    block.SetFloat("_HitWorldRadius", 0.2f);
+    block.SetFloat("_HoleSoftness", 0.0f);
+    skinned->SetPropertyBlock(block);
+    const FrameImage torn = Draw("skinned_cloth_hole");
+    EXPECT_FALSE(isBar(at(torn, bentHalf))) << "the wall through the hole";
+    EXPECT_TRUE(isBar(at(torn, {-0.9f, 0, 0})));
 }
 
 TEST_F(OffscreenFrame, TheScreenShowsRightAsRightAndUpAsUp) {

@@ -1,8 +1,16 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/JsonFile.h"
+
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -207,13 +215,235 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(const std::string& name) {
 }
 
 namespace {
+
+using nlohmann::json;
+
+// The numbers of array `key` as floats, `per` of them to an element; false with a message when
+// the value is no array, its length is no multiple of `per`, or a number is not finite as a
+// float (1e39 is a fine double but overflows one).
+bool ReadFloats(const json& value, const std::string& key, std::size_t per, std::vector<float>& out,
+                std::string& error) {
+    if (!value.is_array()) {
+        error = "'" + key + "' must be a list of numbers";
+        return false;
+    }
+    if (value.size() % per != 0) {
+        error = "'" + key + "' has " + std::to_string(value.size()) +
+                " numbers, not a multiple of " + std::to_string(per);
+        return false;
+    }
+    out.clear();
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const json& item = value[i];
+        const double number = item.is_number() ? item.get<double>() : NAN;
+        if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) {
+            error = "'" + key + "'[" + std::to_string(i) + "] is not a finite number";
+            return false;
+        }
+        out.push_back(static_cast<float>(number));
+    }
+    return true;
+}
+
+// Whole numbers below `limit`, for indices into another array.
+bool ReadIndices(const json& value, const std::string& key, std::size_t per, std::uint64_t limit,
+                 const std::string& limitName, std::vector<std::uint32_t>& out,
+                 std::string& error) {
+    if (!value.is_array()) {
+        error = "'" + key + "' must be a list of whole numbers";
+        return false;
+    }
+    if (value.size() % per != 0) {
+        error = "'" + key + "' has " + std::to_string(value.size()) +
+                " numbers, not a multiple of " + std::to_string(per);
+        return false;
+    }
+    out.clear();
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const json& item = value[i];
+        const std::string where = "'" + key + "'[" + std::to_string(i) + "]";
+        if (!item.is_number_unsigned()) {
+            error = where + " is not a whole number of 0 or more";
+            return false;
+        }
+        const auto index = item.get<std::uint64_t>();
+        if (index >= limit) {
+            error = where + " = " + std::to_string(index) + " is not below the " + limitName +
+                    " (" + std::to_string(limit) + ")";
+            return false;
+        }
+        out.push_back(static_cast<std::uint32_t>(index));
+    }
+    return true;
+}
+
+std::string GeneratedMeshesDir() {
+#ifdef CHECKPOINT_GENERATED_MESHES_DIR
+    return CHECKPOINT_GENERATED_MESHES_DIR;
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+bool Mesh::hasSkin() const {
+    return !bindPoses.empty() && bindPoses.size() <= kMaxBones && !boneWeights.empty() &&
+           boneWeights.size() == vertices.size() && boneIndices.size() == vertices.size();
+}
+
+std::shared_ptr<Mesh> Mesh::FromJson(const json& data, std::string& error) {
+    if (!data.is_object()) {
+        error = "a mesh must be an object of arrays";
+        return nullptr;
+    }
+    static const std::array<const char*, 7> kKeys = {
+        "vertices", "normals", "uvs", "indices", "boneIndices", "boneWeights", "bindPoses"};
+    for (const auto& [key, value] : data.items()) {
+        if (std::find_if(kKeys.begin(), kKeys.end(), [&](const char* k) { return key == k; }) ==
+            kKeys.end()) {
+            error = "unknown key '" + key + "'";
+            return nullptr;
+        }
+    }
+    for (const char* key : {"vertices", "normals", "indices"}) {
+        if (!data.contains(key)) {
+            error = std::string("missing '") + key + "'";
+            return nullptr;
+        }
+    }
+    if (data.contains("boneIndices") != data.contains("boneWeights")) {
+        error = "'boneIndices' and 'boneWeights' come together";
+        return nullptr;
+    }
+
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<float> floats;
+    if (!ReadFloats(data["vertices"], "vertices", 3, floats, error)) {
+        return nullptr;
+    }
+    const std::size_t vertexCount = floats.size() / 3;
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        mesh->vertices.emplace_back(floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]);
+    }
+    if (!ReadFloats(data["normals"], "normals", 3, floats, error)) {
+        return nullptr;
+    }
+    if (floats.size() != vertexCount * 3) {
+        error = "'normals' has " + std::to_string(floats.size() / 3) + " normals for " +
+                std::to_string(vertexCount) + " vertices";
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        mesh->normals.emplace_back(floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]);
+    }
+    if (data.contains("uvs")) {
+        if (!ReadFloats(data["uvs"], "uvs", 2, floats, error)) {
+            return nullptr;
+        }
+        if (floats.size() != vertexCount * 2) {
+            error = "'uvs' has " + std::to_string(floats.size() / 2) + " pairs for " +
+                    std::to_string(vertexCount) + " vertices";
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            mesh->uvs.emplace_back(floats[2 * i], floats[2 * i + 1]);
+        }
+    }
+    if (!ReadIndices(data["indices"], "indices", 3, vertexCount, "vertex count", mesh->indices,
+                     error)) {
+        return nullptr;
+    }
+
+    if (data.contains("bindPoses")) {
+        const json& poses = data["bindPoses"];
+        if (!poses.is_array()) {
+            error = "'bindPoses' must be a list of matrices";
+            return nullptr;
+        }
+        if (poses.size() > kMaxBones) {
+            error = "'bindPoses' has " + std::to_string(poses.size()) + " bones, more than " +
+                    std::to_string(kMaxBones);
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            const std::string key = "bindPoses[" + std::to_string(i) + "]";
+            if (!ReadFloats(poses[i], key, 16, floats, error)) {
+                return nullptr;
+            }
+            if (floats.size() != 16) {
+                error = "'" + key + "' has " + std::to_string(floats.size()) + " numbers, not 16";
+                return nullptr;
+            }
+            mesh->bindPoses.push_back(glm::make_mat4(floats.data()));
+        }
+    }
+    if (data.contains("boneIndices")) {
+        std::vector<std::uint32_t> bones;
+        if (!ReadIndices(data["boneIndices"], "boneIndices", 4, mesh->bindPoses.size(),
+                         "bind pose count", bones, error)) {
+            return nullptr;
+        }
+        if (bones.size() != vertexCount * 4) {
+            error = "'boneIndices' has " + std::to_string(bones.size() / 4) + " groups of 4 for " +
+                    std::to_string(vertexCount) + " vertices";
+            return nullptr;
+        }
+        if (!ReadFloats(data["boneWeights"], "boneWeights", 4, floats, error)) {
+            return nullptr;
+        }
+        if (floats.size() != vertexCount * 4) {
+            error = "'boneWeights' has " + std::to_string(floats.size() / 4) + " groups of 4 for " +
+                    std::to_string(vertexCount) + " vertices";
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            mesh->boneIndices.emplace_back(bones[4 * i], bones[4 * i + 1], bones[4 * i + 2],
+                                           bones[4 * i + 3]);
+            mesh->boneWeights.emplace_back(floats[4 * i], floats[4 * i + 1], floats[4 * i + 2],
+                                           floats[4 * i + 3]);
+        }
+    }
+    mesh->MarkModified();
+    return mesh;
+}
+
+std::string Mesh::FindFile(const std::string& name) {
+    for (const std::string& folder : {Assets::Root() + "/meshes", GeneratedMeshesDir()}) {
+        if (folder.empty()) {
+            continue;
+        }
+        std::string path = folder + "/" + name + ".json";
+        if (std::filesystem::is_regular_file(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+namespace {
 const bool kMeshLoaderRegistered = [] {
     Assets::RegisterLoader(
         Mesh::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            auto mesh = Mesh::CreatePrimitive(name);
-            if (!mesh) {
+            if (auto primitive = Mesh::CreatePrimitive(name)) {
+                return primitive;
+            }
+            const std::string path = Mesh::FindFile(name);
+            if (path.empty()) {
                 error = "no mesh called '" + name +
-                        "' (built-in: Cube, Sphere, Capsule, Cylinder, Plane, Quad)";
+                        "' (built-in: Cube, Sphere, Capsule, Cylinder, Plane, Quad; files: "
+                        "meshes/<name>.json in the assets or the generated meshes)";
+                return nullptr;
+            }
+            json data;
+            if (!ReadJsonFile(path, data, error)) {
+                return nullptr;
+            }
+            auto mesh = Mesh::FromJson(data, error);
+            if (!mesh) {
+                error = path + ": " + error;
             }
             return mesh;
         });

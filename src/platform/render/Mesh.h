@@ -4,6 +4,8 @@
 #include "platform/core/Asset.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/type_precision.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,17 @@ public:
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
     std::vector<std::uint32_t> indices;
+
+    // Skinning, all empty for a rigid mesh. Each vertex follows up to four bones: boneIndices
+    // name them (into bindPoses) and boneWeights say how much each pulls. bindPoses[i] takes a
+    // point from this mesh's space into bone i's space as it stood when the mesh was bound:
+    // inverse(bone's world matrix) * (renderer's world matrix), both at bind time.
+    static constexpr std::size_t kMaxBones = 32;
+    std::vector<glm::u8vec4> boneIndices;
+    std::vector<glm::vec4> boneWeights;
+    std::vector<glm::mat4> bindPoses;
+    // Weights for every vertex and 1 to kMaxBones bind poses: the renderer can bend it.
+    bool hasSkin() const;
 
     // Call after changing the arrays so the renderer uploads them again; it also refreshes the
     // bounds.
@@ -39,6 +52,15 @@ public:
     static Mesh Quad();
     // Nullptr for a name that is none of Cube, Sphere, Capsule, Cylinder, Plane, Quad.
     static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
+
+    // A mesh from file data: flat arrays "vertices" and "normals" (3 numbers a vertex),
+    // "indices" (3 a triangle), optional "uvs" (2 a vertex), and for a skinned mesh
+    // "boneIndices" with "boneWeights" (4 a vertex) and "bindPoses" (16 numbers each, column
+    // by column). Nullptr and a message naming the key on any fault.
+    static std::shared_ptr<Mesh> FromJson(const nlohmann::json& data, std::string& error);
+    // The file a non-primitive mesh is read from: assets/meshes/<name>.json, else the one the
+    // build generated; empty when there is neither.
+    static std::string FindFile(const std::string& name);
 
 private:
     std::uint32_t version_ = 0;

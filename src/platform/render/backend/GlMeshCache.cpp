@@ -11,6 +11,11 @@ struct PackedVertex {
     glm::vec3 normal;
     glm::vec2 uv;
 };
+// Kept apart from the rest so that rigid meshes carry no bone data.
+struct SkinVertex {
+    glm::u8vec4 bones;
+    glm::vec4 weights;
+};
 } // namespace
 
 GlMeshCache::~GlMeshCache() {
@@ -74,6 +79,30 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    gpu.skinned = mesh.hasSkin();
+    if (gpu.skinned) {
+        std::vector<SkinVertex> skin(mesh.vertices.size());
+        for (std::size_t i = 0; i < skin.size(); ++i) {
+            skin[i] = {mesh.boneIndices[i], mesh.boneWeights[i]};
+        }
+        if (gpu.skinBuffer == 0) {
+            glGenBuffers(1, &gpu.skinBuffer);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.skinBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)),
+                     skin.data(), GL_STATIC_DRAW);
+        constexpr auto skinStride = static_cast<GLsizei>(sizeof(SkinVertex));
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, skinStride,
+                               reinterpret_cast<void*>(offsetof(SkinVertex, bones)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    } else {
+        // A mesh that lost its skin on an edit uploads into the same vertex array.
+        glDisableVertexAttribArray(3);
+        glDisableVertexAttribArray(4);
+    }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
 }
@@ -83,6 +112,9 @@ void GlMeshCache::Free(GlMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.vertexArray);
         glDeleteBuffers(1, &gpu.vertexBuffer);
         glDeleteBuffers(1, &gpu.indexBuffer);
+    }
+    if (gpu.skinBuffer != 0) {
+        glDeleteBuffers(1, &gpu.skinBuffer);
     }
     gpu = GlMesh{};
 }

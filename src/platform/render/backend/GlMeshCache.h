@@ -14,7 +14,9 @@ struct GlMesh {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    GLuint skinBuffer = 0; // bone indices and weights, for meshes that have them
     GLsizei indexCount = 0;
+    bool skinned = false;
 };
 
 class GlMeshCache {

@@ -31,6 +31,10 @@ public:
     void Set(GLint location, const glm::mat4& m) const {
         glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
     }
+    // An array of matrices from its first element's location.
+    void Set(GLint location, const glm::mat4* m, int count) const {
+        glUniformMatrix4fv(location, count, GL_FALSE, &m[0][0][0]);
+    }
 
 private:
     GLuint id_ = 0;

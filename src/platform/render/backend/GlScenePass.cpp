@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/backend/GlShaderSources.h"
 #include "platform/render/backend/GlShadowMap.h"
 
@@ -47,6 +48,28 @@ void WorldBounds(const Mesh& mesh, const glm::mat4& model, glm::vec3& centre, fl
     radius = localRadius * scale;
 }
 
+// A sphere around every point a skinned mesh can reach: each bone matrix carries the mesh's own
+// bounding sphere somewhere, and a vertex lands on a weighted average of those places, so it
+// lies inside any sphere that holds them all.
+void SkinnedWorldBounds(const Mesh& mesh, const std::vector<glm::mat4>& bones, glm::vec3& centre,
+                        float& radius) {
+    glm::vec3 sum(0.0f);
+    for (const glm::mat4& bone : bones) {
+        glm::vec3 c;
+        float r = 0.0f;
+        WorldBounds(mesh, bone, c, r);
+        sum += c;
+    }
+    centre = sum / static_cast<float>(bones.size());
+    radius = 0.0f;
+    for (const glm::mat4& bone : bones) {
+        glm::vec3 c;
+        float r = 0.0f;
+        WorldBounds(mesh, bone, c, r);
+        radius = std::max(radius, glm::length(c - centre) + r);
+    }
+}
+
 bool InMask(const Renderer& renderer, std::uint32_t mask) {
     const int layer = renderer.gameObject()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
@@ -58,36 +81,47 @@ GlScenePass::GlScenePass(GlMeshCache& meshes, GlTextureCache& textures)
     : meshes_(meshes), textures_(textures),
       defaultMaterial_(
           std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f))) {
+    BuildSet(rigid_, "");
+    BuildSet(skinned_, "#define SKINNED\n");
+    BuildShadow(shadowRigid_, "");
+    BuildShadow(shadowSkinned_, "#define SKINNED\n");
+    opaque_.reserve(1024);
+    blended_.reserve(256);
+    casters_.reserve(1024);
+}
+
+void GlScenePass::BuildSet(ProgramSet& out, const std::string& defines) {
     const std::vector<std::pair<const char*, glm::vec4>> litFloats = {
         {"_Glossiness", glm::vec4(0.2f)}};
     const std::vector<std::pair<const char*, glm::vec4>> litVectors = {
         {"_EmissionColor", glm::vec4(0.0f)}};
-    Build(lit_, "#define LIT\n", litFloats, litVectors);
+    Build(out.lit, defines + "#define LIT\n", litFloats, litVectors);
     std::vector<std::pair<const char*, glm::vec4>> clothFloats = litFloats;
     clothFloats.push_back({"_HitWorldRadius", glm::vec4(0.0f)});
     clothFloats.push_back({"_HoleSoftness", glm::vec4(0.03f)});
     std::vector<std::pair<const char*, glm::vec4>> clothVectors = litVectors;
     clothVectors.push_back({"_HitWorldPos", glm::vec4(0.0f)});
-    Build(cloth_, "#define LIT\n#define CLOTH\n", clothFloats, clothVectors);
-    Build(unlit_, "", {}, {});
-    std::string shadowError;
-    shadowProgram_ = std::make_unique<GlProgram>(GlShaderSources::ShadowVertex(),
-                                                 GlShaderSources::ShadowFragment(), shadowError);
-    if (!shadowError.empty() && error_.empty()) {
-        error_ = "shadow program: " + shadowError;
+    Build(out.cloth, defines + "#define LIT\n#define CLOTH\n", clothFloats, clothVectors);
+    Build(out.unlit, defines, {}, {});
+}
+
+void GlScenePass::BuildShadow(ShadowProgram& out, const std::string& defines) {
+    std::string error;
+    out.program = std::make_unique<GlProgram>(GlShaderSources::ShadowVertex(defines),
+                                              GlShaderSources::ShadowFragment(), error);
+    if (!error.empty() && error_.empty()) {
+        error_ = "shadow program (" + defines + "): " + error;
     }
-    shadowModel_ = shadowProgram_->Location("uModel");
-    shadowViewProjection_ = shadowProgram_->Location("uLightViewProjection");
-    opaque_.reserve(1024);
-    blended_.reserve(256);
-    casters_.reserve(1024);
+    out.model = out.program->Location("uModel");
+    out.viewProjection = out.program->Location("uLightViewProjection");
+    out.bones = out.program->Location("uBones[0]");
 }
 
 void GlScenePass::Build(MeshProgram& out, const std::string& defines,
                         const std::vector<std::pair<const char*, glm::vec4>>& floats,
                         const std::vector<std::pair<const char*, glm::vec4>>& vectors) {
     std::string error;
-    out.program = std::make_unique<GlProgram>(GlShaderSources::MeshVertex(),
+    out.program = std::make_unique<GlProgram>(GlShaderSources::MeshVertex(defines),
                                               GlShaderSources::MeshFragment(defines), error);
     if (!error.empty() && error_.empty()) {
         error_ = "mesh program (" + defines + "): " + error;
@@ -107,6 +141,7 @@ void GlScenePass::Build(MeshProgram& out, const std::string& defines,
     out.shadowMap = p.Location("uShadowMap");
     out.shadowStrength = p.Location("uShadowStrength");
     out.shadowTexel = p.Location("uShadowTexel");
+    out.bones = p.Location("uBones[0]");
     for (const auto& [name, fallback] : floats) {
         out.uniforms.push_back({name, p.Location(name), fallback, true});
     }
@@ -115,17 +150,18 @@ void GlScenePass::Build(MeshProgram& out, const std::string& defines,
     }
 }
 
-GlScenePass::MeshProgram& GlScenePass::ProgramFor(const Material& material) {
+GlScenePass::MeshProgram& GlScenePass::ProgramFor(const Material& material, bool skinned) {
+    ProgramSet& set = skinned ? skinned_ : rigid_;
     switch (material.shader()) {
     case ShaderKind::Standard:
-        return lit_;
+        return set.lit;
     case ShaderKind::Cloth:
-        return cloth_;
+        return set.cloth;
     case ShaderKind::Unlit:
     case ShaderKind::Particles:
         break;
     }
-    return unlit_;
+    return set.unlit;
 }
 
 void GlScenePass::Collect(const GlView& view) {
@@ -134,7 +170,7 @@ void GlScenePass::Collect(const GlView& view) {
     casters_.clear();
     culled = 0;
     const auto planes = FrustumPlanes(view.viewProjection);
-    for (const Renderer* renderer : Renderer::Enabled()) {
+    for (Renderer* renderer : Renderer::Enabled()) {
         if (!InMask(*renderer, view.cullingMask)) {
             continue;
         }
@@ -144,12 +180,25 @@ void GlScenePass::Collect(const GlView& view) {
         }
         const Material* material =
             renderer->sharedMaterial() ? renderer->sharedMaterial().get() : defaultMaterial_.get();
-        const glm::mat4 model = renderer->transform()->localToWorldMatrix();
+        glm::mat4 model(1.0f);
         glm::vec3 centre;
         float radius = 0.0f;
-        WorldBounds(*renderer->mesh(), model, centre, radius);
-        const DrawItem item{renderer, material, gpu, model,
-                            glm::dot(centre - view.position, view.forward)};
+        const std::vector<glm::mat4>* bones = nullptr;
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer);
+        if (skinned != nullptr && gpu->skinned && skinned->isSkinned()) {
+            bones = &skinned->UpdateBoneMatrices();
+            SkinnedWorldBounds(*renderer->mesh(), *bones, centre, radius);
+        } else {
+            model = renderer->transform()->localToWorldMatrix();
+            WorldBounds(*renderer->mesh(), model, centre, radius);
+        }
+        const DrawItem item{renderer,
+                            material,
+                            gpu,
+                            model,
+                            glm::dot(centre - view.position, view.forward),
+                            bones != nullptr ? bones->data() : nullptr,
+                            bones != nullptr ? static_cast<int>(bones->size()) : 0};
         // Cloth is nearly opaque; only the rim of a hole blends, so it casts shadows too.
         const bool blended = material->isBlended();
         if (renderer->castShadows() && (!blended || material->shader() == ShaderKind::Cloth)) {
@@ -166,8 +215,10 @@ void GlScenePass::Collect(const GlView& view) {
 }
 
 void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
-    shadowProgram_->Use();
-    shadowProgram_->Set(shadowViewProjection_, lightViewProjection);
+    for (ShadowProgram* shadow : {&shadowSkinned_, &shadowRigid_}) {
+        shadow->program->Use();
+        shadow->program->Set(shadow->viewProjection, lightViewProjection);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -176,8 +227,18 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    const ShadowProgram* current = &shadowRigid_; // the last one used above
     for (const DrawItem& item : casters_) {
-        shadowProgram_->Set(shadowModel_, item.model);
+        const ShadowProgram* wanted = item.bones != nullptr ? &shadowSkinned_ : &shadowRigid_;
+        if (wanted != current) {
+            wanted->program->Use();
+            current = wanted;
+        }
+        if (item.bones != nullptr) {
+            current->program->Set(current->bones, item.bones, item.boneCount);
+        } else {
+            current->program->Set(current->model, item.model);
+        }
         glBindVertexArray(item.mesh->vertexArray);
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
@@ -231,15 +292,21 @@ void GlScenePass::Draw(const std::vector<DrawItem>& items, const GlView& view,
     glCullFace(GL_BACK);
     current_ = nullptr;
     for (const DrawItem& item : items) {
-        MeshProgram& program = ProgramFor(*item.material);
+        MeshProgram& program = ProgramFor(*item.material, item.bones != nullptr);
         if (current_ != &program) {
             BeginProgram(program, view, light, shadows);
         }
         const GlProgram& p = *program.program;
-        p.Set(program.model, item.model);
-        const glm::mat3 linear(item.model);
-        p.Set(program.normalMatrix, glm::transpose(glm::inverse(linear)));
         // Our triangles turn clockwise seen from outside; a mirroring scale turns them around.
+        // Skeletons are not mirrored, so a skinned mesh keeps its winding.
+        glm::mat3 linear(1.0f);
+        if (item.bones != nullptr) {
+            p.Set(program.bones, item.bones, item.boneCount);
+        } else {
+            linear = glm::mat3(item.model);
+            p.Set(program.model, item.model);
+            p.Set(program.normalMatrix, glm::transpose(glm::inverse(linear)));
+        }
         glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
         // Glass and other see-through surfaces must not hide what lies behind them.
         glDepthMask(item.material->isBlended() && item.material->shader() != ShaderKind::Cloth

@@ -65,7 +65,16 @@ private:
         GLint model, normalMatrix, viewProjection, shadowMatrix, color, mainTexture;
         GLint lightDirection, lightColor, ambientSky, ambientGround, cameraPosition;
         GLint shadowMap, shadowStrength, shadowTexel;
+        GLint bones; // skinned variants only
         std::vector<MaterialUniform> uniforms;
+    };
+    // The lit, cloth and unlit programs, rigid or skinned.
+    struct ProgramSet {
+        MeshProgram lit, cloth, unlit;
+    };
+    struct ShadowProgram {
+        std::unique_ptr<GlProgram> program;
+        GLint model = -1, viewProjection = -1, bones = -1;
     };
     struct DrawItem {
         const Renderer* renderer;
@@ -73,12 +82,18 @@ private:
         const GlMesh* mesh;
         glm::mat4 model;
         float depth; // along the view, for sorting blended surfaces
+        // A skinned renderer's bone palette (mesh space to world), else nullptr; it stays put
+        // until the next Collect.
+        const glm::mat4* bones;
+        int boneCount;
     };
 
     void Build(MeshProgram& out, const std::string& defines,
                const std::vector<std::pair<const char*, glm::vec4>>& floats,
                const std::vector<std::pair<const char*, glm::vec4>>& vectors);
-    MeshProgram& ProgramFor(const Material& material);
+    void BuildSet(ProgramSet& out, const std::string& defines);
+    void BuildShadow(ShadowProgram& out, const std::string& defines);
+    MeshProgram& ProgramFor(const Material& material, bool skinned);
     void BeginProgram(MeshProgram& program, const GlView& view, const GlLighting& light,
                       const GlShadowMap* shadows);
     void Draw(const std::vector<DrawItem>& items, const GlView& view, const GlLighting& light,
@@ -89,9 +104,8 @@ private:
     GlMeshCache& meshes_;
     GlTextureCache& textures_;
     std::string error_;
-    MeshProgram lit_, cloth_, unlit_;
-    std::unique_ptr<GlProgram> shadowProgram_;
-    GLint shadowModel_ = -1, shadowViewProjection_ = -1;
+    ProgramSet rigid_, skinned_;
+    ShadowProgram shadowRigid_, shadowSkinned_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<DrawItem> opaque_, blended_, casters_;
     const MeshProgram* current_ = nullptr;

@@ -1,11 +1,40 @@
 #include "platform/render/backend/GlShaderSources.h"
 
+#include "platform/render/Mesh.h"
+
 namespace {
 constexpr const char* kVersion = "#version 330 core\n";
 } // namespace
 
-std::string GlShaderSources::MeshVertex() {
-    return std::string(kVersion) + R"(
+namespace {
+// Skinned variants (SKINNED defined) take each vertex through up to four bone matrices that go
+// straight from mesh space to world space, so uModel and uNormalMatrix go unused there. The
+// weights are normalised here: a file whose weights do not add up to 1 must not shrink the
+// body toward the origin. A vertex with no weight at all follows its first bone.
+constexpr const char* kSkinning = R"(
+#ifdef SKINNED
+layout(location = 3) in uvec4 aBones;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uBones[MAX_BONES];
+mat4 SkinMatrix() {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    if (total <= 0.0) {
+        return uBones[aBones.x];
+    }
+    return (aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
+            aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w]) / total;
+}
+#endif
+)";
+
+std::string Header(const std::string& defines) {
+    return std::string(kVersion) + "#define MAX_BONES " + std::to_string(Mesh::kMaxBones) + "\n" +
+           defines + kSkinning;
+}
+} // namespace
+
+std::string GlShaderSources::MeshVertex(const std::string& defines) {
+    return Header(defines) + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -18,9 +47,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
 void main() {
+#ifdef SKINNED
+    mat4 skin = SkinMatrix();
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vNormal = transpose(inverse(mat3(skin))) * aNormal;
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#endif
+    vWorldPosition = world.xyz;
     vUv = aUv;
     vShadowPosition = uShadowMatrix * world;
     gl_Position = uViewProjection * world;
@@ -129,13 +164,17 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::ShadowVertex() {
-    return std::string(kVersion) + R"(
+std::string GlShaderSources::ShadowVertex(const std::string& defines) {
+    return Header(defines) + R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 void main() {
+#ifdef SKINNED
+    gl_Position = uLightViewProjection * SkinMatrix() * vec4(aPosition, 1.0);
+#else
     gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+#endif
 }
 )";
 }
