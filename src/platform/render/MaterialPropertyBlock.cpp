@@ -1,18 +1,32 @@
 #include "platform/render/MaterialPropertyBlock.h"
 
+#include "platform/render/Shader.h"
+
 float MaterialPropertyBlock::GetFloat(std::string_view name) const {
-    const glm::vec4* value = Find(name);
+    return GetFloat(Shader::PropertyToID(name));
+}
+
+float MaterialPropertyBlock::GetFloat(int id) const {
+    const glm::vec4* value = Find(id);
     return value != nullptr ? value->x : 0.0f;
 }
 
 glm::vec4 MaterialPropertyBlock::GetVector(std::string_view name) const {
-    const glm::vec4* value = Find(name);
+    return GetVector(Shader::PropertyToID(name));
+}
+
+glm::vec4 MaterialPropertyBlock::GetVector(int id) const {
+    const glm::vec4* value = Find(id);
     return value != nullptr ? *value : glm::vec4(0.0f);
 }
 
 const glm::vec4* MaterialPropertyBlock::Find(std::string_view name) const {
+    return Find(Shader::PropertyToID(name));
+}
+
+const glm::vec4* MaterialPropertyBlock::Find(int id) const {
     for (const Entry& entry : entries_) {
-        if (entry.name == name) {
+        if (entry.id == id) {
             return &entry.value;
         }
     }
@@ -20,11 +34,15 @@ const glm::vec4* MaterialPropertyBlock::Find(std::string_view name) const {
 }
 
 void MaterialPropertyBlock::Set(std::string_view name, glm::vec4 value) {
+    Set(Shader::PropertyToID(name), value);
+}
+
+void MaterialPropertyBlock::Set(int id, glm::vec4 value) {
     for (Entry& entry : entries_) {
-        if (entry.name == name) {
+        if (entry.id == id) {
             entry.value = value;
             return;
         }
     }
-    entries_.push_back({std::string(name), value});
+    entries_.push_back({id, value});
 }

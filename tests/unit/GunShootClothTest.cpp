@@ -1,0 +1,413 @@
+// The scanner's beam on a small scene built in code: the circle on clothing and its filter, the
+// marks it finds once, the read-outs and their colours, the alerts and hints of the first two
+// levels, the first level's scan meter and the thermometer level's temperature label.
+#include "Scripts/GunShootCloth.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/CharacterAI.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/QueueManager.h"
+#include "Scripts/Tutorial.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+const glm::vec4 kGreen{0, 1, 0, 1};
+const glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
+const glm::vec4 kRed{1, 0, 0, 1};
+
+// The guard's scanner at the origin aiming along +z, and a person 3 units ahead: a coat (a
+// cloth box 0.6 deep) with a mark on its front that stands proud of it.
+class Beam : public ::testing::Test {
+protected:
+    void SetUp() override { Debug::SetEchoToConsole(false); }
+
+    void Build(const std::string& levelName) {
+        runtime.StartScene(std::make_unique<Scene>(levelName));
+        scene = runtime.activeScene();
+        level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
+        level->LevelName = levelName;
+        level->healthImage = scene->CreateGameObject("HealthFill")->AddComponent<Image>();
+        level->InfectionImage = scene->CreateGameObject("InfectionFill")->AddComponent<Image>();
+        level->HealthbarText = scene->CreateGameObject("HealthText")->AddComponent<Text>();
+        level->InfectionText = scene->CreateGameObject("InfectionText")->AddComponent<Text>();
+        level->PlayerTemp = scene->CreateGameObject("Temp")->AddComponent<WorldText>();
+        alertPanel = scene->CreateGameObject("VirusAlert");
+        alertText = scene->CreateGameObject("Text")->AddComponent<Text>();
+        alertText->transform()->SetParent(alertPanel->transform());
+        alertPanel->SetActive(false);
+        level->virusAlertPanel = alertPanel;
+
+        audio = scene->CreateGameObject("Audio")->AddComponent<AudioManager>();
+        audio->ScannerAudio = Source("Scanner");
+        audio->VirusDetect = Source("VirusDetect");
+
+        queue = scene->CreateGameObject("QueueManager")->AddComponent<QueueManager>();
+        queue->ZoneSelect = scene->CreateGameObject("ZoneSelect")->AddComponent<Button>();
+        queue->ZoneSelect->gameObject()->SetActive(false);
+
+        tutorial = scene->CreateGameObject("Tutorial")->AddComponent<Tutorial>();
+        for (Ref<GameObject>* piece :
+             {&tutorial->SelectZone, &tutorial->IntroPanel, &tutorial->QourntineButton,
+              &tutorial->Elimination, &tutorial->CrouchButton}) {
+            *piece = scene->CreateGameObject("Piece");
+            (*piece)->SetActive(false);
+        }
+        tutorial->TutorialText = scene->CreateGameObject("TutorialText")->AddComponent<Text>();
+
+        person = scene->CreateGameObject("Greg")->AddComponent<CharacterAI>();
+        person->transform()->setPosition({0, 0, 3});
+        person->Temp = 101.2f;
+        coat = Clothing("Coat", {0, 0, 3}, 0.3f);
+        mark = Mark("VirusMark1", {0, 0, 2.65f});
+
+        scanner = scene->CreateGameObject("Scanner")->AddComponent<GunShootCloth>();
+        firePoint = scene->CreateGameObject("FirePoint")->transform();
+        scanner->firePoint = firePoint;
+        GameObject* beamObject = scene->CreateGameObject("Beam");
+        beamObject->transform()->SetParent(scanner->transform());
+        beam = beamObject->AddComponent<ParticleSystem>();
+        beam->setStartSpeed(10.0f);
+        beam->Stop();
+        Aim({0, 0, 0});
+    }
+
+    AudioSource* Source(const char* name) {
+        auto* source = scene->CreateGameObject(name)->AddComponent<AudioSource>();
+        source->setClip(
+            AudioClip::FromSamples(std::vector<float>(4800, 0.1f), 1, AudioClip::kOutputRate));
+        return source;
+    }
+
+    // A piece of clothing: a box collider and its renderer on one object on the layer "cloth".
+    SkinnedMeshRenderer* Clothing(const char* name, glm::vec3 at, float halfDepth) {
+        GameObject* cloth = scene->CreateGameObject(name);
+        cloth->setLayer(Layers::NameToLayer("cloth"));
+        cloth->transform()->SetParent(person->transform());
+        cloth->transform()->setPosition(at);
+        cloth->AddComponent<BoxCollider>()->setSize({1, 2, 2 * halfDepth});
+        return cloth->AddComponent<SkinnedMeshRenderer>();
+    }
+
+    GameObject* Mark(const char* name, glm::vec3 at) {
+        GameObject* found = scene->CreateGameObject(name);
+        found->setLayer(Layers::NameToLayer("virus"));
+        found->transform()->SetParent(person->transform());
+        found->transform()->setPosition(at);
+        found->AddComponent<BoxCollider>()->setSize({0.1f, 0.1f, 0.1f});
+        return found;
+    }
+
+    // The beam runs along +z from `from`.
+    void Aim(glm::vec3 from) { firePoint->setPosition(from); }
+    void Frame() { runtime.Step(kFrame); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+    void AimAway() { firePoint->setPosition({50, 0, 0}); }
+
+    glm::vec4 CircleOf(const SkinnedMeshRenderer* clothing) const {
+        return clothing->propertyBlock().GetVector(GunShootCloth::ID_HitPos);
+    }
+    float RadiusOf(const SkinnedMeshRenderer* clothing) const {
+        return clothing->propertyBlock().GetFloat(GunShootCloth::ID_Radius);
+    }
+
+    PlatformRuntime runtime;
+    Scene* scene = nullptr;
+    GameManager* level = nullptr;
+    AudioManager* audio = nullptr;
+    QueueManager* queue = nullptr;
+    Tutorial* tutorial = nullptr;
+    GameObject* alertPanel = nullptr;
+    Text* alertText = nullptr;
+    CharacterAI* person = nullptr;
+    SkinnedMeshRenderer* coat = nullptr;
+    GameObject* mark = nullptr;
+    GunShootCloth* scanner = nullptr;
+    Transform* firePoint = nullptr;
+    ParticleSystem* beam = nullptr;
+};
+
+TEST_F(Beam, ThePropertyIdsAreTheShadersNames) {
+    EXPECT_EQ(GunShootCloth::ID_HitPos, Shader::PropertyToID("_HitWorldPos"));
+    EXPECT_EQ(GunShootCloth::ID_Radius, Shader::PropertyToID("_HitWorldRadius"));
+    EXPECT_EQ(GunShootCloth::ID_Softness, Shader::PropertyToID("_HoleSoftness"));
+    EXPECT_NE(GunShootCloth::ID_HitPos, GunShootCloth::ID_Radius);
+    EXPECT_EQ(Shader::PropertyName(GunShootCloth::ID_Softness), "_HoleSoftness");
+    EXPECT_EQ(Shader::PropertyName(0), "");
+}
+
+TEST_F(Beam, CutsAFilteredCircleThatAMissClearsAndTheNextHitPlacesAtOnce) {
+    Build("Level3");
+    mark->SetActive(false);
+    Aim({0.2f, 0.5f, 0});
+    Frame();
+    auto near = [](glm::vec4 a, glm::vec3 b) { return glm::length(glm::vec3(a) - b) < 1e-5f; };
+    EXPECT_TRUE(near(CircleOf(coat), {0.2f, 0.5f, 2.7f})) << "the first hit, exactly";
+    EXPECT_EQ(CircleOf(coat).w, 0.0f);
+    EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f);
+    EXPECT_FLOAT_EQ(coat->propertyBlock().GetFloat(GunShootCloth::ID_Softness), 0.02f);
+    EXPECT_TRUE(scanner->isScanning);
+    EXPECT_TRUE(beam->isEmitting());
+    EXPECT_EQ(scanner->lastRenderer.get(), coat);
+    EXPECT_TRUE(audio->ScannerAudio->isPlaying());
+    // The beam spans the way: its particles cross it in their lifetime.
+    EXPECT_NEAR(beam->startSpeed(), glm::length(glm::vec3(0, 0, 2.7f)), 1e-4);
+    EXPECT_NEAR(beam->shapeLength(), 2.7f - 0.05f, 1e-4);
+    EXPECT_EQ(beam->transform()->position(), firePoint->position());
+
+    Aim({-0.1f, 0.5f, 0});
+    Frame();
+    const float k = static_cast<float>(kFrame) * 20.0f;
+    EXPECT_NEAR(CircleOf(coat).x, 0.2f + (-0.1f - 0.2f) * k, 1e-5) << "a third of the way";
+
+    AimAway();
+    Frame();
+    EXPECT_EQ(CircleOf(coat), glm::vec4(9999, 9999, 9999, 0));
+    EXPECT_EQ(RadiusOf(coat), 0.0f);
+    EXPECT_FALSE(scanner->lastRenderer);
+    EXPECT_FALSE(beam->isEmitting());
+    EXPECT_FALSE(audio->ScannerAudio->isPlaying()) << "paused";
+
+    Aim({-0.3f, 0.1f, 0});
+    Frame();
+    EXPECT_TRUE(near(CircleOf(coat), {-0.3f, 0.1f, 2.7f})) << "no filter after a miss";
+    EXPECT_TRUE(beam->isEmitting()) << "the beam starts again though old particles still fly";
+}
+
+TEST_F(Beam, PassingFromOneClothingToAnotherLeavesTheFirstCircleUntilAMiss) {
+    Build("Level3");
+    mark->SetActive(false);
+    SkinnedMeshRenderer* trousers = Clothing("Trousers", {0, -1.5f, 3}, 0.3f);
+    Aim({0, 0.5f, 0});
+    Frame();
+    Aim({0, -1.5f, 0});
+    Frame();
+    EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f) << "the coat keeps its last circle";
+    EXPECT_FLOAT_EQ(RadiusOf(trousers), 0.08f);
+    EXPECT_EQ(scanner->lastRenderer.get(), trousers);
+    AimAway();
+    Frame();
+    EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f);
+    EXPECT_EQ(RadiusOf(trousers), 0.0f);
+}
+
+TEST_F(Beam, ClothingWithoutItsRendererAndASceneWithoutABeamStillWork) {
+    Build("Level3");
+    mark->SetActive(false);
+    GameObject* bare = scene->CreateGameObject("Apron"); // a cloth collider, no renderer
+    bare->setLayer(Layers::NameToLayer("cloth"));
+    bare->transform()->setPosition({0, 0, 2.0f});
+    bare->AddComponent<BoxCollider>()->setSize({1, 1, 0.1f});
+    scanner->beamParticles = nullptr;
+    beam->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_FALSE(scanner->isScanning) << "a collider without its renderer has no effect";
+    EXPECT_FALSE(scanner->lastRenderer);
+    EXPECT_EQ(RadiusOf(coat), 0.0f);
+    bare->SetActive(false);
+    Frame();
+    EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f) << "circles need no beam";
+}
+
+TEST_F(Beam, AMarkIsCountedOnceHiddenAndUpdatesTheReadouts) {
+    Build("Level3");
+    person->HealthDown = 30;
+    person->InfectionUp = 40;
+    Frame();
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_EQ(person->StartingHealth, 70);
+    EXPECT_EQ(person->StartingInfection, 40);
+    EXPECT_EQ(level->HealthbarText->text, "70%");
+    EXPECT_EQ(level->InfectionText->text, "40%");
+    EXPECT_FLOAT_EQ(level->healthImage->fillAmount, 0.7f);
+    EXPECT_FLOAT_EQ(level->InfectionImage->fillAmount, 0.4f);
+    EXPECT_FALSE(alertPanel->activeSelf()) << "no alert after the first two levels";
+
+    mark->SetActive(true); // something else brings it back
+    Frame();
+    EXPECT_EQ(person->StartingInfection, 40) << "the same mark never counts twice";
+    EXPECT_TRUE(mark->activeSelf());
+    ASSERT_EQ(scanner->hitViruses.size(), 1u);
+
+    // The beam reaches the coat behind the hidden mark in the frame after.
+    mark->SetActive(false);
+    Frame();
+    EXPECT_EQ(scanner->lastRenderer.get(), coat);
+}
+
+TEST_F(Beam, TheInfectionColourFollowsTheZoneBoundaries) {
+    struct Case {
+        std::int32_t infection;
+        glm::vec4 colour;
+    };
+    const Case cases[] = {{44, kGreen}, {45, kYellow}, {69, kYellow}, {70, kRed}, {120, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.infection);
+        Build("Level3");
+        person->InfectionUp = c.infection;
+        Frame();
+        EXPECT_EQ(level->InfectionImage->color, c.colour);
+        EXPECT_EQ(level->InfectionText->text, std::to_string(c.infection) + "%") << "unclamped";
+    }
+}
+
+TEST_F(Beam, AMarkWithoutAPersonIsStillRecordedAndAlerted) {
+    Build("Level2");
+    mark->transform()->SetParent(nullptr);
+    Frame();
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_EQ(scanner->hitViruses.size(), 1u);
+    EXPECT_EQ(level->InfectionText->text, "");
+    EXPECT_TRUE(alertPanel->activeSelf());
+}
+
+TEST_F(Beam, AlertsInTheSecondLevelRunOneAfterAnotherWithOneSoundAndThenTheHint) {
+    Build("Level2");
+    person->InfectionUp = 50;
+    GameObject* second = Mark("VirusMark2", {0.3f, 0, 2.65f});
+    const bool textShownAtStart = alertText->enabled();
+    Frame();
+    EXPECT_TRUE(alertPanel->activeSelf()) << "in the frame of the hit";
+    EXPECT_NE(alertText->enabled(), textShownAtStart) << "flipped at once";
+    EXPECT_TRUE(audio->VirusDetect->isPlaying());
+    EXPECT_TRUE(scanner->alertActive);
+    audio->VirusDetect->Stop();
+
+    Seconds(1.0);
+    Aim({0.3f, 0, 0});
+    Frame();
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_EQ(scanner->alertQueue.size(), 1u) << "the second alert waits";
+    EXPECT_FALSE(audio->VirusDetect->isPlaying()) << "a queued alert has no sound of its own";
+
+    Seconds(1.1); // 2.1 s after the first: the first alert ends, the second starts at once
+    EXPECT_TRUE(alertPanel->activeSelf());
+    EXPECT_TRUE(scanner->alertQueue.empty());
+    EXPECT_FALSE(tutorial->IntroPanel->activeSelf());
+    Seconds(1.0); // the first alert's hint, 1 s after it ended: first person, quarantine
+    EXPECT_TRUE(tutorial->IntroPanel->activeSelf());
+    EXPECT_TRUE(tutorial->QourntineButton->activeSelf());
+    EXPECT_TRUE(tutorial->SelectZone->activeSelf());
+    EXPECT_NE(tutorial->TutorialText->text.find("<b>Quarantine</b>"), std::string::npos);
+    Seconds(1.2);
+    EXPECT_FALSE(alertPanel->activeSelf()) << "the second alert is over";
+    EXPECT_FALSE(scanner->alertActive);
+}
+
+TEST_F(Beam, TheAlertFlipsItsTextSevenTimesOverTwoPointOneSeconds) {
+    Build("Level1");
+    int flips = 0;
+    bool last = alertText->enabled();
+    for (int i = 0; i < 200; ++i) {
+        Frame();
+        if (alertText->enabled() != last) {
+            ++flips;
+            last = alertText->enabled();
+        }
+        if (i == 124) { // 2.08 s
+            EXPECT_TRUE(alertPanel->activeSelf());
+        }
+    }
+    EXPECT_EQ(flips, 7);
+    EXPECT_FALSE(alertPanel->activeSelf());
+}
+
+TEST_F(Beam, TheEliminationHintNeedsTheSecondPersonsSecondMark) {
+    Build("Level2");
+    mark->SetActive(false);
+    Frame(); // the checkpoint starts counting at 0
+    queue->CurrentPlayersClear = 1;
+    mark->SetActive(true);
+    Frame();
+    Seconds(3.2);
+    EXPECT_EQ(tutorial->VirusDetect, 1);
+    EXPECT_FALSE(tutorial->Elimination->activeSelf()) << "one mark: no hint yet";
+
+    GameObject* second = Mark("VirusMark2", {0.3f, 0, 2.65f});
+    tutorial->QourntineButton->SetActive(true);
+    Aim({0.3f, 0, 0});
+    Frame();
+    EXPECT_FALSE(second->activeSelf());
+    Seconds(3.2);
+    EXPECT_EQ(tutorial->VirusDetect, 2);
+    EXPECT_TRUE(tutorial->Elimination->activeSelf());
+    EXPECT_FALSE(tutorial->QourntineButton->activeSelf());
+    EXPECT_TRUE(tutorial->CrouchButton->activeSelf());
+    EXPECT_TRUE(queue->ZoneSelect->gameObject()->activeSelf());
+    EXPECT_NE(tutorial->TutorialText->text.find("<b>2 infection marks</b>"), std::string::npos);
+}
+
+TEST_F(Beam, TheFirstLevelsMeterFillsOnlyWhileTheTutorialShowsRays) {
+    Build("Level1");
+    mark->SetActive(false);
+    scanner->scanMeterImage = scene->CreateGameObject("Meter")->AddComponent<Image>();
+    Seconds(1.0);
+    EXPECT_EQ(scanner->currentScanValue, 0.0f) << "ShowRays is off";
+    EXPECT_TRUE(scanner->isScanning);
+
+    tutorial->ShowRays = true;
+    Seconds(10.0);
+    EXPECT_NEAR(scanner->currentScanValue, 0.6f, 0.002f);
+    EXPECT_FLOAT_EQ(scanner->scanMeterImage->fillAmount, scanner->currentScanValue);
+    AimAway();
+    Seconds(1.0);
+    EXPECT_FALSE(scanner->isScanning);
+    EXPECT_NEAR(scanner->currentScanValue, 0.6f, 0.002f) << "never decreases";
+
+    Aim({0, 0, 0});
+    Seconds(7.0);
+    EXPECT_EQ(scanner->currentScanValue, 1.0f);
+    EXPECT_TRUE(tutorial->tutorialShown);
+    EXPECT_TRUE(tutorial->SelectZone->activeSelf());
+    EXPECT_TRUE(tutorial->IntroPanel->activeSelf());
+    EXPECT_NE(tutorial->TutorialText->text.find("no signs of symptoms"), std::string::npos);
+
+    // Once full and shown, a frame that starts on clothing casts no beam: every second frame.
+    std::vector<bool> scanning;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        scanning.push_back(scanner->isScanning);
+    }
+    EXPECT_NE(scanning[0], scanning[1]);
+    EXPECT_EQ(scanning[0], scanning[2]);
+    EXPECT_EQ(scanning[1], scanning[3]);
+}
+
+TEST_F(Beam, TheThermometerLevelShowsTheTemperatureUnderTheBeam) {
+    Build("Level6");
+    mark->SetActive(false);
+    scanner->holeRadiusWorld = 0.0f;
+    Frame();
+    EXPECT_EQ(level->PlayerTemp->text, "101.2 °F");
+    EXPECT_EQ(RadiusOf(coat), 0.0f) << "a thermometer cuts no hole";
+    AimAway();
+    Frame();
+    EXPECT_EQ(level->PlayerTemp->text, "");
+}
+
+} // namespace
