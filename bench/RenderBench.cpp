@@ -1,7 +1,8 @@
 // What a rendered frame costs on this machine's GL (Mesa's software rasteriser here): the
 // render check scene at 1280 x 720, a thousand lit cubes at a small size, where the CPU side
-// (gathering, culling, uniforms, draw calls) dominates, and skinned bodies whose bones move
-// every frame. Each frame is waited for.
+// (gathering, culling, uniforms, draw calls) dominates, skinned bodies whose bones move every
+// frame, and the guard desk with none, one or all three zone cameras drawing their monitors.
+// Each frame is waited for.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -58,14 +59,19 @@ public:
 
     // One frame, drawn and finished (reading a pixel back waits for the GPU).
     void Frame() {
+        const std::uint64_t before = HeapAllocationCount();
         runtime_.Step(1.0 / 60);
+        stepAllocations_ += HeapAllocationCount() - before;
         benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
     }
+    // Heap allocations of the frames themselves (the read-back's buffer not counted).
+    std::uint64_t stepAllocations() const { return stepAllocations_; }
 
 private:
     PlatformRuntime runtime_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::uint64_t stepAllocations_ = 0;
 };
 
 void Report(benchmark::State& state, const OffscreenGame& game) {
@@ -223,6 +229,45 @@ BENCHMARK(BM_RenderTenBodies)
     ->ArgName("skinned")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The desk seen from the guard's place with range(0) of the three zone cameras on.
+void BM_RenderDeskMonitors(benchmark::State& state) {
+    OffscreenGame game(1280, 720);
+    std::string error;
+    const std::string scene = Assets::Root() + "/../tests/data/zone_monitors.json";
+    if (!game.ready() || !game.runtime().OpenScene(SceneRequest::ByFile(scene), error)) {
+        state.SkipWithError(("cannot set up: " + error).c_str());
+        return;
+    }
+    game.runtime().Step(1.0 / 60); // the scene starts
+    const char* cameras[] = {"SafeZoneCamera", "QuarantineCamera", "EliminationCamera"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* camera = game.runtime().activeScene()->FindByPath(
+            std::string("CheckpointRoom/ZoneMonitors/") + cameras[i]);
+        if (camera == nullptr) {
+            state.SkipWithError(cameras[i]);
+            return;
+        }
+        camera->SetActive(i < state.range(0));
+    }
+    for (int i = 0; i < 3; ++i) {
+        game.Frame();
+    }
+    const std::uint64_t before = game.stepAllocations();
+    for (auto _ : state) {
+        game.Frame();
+    }
+    Report(state, game);
+    state.counters["pictures"] = game.renderer().stats().renderTextures;
+    state.counters["allocs_per_frame"] = static_cast<double>(game.stepAllocations() - before) /
+                                         static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RenderDeskMonitors)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

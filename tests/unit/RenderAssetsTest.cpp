@@ -6,11 +6,13 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -81,6 +83,10 @@ TEST(RenderMaterials, DataIsCheckedKeyByKey) {
         {R"({"_Vector": [1, 2, 3, 4, 5]})", "_Vector"},
         {R"({"glossiness": 0.5})", "unknown key 'glossiness'"},
         {R"({"texture": "no such picture"})", "no such picture"},
+        {R"({"shader": "unlit", "renderTexture": "ZoneSafe"})", nullptr},
+        {R"({"renderTexture": "no such monitor"})", "render texture 'no such monitor'"},
+        {R"({"renderTexture": 3})", "'renderTexture' must name a render texture"},
+        {R"({"texture": "circle", "renderTexture": "ZoneSafe"})", "give one"},
         {R"([1, 2])", "JSON object"},
     };
     for (const Case& c : cases) {
@@ -104,6 +110,81 @@ TEST(RenderMaterials, DataIsCheckedKeyByKey) {
     EXPECT_EQ(cloth->color(), glm::vec4(0.2f, 0.3f, 0.6f, 1.0f)); // alpha defaults to opaque
     EXPECT_EQ(cloth->GetVector("_Offset"), glm::vec4(1, 2, 0, 0));
     EXPECT_TRUE(cloth->isBlended()); // a hole's rim fades over what lies beneath
+}
+
+TEST(RenderTextures, DataIsCheckedKeyByKey) {
+    struct Case {
+        const char* json;
+        const char* error; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"({"width": 320, "height": 180})", nullptr},
+        {R"({"width": 1, "height": 2048, "filter": "point"})", nullptr},
+        {R"({"height": 180})", "'width' is missing"},
+        {R"({"width": 320})", "'height' is missing"},
+        {R"({"width": 0, "height": 180})", "'width' must be a whole number from 1 to 2048"},
+        {R"({"width": 320, "height": 2049})", "'height' must be"},
+        {R"({"width": 320.5, "height": 180})", "'width' must be"},
+        {R"({"width": "320", "height": 180})", "'width' must be"},
+        {R"({"width": -320, "height": 180})", "'width' must be"},
+        {R"({"width": 320, "height": 180, "filter": "cubic"})", "'filter' must be linear or point"},
+        {R"({"width": 320, "height": 180, "depth": 24})", "unknown key 'depth'"},
+        {R"([320, 180])", "JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        const auto texture = RenderTexture::FromJson(nlohmann::json::parse(c.json), error);
+        if (c.error == nullptr) {
+            EXPECT_NE(texture, nullptr) << error;
+        } else {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    const auto point = RenderTexture::FromJson(
+        nlohmann::json::parse(R"({"width": 64, "height": 32, "filter": "point"})"), error);
+    ASSERT_NE(point, nullptr) << error;
+    EXPECT_EQ(point->width(), 64);
+    EXPECT_EQ(point->height(), 32);
+    EXPECT_FALSE(point->linearFilter);
+    EXPECT_TRUE(point->isRenderTexture());
+    EXPECT_TRUE(point->pixels().empty()) << "the GPU holds the picture";
+}
+
+TEST(RenderTextures, LoadFromTheirFolderAndNameTheFileOnAFault) {
+    const auto safe = Assets::Load<RenderTexture>("ZoneSafe");
+    ASSERT_NE(safe, nullptr);
+    EXPECT_EQ(safe->width(), 320);
+    EXPECT_EQ(safe->height(), 180);
+    EXPECT_TRUE(safe->linearFilter);
+
+    const std::string folder = ::testing::TempDir() + "/render_texture_assets";
+    std::filesystem::create_directories(folder + "/rendertextures");
+    {
+        std::ofstream(folder + "/rendertextures/Tall.json") << R"({"width": 32, "height": 5000})";
+        std::ofstream(folder + "/rendertextures/Broken.json") << R"({"width": 32,)";
+    }
+    const std::string savedRoot = Assets::Root();
+    Assets::SetRoot(folder);
+    struct Case {
+        const char* name;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Tall", folder + "/rendertextures/Tall.json: 'height' must be"},
+        {"Broken", "Broken.json"},
+        {"Missing", "Missing.json"},
+        {"../rendertextures/Tall", "not a rendertexture name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(Assets::Load(RenderTexture::kKind, c.name, error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    Assets::SetRoot(savedRoot);
 }
 
 TEST(RenderMaterials, EveryShippedMaterialLoads) {

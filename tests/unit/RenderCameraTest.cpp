@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,36 @@ TEST(CameraChoice, MainIsTheFirstTaggedLiveCameraAndTheDeepestDraws) {
     player->gameObject()->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
     EXPECT_EQ(Camera::Rendering(), nullptr);
+}
+
+TEST(CameraChoice, ACameraWithATargetTextureNeverDrawsTheFrame) {
+    PlatformRuntime runtime;
+    Screen::SetSize(1000, 1000);
+    auto scene = std::make_unique<Scene>("Cameras");
+    Camera* player = scene->CreateGameObject("Player")->AddComponent<Camera>();
+    Camera* yard = scene->CreateGameObject("Yard")->AddComponent<Camera>();
+    yard->depth = 10; // deeper than the player's, which alone would make it draw the frame
+    yard->targetTexture = std::make_shared<RenderTexture>(320, 180);
+    runtime.StartScene(std::move(scene));
+    runtime.Step(1.0 / 60);
+
+    EXPECT_EQ(Camera::Rendering(), player);
+    player->setEnabled(false);
+    EXPECT_EQ(Camera::Rendering(), nullptr) << "the yard camera still only draws its picture";
+    EXPECT_EQ(Camera::allCameras().size(), 1u);
+
+    // Its view has the picture's shape, not the window's.
+    EXPECT_EQ(yard->pixelWidth(), 320);
+    EXPECT_EQ(yard->pixelHeight(), 180);
+    EXPECT_FLOAT_EQ(yard->aspect(), 320.0f / 180.0f);
+    ExpectNear(yard->WorldToScreenPoint({0, 0, 4}), {160, 90, 4});
+    const float up = std::tan(glm::radians(30.0f));
+    ExpectNear(yard->ViewportPointToRay({1, 1, 0}).direction,
+               glm::normalize(glm::vec3(up * 320.0f / 180.0f, up, 1)));
+
+    yard->targetTexture = nullptr;
+    EXPECT_EQ(Camera::Rendering(), yard);
+    EXPECT_EQ(yard->pixelWidth(), 1000);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Frames drawn offscreen and read back: the clothing hole, a bending skinned mesh, screen
-// orientation and the screen lists. Each case leaves its picture in test-output/ next to the
-// executables.
+// orientation, the screen lists and a monitor showing a camera's picture. Each case leaves its
+// picture in test-output/ next to the executables.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -12,6 +12,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/backend/GlRenderer.h"
@@ -279,6 +280,76 @@ TEST_F(OffscreenFrame, ScreenListsDrawInPixelsClippedAndRightWayUp) {
     EXPECT_EQ(Pixel(image, 110, 40), glm::vec3(1));
     EXPECT_EQ(Pixel(image, 130, 40), glm::vec3(0)) << "clipped away";
     EXPECT_TRUE(FrameDrawLists::Current().overlay.empty()) << "the renderer empties the lists";
+}
+
+TEST_F(OffscreenFrame, AMonitorShowsItsCamerasPictureTheRightWayRoundAndGoesDarkWhenItIsOff) {
+    // A yard far above the room, seen only by its camera: red ahead, green above, white to the
+    // right, on blue.
+    auto picture = std::make_shared<RenderTexture>(160, 90);
+    GameObject* yardEye = scene->CreateGameObject("YardCamera");
+    yardEye->transform()->setPosition({0, 50, -3});
+    Camera* yard = yardEye->AddComponent<Camera>();
+    yard->targetTexture = picture;
+    yard->backgroundColor = {0, 0, 1, 1};
+    yard->depth = 5; // deeper than the main camera: it still must not draw the frame
+    const auto unlit = [](glm::vec4 color) {
+        return std::make_shared<Material>(ShaderKind::Unlit, color);
+    };
+    const glm::vec3 red(0, 50, 0), green(0, 50.9f, 0), white(1.6f, 50, 0);
+    AddShape("Cube", red, 0.8f, unlit({1, 0, 0, 1}));
+    AddShape("Cube", green, 0.4f, unlit({0, 1, 0, 1}));
+    AddShape("Cube", white, 0.5f, unlit({1, 1, 1, 1}));
+
+    // The monitor: a 16:9 screen facing the main camera, showing the picture as it is.
+    const glm::vec2 screenSize(3.2f, 1.8f);
+    auto screenMaterial = unlit({1, 1, 1, 1});
+    screenMaterial->setTexture(picture);
+    MeshRenderer* screen = AddShape("Quad", {0, 0, 0}, 1.0f, screenMaterial);
+    screen->transform()->setLocalScale({screenSize, 1});
+
+    // Where a point of the yard shows on the main camera's frame.
+    const auto onMonitor = [&](glm::vec3 world) {
+        const glm::vec3 v = yard->WorldToViewportPoint(world);
+        const glm::vec3 p = camera->WorldToScreenPoint(
+            {(v.x - 0.5f) * screenSize.x, (v.y - 0.5f) * screenSize.y, 0});
+        return glm::ivec2(p);
+    };
+    const auto at = [](const FrameImage& image, glm::ivec2 p) { return Pixel(image, p.x, p.y); };
+    const glm::ivec2 redAt = onMonitor(red), greenAt = onMonitor(green), whiteAt = onMonitor(white),
+                     cornerAt = onMonitor({-2.5f, 48.8f, 0});
+    ASSERT_GT(greenAt.y, redAt.y + 5);
+    ASSERT_GT(whiteAt.x, redAt.x + 5);
+
+    const FrameImage on = Draw("monitor_on");
+    EXPECT_EQ(renderer->stats().renderTextures, 1);
+    const auto expectNear = [](glm::vec3 seen, glm::vec3 wanted, const char* what) {
+        EXPECT_LT(glm::length(seen - wanted), 0.1f)
+            << what << ": " << seen.r << " " << seen.g << " " << seen.b;
+    };
+    expectNear(at(on, redAt), {1, 0, 0}, "ahead");
+    expectNear(at(on, greenAt), {0, 1, 0}, "above: the picture is not upside down");
+    expectNear(at(on, whiteAt), {1, 1, 1}, "to the right: the picture is not mirrored");
+    expectNear(at(on, cornerAt), {0, 0, 1}, "the yard camera's background");
+    EXPECT_EQ(Pixel(on, 2, 2), glm::vec3(0)) << "the main camera drew the frame";
+
+    struct Off {
+        const char* name;
+        std::function<void(bool)> turnOn;
+    };
+    const Off offs[] = {
+        {"monitor_object_off", [&](bool value) { yardEye->SetActive(value); }},
+        {"monitor_camera_off", [&](bool value) { yard->setEnabled(value); }},
+    };
+    for (const Off& off : offs) {
+        SCOPED_TRACE(off.name);
+        off.turnOn(false);
+        const FrameImage dark = Draw(off.name);
+        EXPECT_EQ(renderer->stats().renderTextures, 0);
+        EXPECT_EQ(at(dark, redAt), glm::vec3(0));
+        EXPECT_EQ(at(dark, cornerAt), glm::vec3(0));
+        off.turnOn(true);
+        expectNear(at(Draw(std::string(off.name) + "_again"), redAt), {1, 0, 0}, "back on");
+    }
 }
 
 } // namespace

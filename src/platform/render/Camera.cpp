@@ -23,6 +23,7 @@ REFLECT_BEGIN(Camera, Behaviour) {
     t.Field("depth", &Camera::depth);
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("cullingMask", &Camera::cullingMask);
+    t.Field("targetTexture", &Camera::targetTexture);
 }
 
 Camera* Camera::main() {
@@ -37,6 +38,9 @@ Camera* Camera::main() {
 Camera* Camera::Rendering() {
     Camera* best = nullptr;
     for (Camera* camera : RenderRegistry::Current().cameras) {
+        if (camera->targetTexture) {
+            continue;
+        }
         if (best == nullptr || camera->depth > best->depth) {
             best = camera;
         }
@@ -57,13 +61,13 @@ void Camera::OnDisable() {
 }
 
 int Camera::pixelWidth() const {
-    return Screen::width();
+    return targetTexture ? targetTexture->width() : Screen::width();
 }
 int Camera::pixelHeight() const {
-    return Screen::height();
+    return targetTexture ? targetTexture->height() : Screen::height();
 }
 float Camera::aspect() const {
-    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
+#include "platform/render/RenderTexture.h"
 
 #include <glm/glm.hpp>
 
@@ -16,15 +17,20 @@ public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    // Of the enabled cameras, the one with the highest depth draws the frame.
+    // Of the enabled cameras without a target texture, the one with the highest depth draws the
+    // frame.
     float depth = 0.0f;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     // Layers this camera draws, one bit each.
     std::int32_t cullingMask = -1;
+    // When set, the camera draws into this picture (before the frame, each rendered frame) and
+    // never draws the frame itself; its size and aspect are the picture's.
+    AssetRef<RenderTexture> targetTexture;
 
     // The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main();
-    // The enabled camera with the highest depth (the first of equals), or nullptr.
+    // The enabled camera without a target texture with the highest depth (the first of
+    // equals), or nullptr.
     static Camera* Rendering();
     static const std::vector<Camera*>& allCameras();
 

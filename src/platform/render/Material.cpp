@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/JsonFile.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 
 #include <nlohmann/json.hpp>
@@ -45,16 +46,24 @@ bool IsPlainAssetName(const std::string& name) {
     });
 }
 
-bool ReadTexture(const json& value, Material& material, std::string& error) {
+// The main texture: an image ("texture") or a camera's picture ("renderTexture").
+bool ReadTexture(const std::string& key, const json& value, Material& material,
+                 std::string& error) {
+    const bool rendered = key == "renderTexture";
     if (!value.is_string()) {
-        error = "'texture' must name a texture asset";
+        error = "'" + key + "' must name a " + (rendered ? "render texture" : "texture") + " asset";
+        return false;
+    }
+    if (material.texture()) {
+        error = "'texture' and 'renderTexture' both set the main texture: give one";
         return false;
     }
     std::string loadError;
-    auto texture = std::dynamic_pointer_cast<Texture>(
-        Assets::Load(Texture::kKind, value.get<std::string>(), loadError));
+    auto texture = std::dynamic_pointer_cast<Texture>(Assets::Load(
+        rendered ? RenderTexture::kKind : Texture::kKind, value.get<std::string>(), loadError));
     if (!texture) {
-        error = "texture '" + value.get<std::string>() + "' does not resolve" +
+        error = std::string(rendered ? "render texture '" : "texture '") +
+                value.get<std::string>() + "' does not resolve" +
                 (loadError.empty() ? "" : ": " + loadError);
         return false;
     }
@@ -99,8 +108,8 @@ std::shared_ptr<Material> Material::FromJson(const json& data, std::string& erro
                 return nullptr;
             }
             material->setColor(color);
-        } else if (key == "texture") {
-            if (!ReadTexture(value, *material, error)) {
+        } else if (key == "texture" || key == "renderTexture") {
+            if (!ReadTexture(key, value, *material, error)) {
                 return nullptr;
             }
         } else if (key.starts_with("_")) {

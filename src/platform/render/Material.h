@@ -50,7 +50,8 @@ public:
     bool isBlended() const;
 
     // {"shader": "standard"|"unlit"|"cloth"|"particles", "color": [r, g, b, a],
-    //  "texture": "name", and shader values: "_Name": number or [up to 4 numbers]}.
+    //  "texture": "name" or "renderTexture": "name" (what a camera draws, e.g. a monitor's
+    //  picture), and shader values: "_Name": number or [up to 4 numbers]}.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& data, std::string& error);
     static bool ShaderFromName(std::string_view name, ShaderKind& out);
 

@@ -1,4 +1,5 @@
 // An RGBA8 image in memory (font atlases, UI sprites); the renderer uploads it when it changes.
+// A RenderTexture is the other kind: a picture a camera draws on the GPU, with no pixels here.
 #pragma once
 
 #include "platform/core/Asset.h"
@@ -30,6 +31,18 @@ public:
     // Changes whenever the pixels may have changed; the renderer re-uploads on a new version.
     std::uint32_t version() const { return version_; }
     bool linearFilter = true;
+
+    // Whether a camera draws this picture (its pixels here then stay empty).
+    virtual bool isRenderTexture() const { return false; }
+
+protected:
+    // The size alone, for pictures that keep no pixels in memory.
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+        pixels_.clear();
+        ++version_;
+    }
 
 private:
     int width_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/render/backend/GlFrameTarget.h"
 #include "platform/render/backend/GlMeshCache.h"
 #include "platform/render/backend/GlParticlePass.h"
+#include "platform/render/backend/GlRenderTargets.h"
 #include "platform/render/backend/GlScenePass.h"
 #include "platform/render/backend/GlShaderSources.h"
 #include "platform/render/backend/GlShadowMap.h"
@@ -17,6 +18,8 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,21 @@ GlLighting SceneLighting() {
     return lighting;
 }
 
+GlView ViewOf(const Camera& camera) {
+    const Transform& eye = *camera.transform();
+    GlView view;
+    view.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    view.position = eye.position();
+    view.forward = eye.forward();
+    view.cullingMask = static_cast<std::uint32_t>(camera.cullingMask);
+    return view;
+}
+
+bool HasUsableTarget(const Camera& camera) {
+    return camera.targetTexture && camera.targetTexture->width() > 0 &&
+           camera.targetTexture->height() > 0;
+}
+
 } // namespace
 
 struct GlRenderer::Parts {
@@ -52,6 +70,11 @@ struct GlRenderer::Parts {
     std::unique_ptr<GlProgram> spriteProgram;
     std::unique_ptr<GlDrawListPass> lists;
     std::unique_ptr<GlParticlePass> particles;
+    GlRenderTargets renderTargets;
+    // This frame's cameras with a target texture, by depth; kept to reuse its storage.
+    std::vector<const Camera*> targetCameras;
+    int culled = 0;
+    int renderTexturesDrawn = 0;
     std::uint64_t framesDrawn = 0;
 };
 
@@ -66,6 +89,7 @@ GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
     }
     p.lists = std::make_unique<GlDrawListPass>(*p.spriteProgram, p.textures);
     p.particles = std::make_unique<GlParticlePass>(*p.lists);
+    p.targetCameras.reserve(8);
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -83,20 +107,63 @@ void GlRenderer::Render() {
     lists.RunBuilders();
     p.scene.drawCalls = p.scene.triangles = 0;
     p.lists->drawCalls = 0;
-    p.target.Begin(Screen::width(), Screen::height());
+    p.culled = p.renderTexturesDrawn = 0;
     glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
+    DrawRenderTextures();
+    p.target.Begin(Screen::width(), Screen::height());
     DrawScene();
     p.lists->DrawScreen(lists.ui, Screen::width(), Screen::height());
     p.lists->DrawScreen(lists.overlay, Screen::width(), Screen::height());
     p.target.Resolve();
 
-    stats_ = {p.scene.drawCalls + p.lists->drawCalls, p.scene.triangles, p.scene.culled,
-              p.particles->particlesDrawn};
+    stats_ = {p.scene.drawCalls + p.lists->drawCalls, p.scene.triangles, p.culled,
+              p.particles->particlesDrawn, p.renderTexturesDrawn};
     // The lists hold this frame only; the UI and the overlay pass fill them again.
     lists.Clear();
     p.textures.EndFrame();
+    p.renderTargets.EndFrame();
     if (++p.framesDrawn % 120 == 0) {
         p.meshes.ReleaseUnused();
+    }
+}
+
+void GlRenderer::DrawRenderTextures() {
+    Parts& p = *parts_;
+    std::vector<const Camera*>& cameras = p.targetCameras;
+    cameras.clear();
+    for (const Camera* camera : Camera::allCameras()) {
+        if (!HasUsableTarget(*camera)) {
+            continue;
+        }
+        // By depth, equals in enable order: of two cameras sharing a texture the deeper one's
+        // picture is the one shown.
+        cameras.push_back(camera);
+        for (std::size_t i = cameras.size() - 1; i > 0 && cameras[i - 1]->depth > camera->depth;
+             --i) {
+            std::swap(cameras[i - 1], cameras[i]);
+        }
+    }
+    if (cameras.empty()) {
+        return;
+    }
+    // Every live picture is bound before any is drawn: a camera that sees another's monitor shows
+    // that monitor's last picture, not a dark screen.
+    for (const Camera* camera : cameras) {
+        const GlRenderTargets::Target& target = p.renderTargets.Prepare(camera->targetTexture);
+        p.textures.SetRenderTexture(camera->targetTexture.get(), target.picture);
+    }
+    // Without shadows: the pictures are small, and a second shadow map fitted around each camera
+    // would cost more than the rest of its view.
+    const GlLighting lighting = SceneLighting();
+    for (const Camera* camera : cameras) {
+        const GlRenderTargets::Target& target = p.renderTargets.Prepare(camera->targetTexture);
+        GlRenderTargets::BeginDraw(target);
+        const GlView view = ViewOf(*camera);
+        p.scene.Collect(view);
+        p.culled += p.scene.culled;
+        DrawView(*camera, view, lighting, nullptr);
+        GlRenderTargets::EndDraw(target);
+        ++p.renderTexturesDrawn;
     }
 }
 
@@ -109,13 +176,9 @@ void GlRenderer::DrawScene() {
         p.particles->particlesDrawn = 0;
         return;
     }
-    const Transform& eye = *camera->transform();
-    GlView view;
-    view.viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
-    view.position = eye.position();
-    view.forward = eye.forward();
-    view.cullingMask = static_cast<std::uint32_t>(camera->cullingMask);
+    const GlView view = ViewOf(*camera);
     p.scene.Collect(view);
+    p.culled += p.scene.culled;
 
     const GlLighting lighting = SceneLighting();
     const Light* light = Light::Main();
@@ -130,13 +193,19 @@ void GlRenderer::DrawScene() {
         shadows = &p.shadows;
         p.target.Begin(Screen::width(), Screen::height());
     }
+    DrawView(*camera, view, lighting, shadows);
+}
 
-    const glm::vec4 background = camera->backgroundColor;
+void GlRenderer::DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,
+                          const GlShadowMap* shadows) {
+    Parts& p = *parts_;
+    const glm::vec4 background = camera.backgroundColor;
     glClearColor(background.r, background.g, background.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     p.scene.DrawOpaque(view, lighting, shadows);
     p.lists->DrawWorld(FrameDrawLists::Current().world, view.viewProjection);
     p.scene.DrawBlended(view, lighting, shadows);
+    const Transform& eye = *camera.transform();
     p.particles->Draw(view.viewProjection, eye.right(), eye.up(), view.cullingMask);
 }

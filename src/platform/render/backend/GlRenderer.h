@@ -1,11 +1,17 @@
-// The frame's renderer: draws the scene from the rendering camera, then the world, UI and
-// overlay draw lists, into the current OpenGL 3.3 context. Create it with the context current.
+// The frame's renderer: draws the pictures of the cameras with a target texture, then the scene
+// from the rendering camera, then the world, UI and overlay draw lists, into the current
+// OpenGL 3.3 context. Create it with the context current.
 #pragma once
 
 #include "platform/core/Runtime.h"
 
 #include <memory>
 #include <string>
+
+class Camera;
+class GlShadowMap;
+struct GlLighting;
+struct GlView;
 
 class GlRenderer : public FrameHooks {
 public:
@@ -27,13 +33,17 @@ public:
         int triangles = 0;
         int culled = 0;
         int particles = 0;
+        int renderTextures = 0; // pictures drawn by cameras with a target texture
     };
     // Of the last frame drawn.
     const Stats& stats() const { return stats_; }
 
 private:
     struct Parts;
+    void DrawRenderTextures();
     void DrawScene();
+    void DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,
+                  const GlShadowMap* shadows);
     std::unique_ptr<Parts> parts_;
     bool enabled_ = true;
     Stats stats_;

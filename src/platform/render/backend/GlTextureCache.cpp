@@ -5,15 +5,21 @@
 namespace {
 // About five seconds at 60 frames a second.
 constexpr std::uint64_t kUnusedFramesBeforeRelease = 300;
-} // namespace
 
-GlTextureCache::GlTextureCache() {
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+GLuint MakePlainTexture(std::uint8_t value) {
+    const std::uint8_t pixel[4] = {value, value, value, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
+} // namespace
+
+GlTextureCache::GlTextureCache() : white_(MakePlainTexture(255)), black_(MakePlainTexture(0)) {
+    renderTextures_.reserve(8);
 }
 
 GlTextureCache::~GlTextureCache() {
@@ -21,10 +27,22 @@ GlTextureCache::~GlTextureCache() {
         glDeleteTextures(1, &entry.id);
     }
     glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &black_);
 }
 
 void GlTextureCache::Bind(const Texture* texture, int unit) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    if (texture != nullptr && texture->isRenderTexture()) {
+        // A monitor whose camera is off shows a dark screen.
+        GLuint picture = black_;
+        for (const auto& [target, drawn] : renderTextures_) {
+            if (target == texture) {
+                picture = drawn;
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, picture);
+        return;
+    }
     if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0 ||
         texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
                                        static_cast<std::size_t>(texture->height()) * 4) {
@@ -41,8 +59,19 @@ void GlTextureCache::Bind(const Texture* texture, int unit) {
     entry.lastUsed = frame_;
 }
 
+void GlTextureCache::SetRenderTexture(const Texture* texture, GLuint picture) {
+    for (auto& [target, drawn] : renderTextures_) {
+        if (target == texture) {
+            drawn = picture;
+            return;
+        }
+    }
+    renderTextures_.emplace_back(texture, picture);
+}
+
 void GlTextureCache::EndFrame() {
     ++frame_;
+    renderTextures_.clear();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kUnusedFramesBeforeRelease) {
             glDeleteTextures(1, &it->second.id);

@@ -1,11 +1,14 @@
 // GPU copies of textures: uploaded at first use and again whenever a texture's version changes.
 // Draw lists name textures by plain pointer, so copies that go unused for a while are freed.
+// Render textures upload nothing: they bind the picture their camera drew this frame, or black.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class Texture;
 
@@ -18,6 +21,8 @@ public:
 
     // Binds the texture (or plain white for nullptr) to `unit`.
     void Bind(const Texture* texture, int unit);
+    // Until the frame ends, `texture` (a render texture) binds as `picture`.
+    void SetRenderTexture(const Texture* texture, GLuint picture);
     // Ends a frame: frees copies no draw has used for a few seconds.
     void EndFrame();
 
@@ -33,6 +38,9 @@ private:
     static void Upload(const Texture& texture, Entry& entry);
 
     std::unordered_map<const Texture*, Entry> entries_;
+    // This frame's render textures and their pictures; a handful at most.
+    std::vector<std::pair<const Texture*, GLuint>> renderTextures_;
     GLuint white_ = 0;
+    GLuint black_ = 0;
     std::uint64_t frame_ = 0;
 };
