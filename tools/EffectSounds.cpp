@@ -375,4 +375,33 @@ Buffer Jump() {
     return Finish(b, 0.6f);
 }
 
+Buffer ScannerChirp() {
+    // Two short tones, the second a fifth above the first, each sliding up a little: the
+    // scanner has picked someone up.
+    Buffer b = Mono(0.3);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) * kDt;
+        const bool second = t >= 0.13;
+        const double local = second ? t - 0.13 : t;
+        const double base = second ? 1760.0 : 1175.0;
+        const double f = base * (1.0 + 0.12 * std::min(local / 0.09, 1.0));
+        phase += f * kDt;
+        phase -= std::floor(phase);
+        const float gate = Adsr(local, 0.004, 0.02, 0.7, second ? 0.12 : 0.09, 0.03);
+        b.left[i] = gate * (Sine(phase) + 0.2f * Triangle(phase * 2.0 - std::floor(phase * 2.0)));
+    }
+    return Finish(b, 0.6f);
+}
+
+Buffer ArchBeep() {
+    // One clean tone with a soft attack and release, as a walk-through arch gives.
+    return Finish(Render(0.25,
+                         [](double t) {
+                             return (Sine(1320.0 * t) + 0.1f * Sine(2640.0 * t)) *
+                                    Adsr(t, 0.006, 0.03, 0.85, 0.2, 0.04);
+                         }),
+                  0.6f);
+}
+
 } // namespace sounds

@@ -24,5 +24,9 @@ synth::Buffer ZombieJump();
 // Four takes, so repeated steps do not sound mechanical.
 synth::Buffer Footstep(int take);
 synth::Buffer Jump();
+// A short rising two-tone chirp, when the scanner picks a person up.
+synth::Buffer ScannerChirp();
+// A clean beep of the walk-through arch.
+synth::Buffer ArchBeep();
 
 } // namespace sounds

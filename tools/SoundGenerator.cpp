@@ -33,6 +33,8 @@ const std::map<std::string, std::function<synth::Buffer()>>& Recipes() {
         {"footstep_3", [] { return sounds::Footstep(2); }},
         {"footstep_4", [] { return sounds::Footstep(3); }},
         {"jump", sounds::Jump},
+        {"scanner_chirp", sounds::ScannerChirp},
+        {"arch_beep", sounds::ArchBeep},
         {"music_menu", sounds::MenuMusic},
         {"music_level", sounds::LevelMusic},
     };

@@ -454,7 +454,15 @@ namespace {
 const bool kPrefabLoaderRegistered = [] {
     Assets::RegisterLoader(
         Prefab::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            const std::string path = Assets::Root() + "/prefabs/" + name + ".json";
+            // The game's own prefabs first, then those the build generates (the characters).
+            std::string path = Assets::Root() + "/prefabs/" + name + ".json";
+#ifdef CHECKPOINT_GENERATED_PREFABS_DIR
+            const std::string generated =
+                std::string(CHECKPOINT_GENERATED_PREFABS_DIR) + "/" + name + ".json";
+            if (!std::filesystem::exists(path) && std::filesystem::exists(generated)) {
+                path = generated;
+            }
+#endif
             json data;
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;

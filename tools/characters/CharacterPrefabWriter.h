@@ -1,0 +1,26 @@
+// The scene data of one person: root with its capsule, CharacterAI and Animator, the skeleton
+// as child transforms, the skin, eyes and hair, every garment with its collider on the layer
+// "cloth", and the infection marks on the layer "virus" under their bones.
+#pragma once
+
+#include "BodySurface.h"
+#include "CharacterDescription.h"
+#include "SkinnedMesh.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class CharacterPrefabWriter {
+public:
+    // "characters/Anna_Body" and so on: what the prefab names and the files are called.
+    static std::string MeshName(const CharacterDescription& character, const std::string& piece);
+    static std::string VoiceClip(const CharacterDescription& character);
+
+    // `garmentColliders` in the order of the outfit. False with a message when a mark is not
+    // under any garment (a mark in plain sight would give the game away).
+    static bool Build(const CharacterCast& cast, const CharacterDescription& character,
+                      const BodySurface& surface, const std::vector<SkinnedMesh>& garmentColliders,
+                      nlohmann::json& out, std::string& error);
+};

@@ -1,0 +1,54 @@
+// One piece of clothing as its own skinned mesh just outside the skin (shirt, jacket, hoodie,
+// coat, overalls, hazmat suit, trousers, skirt, shoes, boots, gloves, scarf), and a coarser copy
+// of the same surface for its collider, which lies on or just inside the drawn cloth.
+#pragma once
+
+#include "BodySurface.h"
+#include "SkinnedMesh.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct GarmentSpec {
+    std::string kind;
+    std::string colour;
+    std::string sleeves = "long"; // shirts: long, short or none
+    std::string collar;           // shirts: "high" goes up the neck
+    std::string length;           // coats: knee or thigh; trousers: ankle or shorts
+};
+
+class GarmentMesh {
+public:
+    // An empty string when the spec is good, else what is wrong with it.
+    static std::string Check(const GarmentSpec& spec);
+    // Clothes worn over others stand further out: trousers under a shirt under a coat.
+    static float Offset(const std::string& kind);
+
+    GarmentMesh(const BodySurface& surface, const GarmentSpec& spec);
+
+    SkinnedMesh Render() const;
+    SkinnedMesh Collider() const;
+
+private:
+    struct Piece {
+        const SurfaceTube* tube;
+        float u0, u1;
+        float theta0 = 0.0f;
+        float theta1 = 6.2831853f;
+        int rows;
+        int segments;
+        float extra = 0.0f; // beyond the garment's own offset
+    };
+    void AddBand(int part, float u0, float u1, float extra = 0.0f);
+    void AddSleeves(float to);
+    void AddLegs(float fromHeight, float toU);
+    const SurfaceTube& AddSkirt(float topHeight, float bottomHeight);
+    SkinnedMesh Build(bool coarse) const;
+
+    const BodySurface& surface_;
+    GarmentSpec spec_;
+    float offset_;
+    std::vector<Piece> pieces_;
+    std::vector<std::unique_ptr<SurfaceTube>> ownTubes_;
+};

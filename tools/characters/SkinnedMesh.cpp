@@ -1,0 +1,187 @@
+#include "SkinnedMesh.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+// How far above the skin a garment's lip ends.
+constexpr float kHemOffset = 0.0015f;
+
+struct Row {
+    float s;
+    float offsetScale; // 1 for the garment's own surface, 0 for a lip's inner edge
+    int hem;           // -1 the strip after this row is a start lip, +1 the one before an end lip
+};
+} // namespace
+
+TubePatch TubePatch::Band(const SurfaceTube& tube, float u0, float u1, int rows, int segments,
+                          float offset) {
+    TubePatch p;
+    p.tube = &tube;
+    p.rows = rows;
+    p.segments = segments;
+    p.u = [u0, u1](float s, float) { return u0 + (u1 - u0) * s; };
+    p.offset = offset;
+    p.hemStart = !tube.IsPole(u0);
+    p.hemEnd = !tube.IsPole(u1);
+    return p;
+}
+
+void SkinnedMesh::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                              glm::vec3 outward) {
+    const glm::vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+    if (glm::dot(n, n) < 1e-14f) {
+        return; // collapsed
+    }
+    if (glm::dot(n, outward) < 0.0f) {
+        std::swap(b, c);
+    }
+    indices.insert(indices.end(), {a, b, c});
+}
+
+void SkinnedMesh::Add(const TubePatch& patch) {
+    const SurfaceTube& tube = *patch.tube;
+    const bool fullTurn = patch.theta1 - patch.theta0 >= kTwoPi - 1e-4f;
+    const int columns = fullTurn ? patch.segments : patch.segments + 1;
+    std::vector<Row> rows;
+    if (patch.hemStart) {
+        rows.push_back({0.0f, 0.0f, -1});
+    }
+    for (int k = 0; k <= patch.rows; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(patch.rows);
+        rows.push_back({0.5f - 0.5f * std::cos(3.14159265f * t), 1.0f, 0});
+    }
+    if (patch.hemEnd) {
+        rows.push_back({1.0f, 0.0f, 1});
+    }
+    // Each row's vertices; a row at a pole is a single vertex.
+    std::vector<std::vector<std::uint32_t>> grid;
+    std::vector<float> rowU;
+    for (const Row& row : rows) {
+        std::vector<std::uint32_t> ids;
+        const float theta0 = patch.theta0;
+        const float uFirst = patch.u(row.s, theta0);
+        if (tube.IsPole(uFirst) && patch.u(row.s, theta0 + 1.0f) == uFirst) {
+            const float offset = patch.offset * row.offsetScale;
+            vertices.push_back(tube.Point(uFirst, 0.0f, offset, patch.withBump));
+            weights.push_back(tube.weights(uFirst, tube.Point(uFirst, 0.0f, 0.0f, false)));
+            ids.assign(static_cast<std::size_t>(columns),
+                       static_cast<std::uint32_t>(vertices.size() - 1));
+        } else {
+            for (int j = 0; j < columns; ++j) {
+                const float theta = patch.theta0 + (patch.theta1 - patch.theta0) *
+                                                       static_cast<float>(j) /
+                                                       static_cast<float>(patch.segments);
+                const float u = patch.u(row.s, theta);
+                float offset = row.offsetScale > 0.0f ? patch.offset : kHemOffset;
+                if (row.offsetScale > 0.0f && patch.extraOffset) {
+                    offset += patch.extraOffset(u, theta);
+                }
+                vertices.push_back(tube.Point(u, theta, offset, patch.withBump));
+                weights.push_back(tube.weights(u, tube.Point(u, theta, 0.0f, false)));
+                ids.push_back(static_cast<std::uint32_t>(vertices.size() - 1));
+            }
+        }
+        grid.push_back(std::move(ids));
+        rowU.push_back(uFirst);
+    }
+    const int quads = fullTurn ? columns : columns - 1;
+    for (std::size_t k = 0; k + 1 < grid.size(); ++k) {
+        const bool startLip = rows[k].hem < 0;
+        const bool endLip = rows[k + 1].hem > 0;
+        for (int j = 0; j < quads; ++j) {
+            const auto j0 = static_cast<std::size_t>(j);
+            const auto j1 = static_cast<std::size_t>((j + 1) % columns);
+            const std::uint32_t a = grid[k][j0];
+            const std::uint32_t b = grid[k][j1];
+            const std::uint32_t c = grid[k + 1][j1];
+            const std::uint32_t d = grid[k + 1][j0];
+            auto outward = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
+                if (startLip) {
+                    return -tube.axis();
+                }
+                if (endLip) {
+                    return tube.axis();
+                }
+                const glm::vec3 centroid = (vertices[p] + vertices[q] + vertices[r]) / 3.0f;
+                const float u = 0.5f * (rowU[k] + rowU[k + 1]);
+                glm::vec3 radial = centroid - tube.AxisPoint(u);
+                radial -= tube.axis() * glm::dot(radial, tube.axis()) * 0.5f;
+                return radial;
+            };
+            if (a != b) {
+                AddTriangle(a, b, c, outward(a, b, c));
+            }
+            if (c != d) {
+                AddTriangle(a, c, d, outward(a, c, d));
+            }
+        }
+    }
+}
+
+void SkinnedMesh::ComputeNormals() {
+    normals.assign(vertices.size(), glm::vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec3 a = vertices[indices[i]];
+        const glm::vec3 n = glm::cross(vertices[indices[i + 1]] - a, vertices[indices[i + 2]] - a);
+        for (std::size_t k = 0; k < 3; ++k) {
+            normals[indices[i + k]] += n;
+        }
+    }
+    for (glm::vec3& n : normals) {
+        const float length = glm::length(n);
+        n = length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+}
+
+bool SkinnedMesh::Write(const std::string& path, const std::vector<glm::mat4>& bindPoses,
+                        std::string& error) const {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"),
+                                                         &std::fclose);
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    std::FILE* f = file.get();
+    auto numbers = [&](const char* key, std::size_t count, auto at) {
+        std::fprintf(f, "  \"%s\": [", key);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::fprintf(f, i == 0 ? "%s" : ",%s", at(i).c_str());
+            if (i % 24 == 23) {
+                std::fputc('\n', f);
+            }
+        }
+        std::fprintf(f, "],\n");
+    };
+    auto real = [](float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.5g", static_cast<double>(std::abs(v) < 1e-7f ? 0 : v));
+        return std::string(text);
+    };
+    std::fprintf(f, "{\n");
+    numbers("vertices", vertices.size() * 3,
+            [&](std::size_t i) { return real(vertices[i / 3][static_cast<int>(i % 3)]); });
+    numbers("normals", normals.size() * 3,
+            [&](std::size_t i) { return real(normals[i / 3][static_cast<int>(i % 3)]); });
+    numbers("indices", indices.size(), [&](std::size_t i) { return std::to_string(indices[i]); });
+    numbers("boneIndices", weights.size() * 4,
+            [&](std::size_t i) { return std::to_string(weights[i / 4].bones[i % 4]); });
+    numbers("boneWeights", weights.size() * 4,
+            [&](std::size_t i) { return real(weights[i / 4].weights[i % 4]); });
+    std::fprintf(f, "  \"bindPoses\": [\n");
+    for (std::size_t b = 0; b < bindPoses.size(); ++b) {
+        std::fprintf(f, "    [");
+        for (int k = 0; k < 16; ++k) {
+            std::fprintf(f, k == 0 ? "%s" : ",%s", real(bindPoses[b][k / 4][k % 4]).c_str());
+        }
+        std::fprintf(f, b + 1 < bindPoses.size() ? "],\n" : "]\n");
+    }
+    std::fprintf(f, "  ]\n}\n");
+    if (std::ferror(f)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
