@@ -14,7 +14,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,16 +148,25 @@ TEST(OverlayClock, WritesMonthDayYearWeekdayAndA24HourTime) {
         unsetenv("TZ");
     }
     tzset();
-    const std::regex shape(R"(^(\d\d-\d\d-\d{4}) (\S+) (\d\d:\d\d:\d\d)$)");
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(evening, parts, shape)) << evening;
-    EXPECT_EQ(parts[1], "12-24-2026");
-    EXPECT_EQ(parts[3], "17:05:09");
-    ASSERT_TRUE(std::regex_match(morning, parts, shape)) << morning;
-    EXPECT_EQ(parts[1], "01-03-2027");
-    EXPECT_EQ(parts[3], "07:08:04");
-    EXPECT_NE(evening.substr(11, evening.size() - 20), morning.substr(11, morning.size() - 20))
-        << "the weekday differs";
+    // Three words: the date, the weekday in the device's language, the time.
+    auto words = [](const std::string& line) {
+        std::istringstream in(line);
+        std::vector<std::string> out;
+        for (std::string word; in >> word;) {
+            out.push_back(word);
+        }
+        return out;
+    };
+    const std::vector<std::string> first = words(evening);
+    const std::vector<std::string> second = words(morning);
+    ASSERT_EQ(first.size(), 3u) << evening;
+    ASSERT_EQ(second.size(), 3u) << morning;
+    EXPECT_EQ(first[0], "12-24-2026");
+    EXPECT_EQ(first[2], "17:05:09");
+    EXPECT_EQ(second[0], "01-03-2027");
+    EXPECT_EQ(second[2], "07:08:04");
+    EXPECT_NE(first[1], second[1]) << "the weekday differs";
+    EXPECT_EQ(evening.size(), 20 + first[1].size()) << "single spaces, nothing else";
 }
 
 } // namespace

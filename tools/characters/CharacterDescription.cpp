@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 
 using json = nlohmann::json;
@@ -34,7 +34,9 @@ bool Lookup(const json& table, const std::string& key, const char* what, std::st
 bool ReadOne(const json& c, const json& palette, CharacterDescription& out, std::string& error) {
     out.name = c.at("name").get<std::string>();
     // The name becomes file, object and sound names.
-    if (!std::regex_match(out.name, std::regex("[A-Z][a-z]+"))) {
+    const auto lower = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+    if (out.name.size() < 2 || out.name[0] < 'A' || out.name[0] > 'Z' ||
+        !std::all_of(out.name.begin() + 1, out.name.end(), lower)) {
         error = "names are one capitalised word";
         return false;
     }
