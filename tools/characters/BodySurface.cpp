@@ -132,8 +132,10 @@ BodySurface::BodySurface(const BodyProportions& body, const HumanoidSkeleton& sk
                                                   centre + glm::vec3(0.0f, ry, 0.0f),
                                                   glm::vec3(0.0f, 0.0f, 1.0f));
         tube->profile = [=](float u) {
+            // Rounder over the crown than an ellipse, which would peak there.
             const float v = 2.0f * u - 1.0f;
-            const float round = std::sqrt(std::max(0.0f, 1.0f - v * v));
+            const float q = v > 0.0f ? 2.7f : 2.0f;
+            const float round = std::pow(std::max(0.0f, 1.0f - std::pow(std::abs(v), q)), 1.0f / q);
             // Narrower at the jaw, fuller at the back of the skull.
             const float jaw = 1.0f - 0.2f * std::clamp((0.5f - u) / 0.5f, 0.0f, 1.0f);
             TubeRing ring;

@@ -120,7 +120,7 @@ bool CharacterPrefabWriter::Build(const CharacterCast& cast, const CharacterDesc
         const glm::vec3 around = tube.Point(at.u, at.theta + dt, 0.0f, false) -
                                  tube.Point(at.u, at.theta - dt, 0.0f, false);
         glm::vec3 n = glm::normalize(glm::cross(alongU, around));
-        if (glm::dot(n, p - tube.AxisPoint(at.u)) < 0.0f) {
+        if (glm::dot(n, p - tube.RingCentre(at.u)) < 0.0f) {
             n = -n;
         }
         // The outermost cloth over the mark, seen from outside along its normal.

@@ -23,7 +23,7 @@ HumanoidSkeleton::HumanoidSkeleton(const BodyProportions& body) {
     upperArm_ = 0.17f * h;
     forearm_ = 0.15f * h;
     const float shoulderX = 0.165f * s * body.shoulders;
-    const float legX = 0.09f * s * body.hips;
+    const float legX = 0.085f * s * body.hips;
     positions_[Hips] = {0.0f, 0.55f * h, 0.0f};
     positions_[Spine] = {0.0f, 0.63f * h, 0.0f};
     positions_[Chest] = {0.0f, 0.72f * h, 0.0f};

@@ -107,7 +107,7 @@ void SkinnedMesh::Add(const TubePatch& patch) {
                 }
                 const glm::vec3 centroid = (vertices[p] + vertices[q] + vertices[r]) / 3.0f;
                 const float u = 0.5f * (rowU[k] + rowU[k + 1]);
-                glm::vec3 radial = centroid - tube.AxisPoint(u);
+                glm::vec3 radial = centroid - tube.RingCentre(u);
                 radial -= tube.axis() * glm::dot(radial, tube.axis()) * 0.5f;
                 return radial;
             };

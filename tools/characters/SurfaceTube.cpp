@@ -74,6 +74,11 @@ bool SurfaceTube::IsPole(float u) const {
     return ring.ra <= 1e-6f && ring.rb <= 1e-6f;
 }
 
+glm::vec3 SurfaceTube::RingCentre(float u) const {
+    const TubeRing ring = profile(u);
+    return AxisPoint(u) + lateral_ * ring.ca + front_ * ring.cb;
+}
+
 glm::vec3 SurfaceTube::Point(float u, float theta, float offset, bool withBump) const {
     const TubeRing ring = profile(u);
     const glm::vec3 centre = AxisPoint(u) + lateral_ * ring.ca + front_ * ring.cb;
@@ -101,8 +106,11 @@ glm::vec3 SurfaceTube::Point(float u, float theta, float offset, bool withBump) 
     const float lo = std::max(u - du, 0.0f);
     const float hi = std::min(u + du, 1.0f);
     const float slope = (radius(hi) - radius(lo)) / ((hi - lo) * length_);
-    glm::vec3 out = lateral_ * x * ring.rb + front_ * y * ring.ra; // radial, squared to the ring
-    out = glm::normalize(out);
+    // The cross-section's own normal: the gradient of |X / ra|^p + |Y / rb|^p.
+    const float p = exponent;
+    const float nx = std::copysign(std::pow(std::abs(x), p - 1.0f), x) / std::max(ring.ra, 1e-6f);
+    const float ny = std::copysign(std::pow(std::abs(y), p - 1.0f), y) / std::max(ring.rb, 1e-6f);
+    const glm::vec3 out = glm::normalize(lateral_ * nx + front_ * ny);
     const glm::vec3 normal = glm::normalize(out - axis_ * slope);
     return onSkin + normal * offset;
 }

@@ -54,6 +54,8 @@ public:
     glm::vec3 front() const { return front_; }
     float length() const { return length_; }
     glm::vec3 AxisPoint(float u) const { return start_ + (end_ - start_) * u; }
+    // The middle of the ring at u (the axis point moved by the ring's centre shift).
+    glm::vec3 RingCentre(float u) const;
     bool IsPole(float u) const;
 
     // Theta 0 points along the lateral axis, pi / 2 along the front axis. `offset` moves the
