@@ -224,8 +224,11 @@ void GunShootCloth::ClearLastCircle() {
     }
     hasLastHit = false;
     if (beamParticles && beamParticles->isEmitting()) {
-        for (ParticleSystem* system :
-             beamParticles->gameObject()->GetComponentsInChildren<ParticleSystem>()) {
+        // Listed once per beam: a steady frame does not allocate.
+        if (beamSystems_.empty() || beamSystems_.front() != beamParticles.get()) {
+            beamSystems_ = beamParticles->gameObject()->GetComponentsInChildren<ParticleSystem>();
+        }
+        for (ParticleSystem* system : beamSystems_) {
             system->Stop();
         }
     }

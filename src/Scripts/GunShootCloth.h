@@ -39,6 +39,10 @@ public:
     Ref<Image> scanMeterImage;
     std::deque<Routine> alertQueue;
 
+private:
+    std::vector<ParticleSystem*> beamSystems_; // the beam and its child systems, found once
+
+public:
     static const int ID_HitPos;
     static const int ID_Radius;
     static const int ID_Softness;

@@ -53,6 +53,7 @@ public:
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    int maxParticles() const { return maxParticles_; }
     const std::vector<Particle>& particles() const { return particles_; }
 
     glm::vec4 startColor() const { return startColor_; }

@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 GlParticlePass::GlParticlePass(GlDrawListPass& quads) : quads_(quads) {}
 
 void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up,
@@ -39,6 +41,11 @@ void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm:
 
 void GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up) {
     list_.Clear();
+    // Room for the most the system can hold, so that a system still filling up does not grow
+    // the lists frame after frame.
+    const auto most = static_cast<std::size_t>(std::max(system.maxParticles(), 0));
+    list_.vertices.reserve(most * 4);
+    list_.indices.reserve(most * 6);
     const Material* material = system.material().get();
     const glm::vec4 tint = material != nullptr ? material->color() : glm::vec4(1.0f);
     const Texture* texture = material != nullptr ? material->texture().get() : nullptr;
