@@ -14,6 +14,36 @@ std::array<std::string, 32>& names() {
     };
     return table;
 }
+
+// Row a: the layers that layer a touches.
+std::array<std::uint32_t, 32>& touches() {
+    static std::array<std::uint32_t, 32> rows = [] {
+        std::array<std::uint32_t, 32> all{};
+        all.fill(~0u);
+        return all;
+    }();
+    return rows;
+}
+
+bool ReadIgnoredPairs(const nlohmann::json& pairs, const std::string& path, std::string& error) {
+    if (!pairs.is_array()) {
+        error = path + ": 'ignoreCollisions' must be a list of [layer, layer] pairs";
+        return false;
+    }
+    for (const nlohmann::json& pair : pairs) {
+        const bool twoNames =
+            pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+        const int a = twoNames ? Layers::NameToLayer(pair[0].get<std::string>()) : -1;
+        const int b = twoNames ? Layers::NameToLayer(pair[1].get<std::string>()) : -1;
+        if (a < 0 || b < 0) {
+            error =
+                path + ": 'ignoreCollisions' pair " + pair.dump() + " must name two known layers";
+            return false;
+        }
+        Layers::IgnoreCollision(a, b);
+    }
+    return true;
+}
 } // namespace
 
 int Layers::NameToLayer(std::string_view name) {
@@ -61,7 +91,11 @@ bool Layers::LoadTable(const std::string& path, std::string& error) {
         error = path + ": expected an object of layer numbers to names";
         return false;
     }
+    touches().fill(~0u);
     for (const auto& [key, value] : table.items()) {
+        if (key == "ignoreCollisions") {
+            continue; // read once every name is known
+        }
         // The whole key must be the number: "6x" is no layer.
         int layer = -1;
         const char* end = key.data() + key.size();
@@ -74,5 +108,41 @@ bool Layers::LoadTable(const std::string& path, std::string& error) {
         }
         SetName(layer, value.get<std::string>());
     }
+    if (table.contains("ignoreCollisions")) {
+        return ReadIgnoredPairs(table["ignoreCollisions"], path, error);
+    }
     return true;
+}
+
+void Layers::IgnoreCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        return;
+    }
+    auto& rows = touches();
+    const auto ua = static_cast<std::size_t>(a);
+    const auto ub = static_cast<std::size_t>(b);
+    if (ignore) {
+        rows[ua] &= ~(1u << b);
+        rows[ub] &= ~(1u << a);
+    } else {
+        rows[ua] |= 1u << b;
+        rows[ub] |= 1u << a;
+    }
+}
+
+bool Layers::GetIgnoreCollision(int a, int b) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        return false;
+    }
+    return (touches()[static_cast<std::size_t>(a)] & (1u << b)) == 0;
+}
+
+std::uint32_t Layers::CollisionMask(std::uint32_t group) {
+    std::uint32_t mask = 0;
+    for (std::size_t layer = 0; layer < 32; ++layer) {
+        if ((group & (1u << layer)) != 0) {
+            mask |= touches()[layer];
+        }
+    }
+    return mask;
 }

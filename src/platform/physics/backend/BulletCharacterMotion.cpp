@@ -35,7 +35,13 @@ struct SweepHit {
 
 // What the controller collides with: solid objects other than itself.
 bool Blocks(const btCollisionObject* object, const btCollisionObject& self) {
-    return object != &self && object->hasContactResponse();
+    if (object == &self || !object->hasContactResponse()) {
+        return false;
+    }
+    const btBroadphaseProxy* mine = self.getBroadphaseHandle();
+    const btBroadphaseProxy* theirs = object->getBroadphaseHandle();
+    return mine == nullptr || theirs == nullptr ||
+           GroupsTouch(mine->m_collisionFilterGroup, theirs->m_collisionFilterGroup);
 }
 
 // The nearest surface that the capsule moves into. Surfaces it moves along or away from are

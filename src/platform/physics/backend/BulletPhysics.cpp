@@ -87,6 +87,9 @@ struct PairFilter : btOverlapFilterCallback {
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
             return false;
         }
+        if (!GroupsTouch(p0->m_collisionFilterGroup, p1->m_collisionFilterGroup)) {
+            return false;
+        }
         const BodyProxy* body = BodyOf(a);
         return body == nullptr || body != BodyOf(b);
     }

@@ -16,7 +16,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
                      std::vector<TriggerOverlap>& found)
         : self_(self), trigger_(trigger), found_(found) {}
 
-    bool needsCollision(btBroadphaseProxy* /*proxy*/) const override { return true; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return GroupsTouch(LayerBit(trigger_.layer), proxy->m_collisionFilterGroup);
+    }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {

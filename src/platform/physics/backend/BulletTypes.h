@@ -2,6 +2,7 @@
 // the world keeps per collider and per body, and conversions between GLM and Bullet.
 #pragma once
 
+#include "platform/core/Layers.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsHandle.h"
@@ -47,6 +48,12 @@ template <class T> bool SameBits(const T& a, const T& b) {
 // The broadphase filter group of an object on `layer`: the layer's bit.
 inline int LayerBit(int layer) {
     return layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0;
+}
+
+// Whether objects in two broadphase groups (their layers' bits) may touch.
+inline bool GroupsTouch(int a, int b) {
+    return (Layers::CollisionMask(static_cast<std::uint32_t>(a)) & static_cast<std::uint32_t>(b)) !=
+           0;
 }
 
 // A transform and its ancestors as they were last seen: a cheap way to notice that any of them
