@@ -3,6 +3,7 @@
 #include "platform/core/JsonFile.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -138,11 +139,11 @@ bool Layers::GetIgnoreCollision(int a, int b) {
 }
 
 std::uint32_t Layers::CollisionMask(std::uint32_t group) {
+    // Called for every pair the physics considers: visit only the bits that are set.
+    const auto& rows = touches();
     std::uint32_t mask = 0;
-    for (std::size_t layer = 0; layer < 32; ++layer) {
-        if ((group & (1u << layer)) != 0) {
-            mask |= touches()[layer];
-        }
+    for (std::uint32_t rest = group; rest != 0; rest &= rest - 1) {
+        mask |= rows[static_cast<std::size_t>(std::countr_zero(rest))];
     }
     return mask;
 }
