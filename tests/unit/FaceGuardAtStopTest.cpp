@@ -1,0 +1,67 @@
+// The person on the stop point turns to the guard while standing, and walks off its own way.
+#include "Scripts/FaceGuardAtStop.h"
+#include "Scripts/CharacterAI.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Camera.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StopFacing : public ::testing::Test {
+protected:
+    StopFacing() {
+        Debug::SetEchoToConsole(false);
+        runtime.StartScene(std::make_unique<Scene>("Level3"));
+        Scene* scene = runtime.activeScene();
+        GameObject* eye = scene->CreateGameObject("Guard");
+        eye->setTag("MainCamera");
+        eye->AddComponent<Camera>();
+        eye->transform()->setPosition({0, 1.6f, -6});
+        GameObject* stop = scene->CreateGameObject("StopPoint");
+        auto* zone = stop->AddComponent<BoxCollider>();
+        zone->setSize({1.2f, 2, 1.2f});
+        zone->setIsTrigger(true);
+        stop->AddComponent<FaceGuardAtStop>();
+        GameObject* body = scene->CreateGameObject("Tom");
+        body->setTag("walkthrough");
+        body->transform()->setPosition({0, 0, 0});
+        body->transform()->setEulerAngles({0, 90, 0}); // came in from the side
+        body->AddComponent<CapsuleCollider>();
+        person = body->AddComponent<CharacterAI>();
+    }
+    void Seconds(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            runtime.Step(1.0 / 60);
+        }
+    }
+    float FacingGuard() const { return glm::dot(person->transform()->forward(), {0, 0, -1}); }
+
+    PlatformRuntime runtime;
+    CharacterAI* person = nullptr;
+};
+
+TEST_F(StopFacing, AStandingPersonTurnsToTheGuardAndAWalkingOneFollowsItsWay) {
+    EXPECT_NEAR(FacingGuard(), 0.0f, 1e-4f) << "sideways as it came in";
+    Seconds(2.0);
+    EXPECT_GT(FacingGuard(), 0.99f);
+
+    person->MoveTo({5, 0, 0});
+    Seconds(1.0);
+    EXPECT_GT(glm::dot(person->transform()->forward(), {1, 0, 0}), 0.9f)
+        << "walking off toward +x, not held facing the guard";
+}
+
+TEST_F(StopFacing, OnlyPeopleAreTurned) {
+    person->gameObject()->setTag("Untagged");
+    Seconds(2.0);
+    EXPECT_LT(FacingGuard(), 0.2f);
+}
+
+} // namespace
