@@ -3,33 +3,22 @@
 // in the yards (CharacterAI steering along a long path between two points, each Animator on
 // "Walk", skinned bodies and clothes, their colliders following). Reports heap allocations a
 // frame.
+#include "BenchLevel.h"
 #include "Scripts/CharacterAI.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Asset.h"
-#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
-#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/data/Objects.h"
 #include "platform/data/Prefab.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/prefs/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-std::uint64_t HeapAllocationCount();
-
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kPeople = 10;
 constexpr const char* kNames[kPeople] = {"Anna", "Marco", "Lena", "Tom",   "Aisha",
                                          "Greg", "Mei",   "Ivan", "Sofia", "Dmitri"};
@@ -40,20 +29,11 @@ float Row(int i) {
 }
 
 void CrowdFrame(benchmark::State& state, bool withPeople) {
-    PlatformRuntime runtime;
-    Debug::SetEchoToConsole(false);
-    auto store = PreferenceStore::Open(":memory:");
-    PlayerPrefs::Use(store.get());
-    std::string error;
-    if (!Layers::LoadTable(Assets::Root() + "/layers.json", error) ||
-        !runtime.LoadBuildList(error) ||
-        !runtime.OpenScene(SceneRequest::ByName("Level3"), error)) {
-        state.SkipWithError(error.c_str());
+    BenchLevel level;
+    if (!level.Open(state, "Level3")) {
         return;
     }
-    for (int i = 0; i < 420; ++i) { // through the intro, and settled on the floor
-        runtime.Step(kFrame);
-    }
+    PlatformRuntime& runtime = level.runtime;
     std::vector<Coroutine> walks;
     std::vector<Animator*> animators;
     if (withPeople) {
@@ -71,7 +51,7 @@ void CrowdFrame(benchmark::State& state, bool withPeople) {
             people.push_back(person->GetComponent<CharacterAI>());
             animators.push_back(person->GetComponent<Animator>());
         }
-        runtime.Step(kFrame); // each finds its animator as it starts
+        level.Steps(1); // each finds its animator as it starts
         // Each person goes to and fro between two points 6 units apart in the yards, for far
         // longer than the run: one path routine each, turning at every end.
         for (int i = 0; i < kPeople; ++i) {
@@ -85,17 +65,8 @@ void CrowdFrame(benchmark::State& state, bool withPeople) {
             walks.push_back(ai->StartCoroutine(ai->FollowPath(std::move(path))));
         }
     }
-    for (int i = 0; i < 240; ++i) { // into the stride, past the first turns
-        runtime.Step(kFrame);
-    }
-    const std::uint64_t before = HeapAllocationCount();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        runtime.Step(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(HeapAllocationCount() - before) / static_cast<double>(frames);
+    level.Steps(240); // into the stride, past the first turns
+    level.MeasureSteadyFrames(state);
     for (const Coroutine& walk : walks) {
         if (!walk.running()) {
             state.SkipWithError("a walk ended before the run did");
@@ -106,7 +77,6 @@ void CrowdFrame(benchmark::State& state, bool withPeople) {
             state.SkipWithError("a person is not walking");
         }
     }
-    PlayerPrefs::Use(nullptr);
 }
 
 void BM_LevelFrameWithoutPeople(benchmark::State& state) {

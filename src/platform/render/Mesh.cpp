@@ -218,18 +218,27 @@ namespace {
 
 using nlohmann::json;
 
-// The numbers of array `key` as floats, `per` of them to an element; false with a message when
-// the value is no array, its length is no multiple of `per`, or a number is not finite as a
-// float (1e39 is a fine double but overflows one).
-bool ReadFloats(const json& value, const std::string& key, std::size_t per, std::vector<float>& out,
-                std::string& error) {
+// Whether `value` is a list whose length is a multiple of `per`; a message naming `key` if not.
+bool IsListOf(const json& value, const std::string& key, std::size_t per, const char* what,
+              std::string& error) {
     if (!value.is_array()) {
-        error = "'" + key + "' must be a list of numbers";
+        error = "'" + key + "' must be a list of " + what;
         return false;
     }
     if (value.size() % per != 0) {
         error = "'" + key + "' has " + std::to_string(value.size()) +
                 " numbers, not a multiple of " + std::to_string(per);
+        return false;
+    }
+    return true;
+}
+
+// The numbers of array `key` as floats, `per` of them to an element; false with a message when
+// the value is no array, its length is no multiple of `per`, or a number is not finite as a
+// float (1e39 is a fine double but overflows one).
+bool ReadFloats(const json& value, const std::string& key, std::size_t per, std::vector<float>& out,
+                std::string& error) {
+    if (!IsListOf(value, key, per, "numbers", error)) {
         return false;
     }
     out.clear();
@@ -250,13 +259,7 @@ bool ReadFloats(const json& value, const std::string& key, std::size_t per, std:
 bool ReadIndices(const json& value, const std::string& key, std::size_t per, std::uint64_t limit,
                  const std::string& limitName, std::vector<std::uint32_t>& out,
                  std::string& error) {
-    if (!value.is_array()) {
-        error = "'" + key + "' must be a list of whole numbers";
-        return false;
-    }
-    if (value.size() % per != 0) {
-        error = "'" + key + "' has " + std::to_string(value.size()) +
-                " numbers, not a multiple of " + std::to_string(per);
+    if (!IsListOf(value, key, per, "whole numbers", error)) {
         return false;
     }
     out.clear();

@@ -1,0 +1,32 @@
+// A play scene opened as the game opens it, for benchmarks of its steady frames: an in-memory
+// preference store, the layer table, the build list, and the intro run through.
+#pragma once
+
+#include "platform/PlatformRuntime.h"
+#include "platform/prefs/PreferenceStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+class BenchLevel {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    BenchLevel();
+    ~BenchLevel();
+    BenchLevel(const BenchLevel&) = delete;
+    BenchLevel& operator=(const BenchLevel&) = delete;
+
+    // Opens `scene` and runs `frames` frames (by default through the intro, settled on the
+    // floor); false, with the benchmark skipped and told why, when the scene does not open.
+    bool Open(benchmark::State& state, const char* scene, int frames = 420);
+    void Steps(int frames);
+    // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame.
+    void MeasureSteadyFrames(benchmark::State& state);
+
+    PlatformRuntime runtime;
+
+private:
+    std::unique_ptr<PreferenceStore> store_;
+};
