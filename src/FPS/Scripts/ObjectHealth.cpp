@@ -17,7 +17,7 @@ void PlayIfSet(const Ref<AudioSource>& source) {
 } // namespace
 
 std::vector<std::pair<std::string, int>> EnumNames<MaterialType>::Get() {
-    return {{"Wood", 0}, {"Metal", 1}, {"Barrel", 2}, {"Skin", 3},
+    return {{"Wood", 0},  {"Metal", 1}, {"Barrel", 2}, {"Skin", 3},
             {"Stone", 4}, {"Wall", 5},  {"Zombie", 6}};
 }
 

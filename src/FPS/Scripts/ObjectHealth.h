@@ -40,8 +40,8 @@ public:
     Ref<AudioSource> destructionSound;
     bool isZombie = false;
     bool isOnRoof = false;
-    float jumpForce = 6.0f; // downward speed of the roof jump, units a second
-    float jumpDelay = 0.3f; // seconds from the hit to the jump
+    float jumpForce = 6.0f;       // downward speed of the roof jump, units a second
+    float jumpDelay = 0.3f;       // seconds from the hit to the jump
     std::int32_t groundLayer = 0; // layer bits the landing test stands on
     Ref<AudioSource> zombieJumpSound;
     bool hasJumped = false;

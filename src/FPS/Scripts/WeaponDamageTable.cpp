@@ -65,8 +65,7 @@ void WeaponDamageTable::Start() {
     };
 }
 
-std::int32_t WeaponDamageTable::GetDamage(WeaponType weaponType,
-                                          MaterialType materialType) const {
+std::int32_t WeaponDamageTable::GetDamage(WeaponType weaponType, MaterialType materialType) const {
     const auto row = damageTable.find(weaponType);
     if (row == damageTable.end()) {
         return 0;

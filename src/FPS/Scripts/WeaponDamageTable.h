@@ -17,15 +17,11 @@ enum class WeaponType : std::int32_t {
     Auto = 1,
     Laser = 2,
 };
-template <> struct EnumNames<WeaponType> {
-    static std::vector<std::pair<std::string, int>> Get();
-};
+template <> struct EnumNames<WeaponType> { static std::vector<std::pair<std::string, int>> Get(); };
 
 using DamageRows = std::map<WeaponType, std::map<MaterialType, std::int32_t>>;
 // The table is built in code; scene data and scripts can only look at it.
-template <> struct FieldTraits<DamageRows> {
-    static const FieldType& Type();
-};
+template <> struct FieldTraits<DamageRows> { static const FieldType& Type(); };
 
 class WeaponDamageTable : public Behaviour {
     REFLECT_COMPONENT(WeaponDamageTable)
