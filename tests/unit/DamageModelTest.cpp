@@ -554,6 +554,22 @@ TEST_F(Projectile, AnUnsetEffectSpawnsNothing) {
     EXPECT_EQ(crate->gameObject()->childCount(), 1);
 }
 
+TEST_F(Projectile, ThePauseHoldsTheProjectileAndTheDeactivation) {
+    ObjectHealth* crate = Target("Crate", MaterialType::Wood, {0, 0, 3}, 5);
+    Frame();
+    Shoot();
+    Ref<GameObject> miss = Fire({4, 0, 0})->gameObject();
+    Frame();
+    Time::setTimeScale(0.0f);
+    Seconds(1.0);
+    EXPECT_TRUE(miss);
+    EXPECT_TRUE(crate->gameObject()->activeSelf());
+    Time::setTimeScale(1.0f);
+    Seconds(0.25);
+    EXPECT_FALSE(miss);
+    EXPECT_FALSE(crate->gameObject()->activeSelf());
+}
+
 TEST(DamageModelData, SceneDataSetsTheFieldsAndEnumsByName) {
     PlatformRuntime runtime;
     runtime.StartScene(std::make_unique<Scene>("Level7"));
