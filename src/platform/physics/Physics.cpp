@@ -1,9 +1,34 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsSystem.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+}
+
+const FieldType& RaycastHit::ReflectedFieldType() {
+    static const FieldType type = [] {
+        FieldType t;
+        t.kind = FieldKind::Opaque;
+        t.typeName = "ray hit";
+        // The point only: the collider may be gone by the time anyone looks.
+        t.describe = [](const void* field) -> std::string {
+            const auto* hit = static_cast<const RaycastHit*>(field);
+            if (hit->collider == nullptr) {
+                return "none";
+            }
+            char text[96];
+            std::snprintf(text, sizeof text, "(%g, %g, %g) at %g", hit->point.x, hit->point.y,
+                          hit->point.z, hit->distance);
+            return text;
+        };
+        return t;
+    }();
+    return type;
 }
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,

@@ -12,6 +12,7 @@
 class Collider;
 class Rigidbody;
 class Transform;
+struct FieldType;
 
 // Whether a query reports trigger colliders; UseGlobal follows Physics::queriesHitTriggers().
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
@@ -32,6 +33,9 @@ struct RaycastHit {
     Rigidbody* rigidbody = nullptr; // the body the collider moves with, if any
     // The rigidbody's transform when the collider belongs to one, else the collider's own.
     Transform* transform = nullptr;
+
+    // A component may keep its last hit in a field: shown by the dump, never set from data.
+    static const FieldType& ReflectedFieldType();
 };
 
 class Physics {

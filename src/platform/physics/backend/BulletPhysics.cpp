@@ -715,6 +715,12 @@ bool BulletPhysics::IsSleeping(BodyHandle handle) const {
 
 void BulletPhysics::AddForce(BodyHandle handle, glm::vec3 force, ForceMode mode) {
     BodyProxy* body = bodyHandles_.Find(handle);
+    if (body != nullptr && !SameSettings(body->settings, SettingsOf(*body->rigidbody))) {
+        // Switched (from kinematic, say) since the last step: a push given right after the
+        // switch must meet the body as its component now describes it.
+        SyncAll();
+        body = bodyHandles_.Find(handle);
+    }
     if (body == nullptr || body->rigidbody->isKinematic() || body->body->getInvMass() <= 0.0f) {
         return;
     }
