@@ -17,9 +17,12 @@ REFLECT_BEGIN(WeaponInventory, Behaviour) {
 }
 
 void WeaponInventory::Awake() {
-    const int wanted = current;
-    current = -1;
-    Select(wanted >= 0 && wanted < static_cast<int>(weapons.size()) ? wanted : 0);
+    if (weapons.empty()) {
+        return;
+    }
+    const int wanted = current >= 0 && current < static_cast<int>(weapons.size()) ? current : 0;
+    current = -1; // so that Select shows the one wanted and hides the rest
+    Select(wanted);
 }
 
 void WeaponInventory::Update() {
