@@ -1,0 +1,409 @@
+// The guard's gun on a small range built in code: when the fire method fires and when it holds,
+// held fire at its rate, the muzzle flash's choice and turn, reloading from the reserve, the
+// pace that counts as running, weapon switching and the HUD's counter and crosshair.
+#include "FPS/Scripts/GunScript.h"
+#include "FPS/Scripts/ObjectHealth.h"
+#include "FPS/Scripts/WeaponDamageTable.h"
+#include "FPS/Scripts/WeaponHud.h"
+#include "FPS/Scripts/WeaponInventory.h"
+#include "FPS/Scripts/WeaponKitMovement.h"
+#include "Scripts/GameManager.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/data/Prefab.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The guard at the origin looking along +z with a gun whose muzzle looks the same way, and a
+// crate of 1000 health 3 units ahead, so a shot's damage shows which shots hit.
+class GunRange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::setTimeScale(1.0f);
+        runtime.StartScene(std::make_unique<Scene>("Level4"));
+        scene = runtime.activeScene();
+        level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
+        level->LevelName = "Level4";
+        table = scene->CreateGameObject("DamageTable")->AddComponent<WeaponDamageTable>();
+
+        GameObject* player = scene->CreateGameObject("Player");
+        pace = player->AddComponent<WeaponKitMovement>();
+        GameObject* eye = scene->CreateGameObject("Camera", player->transform());
+        eye->setTag("MainCamera");
+        eye->AddComponent<Camera>();
+        view = eye->transform();
+        GameObject* weapon = scene->CreateGameObject("Weapon", view);
+        weapon->setTag("Weapon");
+        inventory = weapon->AddComponent<WeaponInventory>();
+        gun = Gun(weapon->transform(), "Pistol", FireStyle::Semi, WeaponType::Semi);
+
+        crate = scene->CreateGameObject("Crate");
+        crate->transform()->setPosition({0, 0, 3});
+        crate->AddComponent<BoxCollider>()->setSize({1, 1, 1});
+        health = crate->AddComponent<ObjectHealth>();
+        health->maxHealth = 1000;
+        health->materialType = MaterialType::Skin; // Semi 10, Auto 6
+        Frame();
+    }
+
+    GunScript* Gun(Transform* under, const char* name, FireStyle style, WeaponType type) {
+        GameObject* object = scene->CreateGameObject(name, under);
+        GameObject* muzzle = scene->CreateGameObject("BulletSpawn", object->transform());
+        muzzle->setTag("BulletSpawn");
+        auto* made = object->AddComponent<GunScript>();
+        made->fireStyle = style;
+        made->currentWeaponType = type;
+        made->damageTable = table;
+        made->reloadSound = Sound("ReloadSound");
+        inventory->weapons.push_back(made);
+        return made;
+    }
+
+    AudioSource* Sound(const char* name) {
+        auto* source = scene->CreateGameObject(name)->AddComponent<AudioSource>();
+        source->setClip(
+            AudioClip::FromSamples(std::vector<float>(48000, 0.1f), 1, AudioClip::kOutputRate));
+        return source;
+    }
+
+    void Send(InputEvent::Kind kind, KeyCode key, std::string name = {}) {
+        InputEvent e{};
+        e.kind = kind;
+        e.key = key;
+        e.name = std::move(name);
+        runtime.Get<InputState>().QueueEvent(std::move(e));
+    }
+    void Fire1(bool down) {
+        Send(down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, KeyCode::None,
+             "Fire1");
+    }
+    void Key(KeyCode key, bool down) {
+        Send(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key);
+    }
+
+    void Frame() { runtime.Step(kFrame); }
+    void Seconds(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
+            Frame();
+        }
+    }
+    int Damage() const { return 1000 - health->currentHealth; }
+
+    PlatformRuntime runtime;
+    Scene* scene = nullptr;
+    GameManager* level = nullptr;
+    WeaponDamageTable* table = nullptr;
+    WeaponKitMovement* pace = nullptr;
+    Transform* view = nullptr;
+    WeaponInventory* inventory = nullptr;
+    GunScript* gun = nullptr;
+    GameObject* crate = nullptr;
+    ObjectHealth* health = nullptr;
+};
+
+TEST_F(GunRange, TheFireMethodHoldsWhileItCannotFireAndReloadsOnAnEmptyMagazine) {
+    enum class Hold { None, CoolDown, Reloading, Running, EmptyMagazine };
+    struct Case {
+        const char* what;
+        Hold hold;
+        bool fires;
+        bool startsReload;
+    };
+    const Case cases[] = {
+        {"ready", Hold::None, true, false},
+        {"cool-down running", Hold::CoolDown, false, false},
+        {"reloading", Hold::Reloading, false, false},
+        {"running", Hold::Running, false, false},
+        {"empty magazine", Hold::EmptyMagazine, false, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        gun->bulletsInMagazine = 6; // room to reload
+        switch (c.hold) {
+        case Hold::None:
+            break;
+        case Hold::CoolDown:
+            gun->ShootMethod();
+            ASSERT_GT(gun->coolDown(), 0.0f) << c.what;
+            break;
+        case Hold::Reloading:
+            gun->Reload();
+            ASSERT_TRUE(gun->isReloading()) << c.what;
+            break;
+        case Hold::Running:
+            pace->maxSpeed = 4.5f;
+            break;
+        case Hold::EmptyMagazine:
+            gun->bulletsInMagazine = 0;
+            break;
+        }
+        const int damageBefore = Damage();
+        const int bulletsBefore = gun->bulletsInMagazine;
+        const bool reloadingBefore = gun->isReloading();
+        gun->ShootMethod();
+        EXPECT_EQ(Damage() - damageBefore, c.fires ? 10 : 0) << c.what;
+        EXPECT_EQ(gun->bulletsInMagazine, bulletsBefore - (c.fires ? 1 : 0)) << c.what;
+        EXPECT_EQ(gun->coolDown() == 1.0f, c.fires || c.hold == Hold::CoolDown) << c.what;
+        EXPECT_EQ(gun->isReloading() && !reloadingBefore, c.startsReload) << c.what;
+    }
+}
+
+TEST_F(GunRange, ExactlyFourIsStillWalkingPace) {
+    pace->maxSpeed = 4.0f;
+    gun->ShootMethod();
+    EXPECT_EQ(Damage(), 10);
+}
+
+TEST_F(GunRange, AnAutoGunAtTenShotsASecondFiresAboutEveryTenthOfASecondWhileHeld) {
+    GunScript* rifle = Gun(inventory->transform(), "Rifle", FireStyle::Auto, WeaponType::Auto);
+    rifle->shotsPerSecond = 10.0f;
+    rifle->magazineSize = 100;
+    rifle->bulletsInMagazine = 100;
+    inventory->Select(1);
+    Frame();
+
+    Fire1(true);
+    std::vector<double> shotTimes;
+    int lastBullets = rifle->bulletsInMagazine;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        if (rifle->bulletsInMagazine != lastBullets) {
+            ASSERT_EQ(lastBullets - rifle->bulletsInMagazine, 1) << "one shot per frame at most";
+            lastBullets = rifle->bulletsInMagazine;
+            shotTimes.push_back(frame * kFrame);
+        }
+    }
+    Fire1(false);
+    ASSERT_GE(shotTimes.size(), 9u);
+    ASSERT_LE(shotTimes.size(), 11u);
+    for (std::size_t i = 1; i < shotTimes.size(); ++i) {
+        EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 0.1, kFrame + 1e-6) << "shot " << i;
+    }
+    // Each shot cast its own damage ray: 6 a hit on skin for an Auto gun.
+    EXPECT_EQ(Damage(), 6 * static_cast<int>(shotTimes.size()));
+
+    const int afterRelease = rifle->bulletsInMagazine;
+    Seconds(0.5);
+    EXPECT_EQ(rifle->bulletsInMagazine, afterRelease);
+}
+
+TEST_F(GunRange, ASemiGunFiresOncePerPressHoweverLongItIsHeld) {
+    gun->shotsPerSecond = 10.0f;
+    Fire1(true);
+    Seconds(1.0);
+    EXPECT_EQ(Damage(), 10);
+    Fire1(false);
+    Frame();
+    Fire1(true);
+    Frame();
+    EXPECT_EQ(Damage(), 20);
+}
+
+TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
+    pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
+    pace->runSpeed = 7.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(pace->maxSpeed, 4.0f);
+    Key(KeyCode::LeftShift, true);
+    Frame();
+    EXPECT_FLOAT_EQ(pace->maxSpeed, 7.0f);
+    Fire1(true);
+    Frame();
+    EXPECT_EQ(Damage(), 0) << "no shot while running";
+    Fire1(false);
+    Key(KeyCode::LeftShift, false);
+    Frame();
+    EXPECT_FLOAT_EQ(pace->maxSpeed, 4.0f);
+    Fire1(true);
+    Frame();
+    EXPECT_EQ(Damage(), 10);
+}
+
+TEST(GunFlash, OnlyTheFirstFiveFlashesArePickedAndEachOfThemIs) {
+    PlatformRuntime runtime;
+    Random::InitState(7);
+    struct Case {
+        int flashes;
+        int choices;
+    };
+    for (const Case c : {Case{7, 5}, Case{5, 5}, Case{3, 3}, Case{1, 1}}) {
+        std::set<int> seen;
+        for (int draw = 0; draw < 400; ++draw) {
+            const int picked = GunScript::PickFlash(c.flashes);
+            ASSERT_GE(picked, 0);
+            ASSERT_LT(picked, c.choices) << c.flashes << " flashes";
+            seen.insert(picked);
+        }
+        EXPECT_EQ(static_cast<int>(seen.size()), c.choices) << c.flashes << " flashes";
+    }
+    EXPECT_EQ(GunScript::PickFlash(0), -1);
+}
+
+TEST(GunFlash, AFlashIsAQuarterTurnAboutTheMuzzlesForwardAxis) {
+    const glm::quat muzzle = Rotation::FromEuler({-20.0f, 35.0f, 10.0f});
+    const glm::quat flash = GunScript::FlashRotation(muzzle);
+    const glm::vec3 forward = muzzle * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(glm::distance(flash * glm::vec3(0, 0, 1), forward), 0.0f, 1e-5f);
+    // A quarter turn carries the flash's right onto the muzzle's up.
+    EXPECT_NEAR(glm::distance(flash * glm::vec3(1, 0, 0), muzzle * glm::vec3(0, 1, 0)), 0.0f,
+                1e-5f);
+}
+
+TEST_F(GunRange, EachShotShowsOneFlashTurnedAndParentedToTheMuzzleForAMoment) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "Flash" + std::to_string(i);
+        names.push_back(name);
+        gun->muzzleFlashes.push_back(
+            std::make_shared<Prefab>(nlohmann::json{{"name", name}}, name + ".json"));
+    }
+    Transform* muzzle = gun->bulletSpawn.get();
+    ASSERT_NE(muzzle, nullptr) << "the muzzle is found by its tag";
+    view->setLocalRotation(Rotation::FromEuler({0.0f, 0.0f, 0.0f}));
+    gun->ShootMethod();
+    ASSERT_EQ(muzzle->childCount(), 1);
+    Transform* flash = muzzle->GetChild(0);
+    EXPECT_NE(flash->gameObject()->name(), "Flash6");
+    EXPECT_NEAR(glm::distance(flash->position(), muzzle->position()), 0.0f, 1e-5f);
+    const glm::quat expected = GunScript::FlashRotation(muzzle->rotation());
+    EXPECT_GT(std::abs(glm::dot(flash->rotation(), expected)), 0.99999f);
+    Seconds(0.2);
+    EXPECT_EQ(muzzle->childCount(), 0) << "the flash is gone after its moment";
+}
+
+TEST_F(GunRange, ReloadRefillsTheMagazineFromTheReserve) {
+    struct Case {
+        int inMagazine;
+        int reserve;
+        int magazineAfter;
+        int reserveAfter;
+        bool reloads;
+    };
+    // A magazine of 12.
+    const Case cases[] = {
+        {7, 48, 12, 43, true},   // what was fired comes out of the reserve
+        {0, 5, 5, 0, true},      // a short reserve fills what it can
+        {4, 0, 4, 0, false},     // nothing to load
+        {12, 48, 12, 48, false}, // already full
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        gun->magazineSize = 12;
+        gun->bulletsInMagazine = c.inMagazine;
+        gun->reserveAmmo = c.reserve;
+        gun->reloadTime = 1.0f;
+        Key(KeyCode::R, true);
+        Frame();
+        Key(KeyCode::R, false);
+        EXPECT_EQ(gun->isReloading(), c.reloads) << c.inMagazine << "/" << c.reserve;
+        EXPECT_EQ(gun->reloadSound->isPlaying(), c.reloads);
+        Seconds(0.5);
+        EXPECT_EQ(gun->bulletsInMagazine, c.inMagazine) << "not before the routine ends";
+        Seconds(0.6);
+        EXPECT_FALSE(gun->isReloading());
+        EXPECT_EQ(gun->bulletsInMagazine, c.magazineAfter) << c.inMagazine << "/" << c.reserve;
+        EXPECT_EQ(gun->reserveAmmo, c.reserveAfter) << c.inMagazine << "/" << c.reserve;
+    }
+}
+
+TEST_F(GunRange, TheLastBulletFiredReloadsByItself) {
+    gun->bulletsInMagazine = 1;
+    gun->reloadTime = 0.5f;
+    Fire1(true);
+    Frame();
+    Fire1(false);
+    EXPECT_EQ(gun->bulletsInMagazine, 0);
+    Frame();
+    EXPECT_TRUE(gun->isReloading());
+    Seconds(0.6);
+    EXPECT_EQ(gun->bulletsInMagazine, 12);
+}
+
+TEST_F(GunRange, PuttingTheGunAwayMidReloadLeavesItReadyWithWhatItHad) {
+    GunScript* rifle = Gun(inventory->transform(), "Rifle", FireStyle::Auto, WeaponType::Auto);
+    Frame();
+    gun->bulletsInMagazine = 3;
+    gun->Reload();
+    ASSERT_TRUE(gun->isReloading());
+    Key(KeyCode::Alpha2, true);
+    Frame();
+    Key(KeyCode::Alpha2, false);
+    EXPECT_TRUE(rifle->gameObject()->activeSelf());
+    EXPECT_FALSE(gun->gameObject()->activeSelf());
+    EXPECT_FALSE(gun->isReloading());
+    Seconds(2.0);
+    EXPECT_EQ(gun->bulletsInMagazine, 3);
+    inventory->SwitchWeapon();
+    EXPECT_TRUE(gun->gameObject()->activeSelf());
+    gun->ShootMethod();
+    EXPECT_EQ(gun->bulletsInMagazine, 2);
+}
+
+TEST_F(GunRange, RecoilKicksTheViewUpAndSettlesBack) {
+    Frame();
+    const float pitchBefore = (view->rotation() * glm::vec3(0, 0, 1)).y;
+    gun->ShootMethod();
+    Frame();
+    const float kicked = (view->rotation() * glm::vec3(0, 0, 1)).y;
+    EXPECT_GT(kicked, pitchBefore + 0.01f) << "the view looks up after a shot";
+    Seconds(1.5);
+    EXPECT_NEAR((view->rotation() * glm::vec3(0, 0, 1)).y, pitchBefore, 1e-4f);
+}
+
+TEST_F(GunRange, TheHudCountsAmmunitionAndDrawsTheCrosshairOnlyWhenAllowed) {
+    auto* hud = scene->CreateGameObject("Hud")->AddComponent<WeaponHud>();
+    hud->ammoText = scene->CreateGameObject("Ammo")->AddComponent<Text>();
+    hud->crosshair = scene->CreateGameObject("Crosshair")->AddComponent<Image>();
+    hud->reloadButton = scene->CreateGameObject("ReloadButton");
+    hud->switchButton = scene->CreateGameObject("SwitchButton");
+    Frame();
+    EXPECT_EQ(hud->ammoText->text, "12 / 48");
+    EXPECT_TRUE(hud->crosshair->enabled());
+    EXPECT_EQ(hud->crosshair->color, glm::vec4(1, 1, 1, 1)) << "white off a dummy";
+
+    crate->setTag("Dummie");
+    gun->ShootMethod();
+    Frame();
+    EXPECT_EQ(hud->ammoText->text, "11 / 48");
+    EXPECT_EQ(hud->crosshair->color, glm::vec4(1, 0, 0, 1)) << "red over a dummy";
+
+    level->showCrosshair = false;
+    Frame();
+    EXPECT_FALSE(hud->crosshair->enabled());
+    level->showCrosshair = true;
+
+    inventory->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_FALSE(hud->crosshair->enabled());
+    EXPECT_FALSE(hud->reloadButton->activeSelf());
+    EXPECT_FALSE(hud->switchButton->activeSelf());
+    EXPECT_FALSE(hud->ammoText->gameObject()->activeSelf());
+    inventory->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_TRUE(hud->reloadButton->activeSelf());
+    EXPECT_TRUE(hud->crosshair->enabled());
+}
+
+} // namespace
