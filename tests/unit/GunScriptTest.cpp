@@ -221,6 +221,27 @@ TEST_F(GunRange, ASemiGunFiresOncePerPressHoweverLongItIsHeld) {
     EXPECT_EQ(Damage(), 20);
 }
 
+TEST_F(GunRange, AMeleeSwingHurtsNothingAndHoldsFireWhileItLasts) {
+    crate->transform()->setPosition({0, 0, 0.6f}); // within arm's reach
+    const int bullets = gun->bulletsInMagazine;
+    Key(KeyCode::V, true);
+    Frame();
+    Key(KeyCode::V, false);
+    EXPECT_TRUE(gun->isMeleeing());
+    Fire1(true);
+    Seconds(0.2);
+    EXPECT_GT(gun->transform()->localPosition().z, 0.1f) << "the gun thrusts forward";
+    Fire1(false);
+    Seconds(0.35);
+    EXPECT_FALSE(gun->isMeleeing());
+    EXPECT_EQ(Damage(), 0) << "the swing damages no health, and no shot went off meanwhile";
+    EXPECT_EQ(gun->bulletsInMagazine, bullets);
+    EXPECT_NEAR(gun->transform()->localPosition().z, 0.0f, 1e-4f) << "back at rest";
+    Fire1(true);
+    Frame();
+    EXPECT_EQ(Damage(), 10) << "fires again once the swing is over";
+}
+
 TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
     pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
     pace->runSpeed = 7.0f;

@@ -63,6 +63,8 @@ REFLECT_BEGIN(GunScript, Behaviour) {
     t.Field("recoilKick", &GunScript::recoilKick);
     t.Field("maxRecoil", &GunScript::maxRecoil);
     t.Field("recoilRecovery", &GunScript::recoilRecovery);
+    t.Field("meleeTime", &GunScript::meleeTime);
+    t.Field("meleeReach", &GunScript::meleeReach);
     t.Field("crosshairRange", &GunScript::crosshairRange);
     t.Field("crosshairColor", &GunScript::crosshairColor);
     t.Field("coolDown", &GunScript::coolDown_);
@@ -73,6 +75,7 @@ REFLECT_BEGIN(GunScript, Behaviour) {
     t.Method(kReloadRoutine, &GunScript::StartReloadAnimation);
     t.Method("ShootMethod", &GunScript::ShootMethod);
     t.Method("Reload", &GunScript::Reload);
+    t.Method("Melee", &GunScript::Melee);
 }
 
 void GunScript::Awake() {
@@ -111,6 +114,12 @@ void GunScript::Update() {
     if (Input::GetKeyDown(KeyCode::R)) {
         Reload();
     }
+    if (Input::GetKeyDown(KeyCode::V)) {
+        Melee();
+    }
+    if (meleeing_) {
+        return; // the fire method is not called while a swing is under way
+    }
     const bool pull =
         fireStyle == FireStyle::Auto ? Input::GetButton("Fire1") : Input::GetButtonDown("Fire1");
     if (pull) {
@@ -133,6 +142,8 @@ void GunScript::OnDisable() {
         EndReload();
     }
     kick_ = 0.0f;
+    meleeing_ = false;
+    thrust_ = 0.0f;
     ApplyViewKick();
     transform()->setLocalPosition(restPosition_);
     transform()->setLocalRotation(restRotation_);
@@ -211,6 +222,25 @@ Routine GunScript::ReloadRoutine() {
     EndReload();
 }
 
+void GunScript::Melee() {
+    if (meleeing_ || isReloading_) {
+        return;
+    }
+    meleeing_ = true;
+    StartCoroutine(MeleeRoutine());
+}
+
+Routine GunScript::MeleeRoutine() {
+    float elapsed = 0.0f;
+    while (elapsed < meleeTime) {
+        thrust_ = std::sin(std::numbers::pi_v<float> * elapsed / meleeTime);
+        co_await NextFrame();
+        elapsed += Time::deltaTime();
+    }
+    thrust_ = 0.0f;
+    meleeing_ = false;
+}
+
 void GunScript::EndReload() {
     isReloading_ = false;
     reloadDip_ = 0.0f;
@@ -254,7 +284,8 @@ void GunScript::UpdateCrosshair() {
 }
 
 void GunScript::ApplyPose() {
-    const glm::vec3 offset{0.0f, -kReloadLowering * reloadDip_, -kRecoilSlidePerDegree * kick_};
+    const glm::vec3 offset{0.0f, -kReloadLowering * reloadDip_,
+                           meleeReach * thrust_ - kRecoilSlidePerDegree * kick_};
     transform()->setLocalPosition(restPosition_ + offset);
     transform()->setLocalRotation(restRotation_ *
                                   Rotation::AngleAxis(-kReloadTilt * reloadDip_, kPitchAxis));

@@ -51,6 +51,8 @@ public:
     float recoilKick = 1.5f;     // degrees of upward kick per shot
     float maxRecoil = 6.0f;      // degrees the kicks add up to at most
     float recoilRecovery = 10.f; // the kick falls by this share of itself per second
+    float meleeTime = 0.45f;     // one swing: the gun thrusts forward and comes back
+    float meleeReach = 0.25f;    // how far forward the gun thrusts
     float crosshairRange = 100.0f;
     glm::vec4 crosshairColor{1.0f}; // written every frame for the HUD
 
@@ -65,6 +67,10 @@ public:
     void ShootMethod();
     // The R key and the reload button: starts the reload routine when it has something to do.
     void Reload();
+    // The V key and the melee button: a swing of the gun. It hits nothing the damage model
+    // counts, and the gun does not fire while it lasts.
+    void Melee();
+    bool isMeleeing() const { return meleeing_; }
 
     bool isReloading() const { return isReloading_; }
     float coolDown() const { return coolDown_; }
@@ -79,6 +85,7 @@ public:
 private:
     void StartReloadAnimation();
     Routine ReloadRoutine();
+    Routine MeleeRoutine();
     void StartRoutineByName(const std::string& routine);
     void ShowMuzzleFlash(Transform& muzzle);
     void UpdateCrosshair();
@@ -91,6 +98,8 @@ private:
     bool isReloading_ = false;
     Coroutine reload_;
     float reloadDip_ = 0.0f; // 0..1 of the reload animation's lowering
+    bool meleeing_ = false;
+    float thrust_ = 0.0f; // 0..1 of the melee swing's reach
     float kick_ = 0.0f;
     float appliedKick_ = 0.0f; // what LateUpdate put on the view last frame
     glm::quat kickedView_{1.0f, 0.0f, 0.0f, 0.0f};
