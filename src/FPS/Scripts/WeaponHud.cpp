@@ -10,9 +10,11 @@ REFLECT_BEGIN(WeaponHud, Behaviour) {
     t.Field("crosshair", &WeaponHud::crosshair);
     t.Field("reloadButton", &WeaponHud::reloadButton);
     t.Field("switchButton", &WeaponHud::switchButton);
+    t.Field("meleeButton", &WeaponHud::meleeButton);
     t.Field("inventory", &WeaponHud::inventory);
     t.Method("Reload", &WeaponHud::Reload);
     t.Method("SwitchWeapon", &WeaponHud::SwitchWeapon);
+    t.Method("Melee", &WeaponHud::Melee);
 }
 
 std::string WeaponHud::AmmoLine(int inMagazine, int reserve) {
@@ -45,6 +47,7 @@ void WeaponHud::LateUpdate() {
     GunScript* gun = ShownGun();
     Show(reloadButton, gun != nullptr);
     Show(switchButton, gun != nullptr);
+    Show(meleeButton, gun != nullptr);
     if (ammoText) {
         if (ammoText->gameObject()->activeSelf() != (gun != nullptr)) {
             ammoText->gameObject()->SetActive(gun != nullptr);
@@ -69,6 +72,12 @@ void WeaponHud::LateUpdate() {
 void WeaponHud::Reload() {
     if (GunScript* gun = ShownGun()) {
         gun->Reload();
+    }
+}
+
+void WeaponHud::Melee() {
+    if (GunScript* gun = ShownGun()) {
+        gun->Melee();
     }
 }
 

@@ -16,6 +16,7 @@ public:
     Ref<Image> crosshair;
     Ref<GameObject> reloadButton;
     Ref<GameObject> switchButton;
+    Ref<GameObject> meleeButton;
     // Found in the scene (inactive included) when not set.
     Ref<WeaponInventory> inventory;
 
@@ -26,6 +27,7 @@ public:
     void Reload();
     // The weapon-switch button.
     void SwitchWeapon();
+    void Melee();
 
     // "12 / 48": the magazine, then the reserve.
     static std::string AmmoLine(int inMagazine, int reserve);
