@@ -242,6 +242,39 @@ TEST_F(GunRange, AMeleeSwingHurtsNothingAndHoldsFireWhileItLasts) {
     EXPECT_EQ(Damage(), 10) << "fires again once the swing is over";
 }
 
+TEST_F(GunRange, EachShotDrawsAStreakToWhereItsRayMetSomethingForAMoment) {
+    gun->tracerPrefab =
+        std::make_shared<Prefab>(nlohmann::json::parse(R"({"name": "Streak"})"), "streak.json");
+    auto streaks = [&] {
+        std::vector<GameObject*> found;
+        for (const auto& object : scene->objects()) {
+            if (object->name() == "Streak" && !object->IsDestroyRequested()) {
+                found.push_back(object.get());
+            }
+        }
+        return found;
+    };
+    Fire1(true);
+    Frame();
+    Fire1(false);
+    const std::vector<GameObject*> shot = streaks();
+    ASSERT_EQ(shot.size(), 1u);
+    // The crate's near face is 2.5 in front of the muzzle at the origin.
+    EXPECT_NEAR(shot[0]->transform()->localScale().z, 2.5f, 0.01f);
+    // From the muzzle (which recoil has since nudged back a little).
+    EXPECT_LT(glm::length(shot[0]->transform()->position() - gun->bulletSpawn->position()), 0.05f);
+    Seconds(0.1);
+    EXPECT_TRUE(streaks().empty()) << "gone after its moment";
+
+    crate->SetActive(false);
+    Seconds(1.0);
+    Fire1(true);
+    Frame();
+    ASSERT_EQ(streaks().size(), 1u);
+    EXPECT_FLOAT_EQ(streaks()[0]->transform()->localScale().z, gun->tracerLength)
+        << "a shot into nothing streaks to its full length";
+}
+
 TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
     pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
     pace->runSpeed = 7.0f;

@@ -56,6 +56,9 @@ REFLECT_BEGIN(GunScript, Behaviour) {
     t.Field("bulletPrefab", &GunScript::bulletPrefab);
     t.Field("muzzleFlashes", &GunScript::muzzleFlashes);
     t.Field("muzzleFlashTime", &GunScript::muzzleFlashTime);
+    t.Field("tracerPrefab", &GunScript::tracerPrefab);
+    t.Field("tracerTime", &GunScript::tracerTime);
+    t.Field("tracerLength", &GunScript::tracerLength);
     t.Field("shotSound", &GunScript::shotSound);
     t.Field("reloadSound", &GunScript::reloadSound);
     t.Field("playerMovement", &GunScript::playerMovement);
@@ -171,6 +174,7 @@ void GunScript::ShootMethod() {
     }
     if (muzzle != nullptr) {
         damage_.Fire(*muzzle, damageTable.get(), currentWeaponType, gameObject()->name());
+        ShowTracer(*muzzle, damage_.lastHitDistance());
     }
     kick_ = std::min(kick_ + recoilKick, maxRecoil);
     coolDown_ = 1.0f;
@@ -254,6 +258,20 @@ glm::quat GunScript::FlashRotation(glm::quat muzzle) {
 int GunScript::PickFlash(int count) {
     const int choices = std::min(count, kFlashChoices);
     return choices > 0 ? Random::Range(0, choices) : -1;
+}
+
+void GunScript::ShowTracer(const Transform& muzzle, float distance) {
+    if (!tracerPrefab) {
+        return;
+    }
+    const float length = distance > 0.0f ? std::min(distance, tracerLength) : tracerLength;
+    GameObject* tracer = Instantiate(tracerPrefab, muzzle.position(), muzzle.rotation());
+    if (tracer != nullptr) {
+        // The prefab's streak runs one unit forward from its root: the root's depth scale is
+        // the length.
+        tracer->transform()->setLocalScale({1.0f, 1.0f, length});
+        Destroy(tracer, tracerTime);
+    }
 }
 
 void GunScript::ShowMuzzleFlash(Transform& muzzle) {

@@ -42,6 +42,11 @@ public:
     AssetRef<Prefab> bulletPrefab; // the projectile, carrying BulletScript
     std::vector<AssetRef<Prefab>> muzzleFlashes;
     float muzzleFlashTime = 0.05f;
+    // A streak along the shot's path, stretched to where its ray met something (or to
+    // tracerLength), shown for tracerTime: the projectile itself lives only one frame.
+    AssetRef<Prefab> tracerPrefab;
+    float tracerTime = 0.04f;
+    float tracerLength = 60.0f;
     Ref<AudioSource> shotSound;
     Ref<AudioSource> reloadSound;
     // Found on the gun's parents when not set; without one the gun never counts as running.
@@ -88,6 +93,7 @@ private:
     Routine MeleeRoutine();
     void StartRoutineByName(const std::string& routine);
     void ShowMuzzleFlash(Transform& muzzle);
+    void ShowTracer(const Transform& muzzle, float distance);
     void UpdateCrosshair();
     void ApplyPose();
     void ApplyViewKick();

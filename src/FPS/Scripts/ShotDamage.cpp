@@ -9,10 +9,12 @@
 ObjectHealth* ShotDamage::Fire(const Transform& bulletSpawn, const WeaponDamageTable* table,
                                WeaponType weaponType, std::string_view weaponName) {
     RaycastHit hit;
+    lastHitDistance_ = 0.0f;
     if (!Physics::Raycast(bulletSpawn.position(), bulletSpawn.forward(), hit, Physics::kInfinity,
                           Layers::kDefaultRaycastMask)) {
         return nullptr;
     }
+    lastHitDistance_ = hit.distance;
     ObjectHealth* health = HealthOfHitBody(hit);
     if (health == nullptr) {
         return nullptr;

@@ -27,7 +27,10 @@ public:
     // The health of the body a ray met: on the object of the collider's rigid body, or of the
     // collider itself when it has none; never on parents or children.
     static ObjectHealth* HealthOfHitBody(const RaycastHit& hit);
+    // How far the last shot's ray went before it met something; 0 when it met nothing.
+    float lastHitDistance() const { return lastHitDistance_; }
 
 private:
     bool warnedNoTable_ = false;
+    float lastHitDistance_ = 0.0f;
 };
