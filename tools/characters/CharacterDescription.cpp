@@ -64,24 +64,24 @@ bool ReadOne(const json& c, const json& palette, CharacterDescription& out, std:
     std::set<std::string> kinds;
     for (const json& g : c.at("outfit")) {
         CharacterDescription::Garment garment;
-        garment.spec.kind = g.at("garment").get<std::string>();
-        garment.spec.colour = g.at("colour").get<std::string>();
-        garment.spec.sleeves = g.value("sleeves", std::string("long"));
-        garment.spec.collar = g.value("collar", std::string());
-        garment.spec.length = g.value("length", std::string());
-        if (std::string problem = GarmentMesh::Check(garment.spec); !problem.empty()) {
+        garment.cut.kind = g.at("garment").get<std::string>();
+        garment.cut.colour = g.at("colour").get<std::string>();
+        garment.cut.sleeves = g.value("sleeves", std::string("long"));
+        garment.cut.collar = g.value("collar", std::string());
+        garment.cut.length = g.value("length", std::string());
+        if (std::string problem = GarmentMesh::Check(garment.cut); !problem.empty()) {
             error = problem;
             return false;
         }
-        if (!kinds.insert(garment.spec.kind).second) {
-            error = "two of \"" + garment.spec.kind + "\"";
+        if (!kinds.insert(garment.cut.kind).second) {
+            error = "two of \"" + garment.cut.kind + "\"";
             return false;
         }
-        if (!Lookup(palette.at("cloth"), garment.spec.colour, "cloth colour", garment.material,
+        if (!Lookup(palette.at("cloth"), garment.cut.colour, "cloth colour", garment.material,
                     error)) {
             return false;
         }
-        garment.objectName = Capitalised(garment.spec.kind);
+        garment.objectName = Capitalised(garment.cut.kind);
         out.outfit.push_back(garment);
     }
     for (const json& m : c.at("marks")) {

@@ -17,7 +17,7 @@ struct CharacterDescription {
     std::string hairMaterial;
     bool beard = false;
     struct Garment {
-        GarmentSpec spec;
+        GarmentCut cut;
         std::string material;
         std::string objectName; // "Coat", also the end of its mesh's name
     };

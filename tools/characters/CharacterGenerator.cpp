@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                   write("Hair", HairMesh::Build(surface, character.hairStyle, character.beard));
         std::vector<SkinnedMesh> colliders;
         for (const auto& garment : character.outfit) {
-            const GarmentMesh mesh(surface, garment.spec);
+            const GarmentMesh mesh(surface, garment.cut);
             ok = ok && write(garment.objectName, mesh.Render());
             colliders.push_back(mesh.Collider());
         }

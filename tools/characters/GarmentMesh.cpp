@@ -16,22 +16,22 @@ constexpr Kind kKinds[] = {{"trousers", 0}, {"shoes", 1},  {"shirt", 1},  {"skir
                            {"hoodie", 3},   {"coat", 3},   {"gloves", 4}, {"scarf", 4}};
 } // namespace
 
-std::string GarmentMesh::Check(const GarmentSpec& spec) {
+std::string GarmentMesh::Check(const GarmentCut& cut) {
     bool known = false;
     for (const Kind& kind : kKinds) {
-        known = known || spec.kind == kind.name;
+        known = known || cut.kind == kind.name;
     }
     if (!known) {
-        return "unknown garment \"" + spec.kind + "\"";
+        return "unknown garment \"" + cut.kind + "\"";
     }
-    if (spec.sleeves != "long" && spec.sleeves != "short" && spec.sleeves != "none") {
+    if (cut.sleeves != "long" && cut.sleeves != "short" && cut.sleeves != "none") {
         return "sleeves must be long, short or none";
     }
-    if (!spec.collar.empty() && spec.collar != "high") {
+    if (!cut.collar.empty() && cut.collar != "high") {
         return "collar can only be \"high\"";
     }
-    if (!spec.length.empty() && spec.length != "knee" && spec.length != "thigh" &&
-        spec.length != "ankle" && spec.length != "shorts") {
+    if (!cut.length.empty() && cut.length != "knee" && cut.length != "thigh" &&
+        cut.length != "ankle" && cut.length != "shorts") {
         return "length must be knee, thigh, ankle or shorts";
     }
     return {};
@@ -106,20 +106,20 @@ const SurfaceTube& GarmentMesh::AddSkirt(float topHeight, float bottomHeight) {
     return skirt;
 }
 
-GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentSpec& spec)
-    : surface_(surface), spec_(spec), offset_(Offset(spec.kind)) {
-    const std::string& kind = spec.kind;
+GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentCut& cut)
+    : surface_(surface), cut_(cut), offset_(Offset(cut.kind)) {
+    const std::string& kind = cut.kind;
     const BodySurface& b = surface;
     if (kind == "shirt") {
-        AddBand(Torso, b.TorsoU(0.545f), b.TorsoU(spec.collar == "high" ? 0.868f : 0.832f));
-        if (spec.sleeves == "long") {
+        AddBand(Torso, b.TorsoU(0.545f), b.TorsoU(cut.collar == "high" ? 0.868f : 0.832f));
+        if (cut.sleeves == "long") {
             AddSleeves(0.99f);
-        } else if (spec.sleeves == "short") {
+        } else if (cut.sleeves == "short") {
             AddSleeves(0.33f);
         }
     } else if (kind == "jacket" || kind == "hoodie") {
         AddBand(Torso, b.TorsoU(kind == "jacket" ? 0.515f : 0.525f),
-                b.TorsoU(spec.collar == "high" || kind == "jacket" ? 0.85f : 0.835f));
+                b.TorsoU(cut.collar == "high" || kind == "jacket" ? 0.85f : 0.835f));
         AddSleeves(1.0f);
         if (kind == "hoodie") {
             // The hood lies down behind the neck.
@@ -142,7 +142,7 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentSpec& spec)
     } else if (kind == "coat") {
         AddBand(Torso, b.TorsoU(0.545f), b.TorsoU(0.85f));
         AddSleeves(1.0f);
-        AddSkirt(0.545f, spec.length == "thigh" ? 0.42f : 0.3f);
+        AddSkirt(0.545f, cut.length == "thigh" ? 0.42f : 0.3f);
     } else if (kind == "overalls") {
         AddBand(Torso, 0.0f, b.TorsoU(0.76f));
         AddLegs(0.6f, b.LegU(0.055f));
@@ -159,9 +159,9 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentSpec& spec)
         pieces_.push_back({&head, 0.8f, 1.0f, 0.0f, 2.0f * kPi, 6, 40, over});
     } else if (kind == "trousers") {
         AddBand(Torso, 0.0f, b.TorsoU(0.6f));
-        AddLegs(0.6f, spec.length == "shorts" ? b.LegU(0.4f) : b.LegU(0.055f));
+        AddLegs(0.6f, cut.length == "shorts" ? b.LegU(0.4f) : b.LegU(0.055f));
     } else if (kind == "skirt") {
-        AddSkirt(0.6f, spec.length == "thigh" ? 0.42f : 0.3f);
+        AddSkirt(0.6f, cut.length == "thigh" ? 0.42f : 0.3f);
     } else if (kind == "shoes" || kind == "boots") {
         AddBand(LeftFootPart, 0.0f, 1.0f);
         AddBand(RightFootPart, 0.0f, 1.0f);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct GarmentSpec {
+struct GarmentCut {
     std::string kind;
     std::string colour;
     std::string sleeves = "long"; // shirts: long, short or none
@@ -20,12 +20,12 @@ struct GarmentSpec {
 
 class GarmentMesh {
 public:
-    // An empty string when the spec is good, else what is wrong with it.
-    static std::string Check(const GarmentSpec& spec);
+    // An empty string when the cut is good, else what is wrong with it.
+    static std::string Check(const GarmentCut& cut);
     // Clothes worn over others stand further out: trousers under a shirt under a coat.
     static float Offset(const std::string& kind);
 
-    GarmentMesh(const BodySurface& surface, const GarmentSpec& spec);
+    GarmentMesh(const BodySurface& surface, const GarmentCut& cut);
 
     SkinnedMesh Render() const;
     SkinnedMesh Collider() const;
@@ -47,7 +47,7 @@ private:
     SkinnedMesh Build(bool coarse) const;
 
     const BodySurface& surface_;
-    GarmentSpec spec_;
+    GarmentCut cut_;
     float offset_;
     std::vector<Piece> pieces_;
     std::vector<std::unique_ptr<SurfaceTube>> ownTubes_;
