@@ -2,6 +2,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/ObjectSwitcher.h"
+#include "Scripts/OptionalRefs.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -15,18 +16,6 @@ constexpr const char* kBalanceKey = "Balance";
 constexpr std::int32_t kKillReward = 50;
 constexpr float kIntroSeconds = 6.0f;
 constexpr double kLevelCompleteDelay = 2.0;
-
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) {
-        label->text = std::move(value);
-    }
-}
-
-void SetActiveIfSet(const Ref<GameObject>& object, bool state) {
-    if (object) {
-        object->SetActive(state);
-    }
-}
 
 // The mixed levels, where the kill count never ends the level: there the checkpoint does.
 bool KillsNeverCompleteLevel(const std::string& levelName) {
@@ -124,7 +113,7 @@ void GameManager::WireButtons() {
 }
 
 void GameManager::ShowBalance() {
-    SetText(BalanceText, "Balance: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
+    SetTextIfSet(BalanceText, "Balance: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
 }
 
 void GameManager::preEnable() {
@@ -158,9 +147,9 @@ Routine GameManager::ShowLevelCompleteWithDelay() {
     co_await WaitForSeconds{kLevelCompleteDelay};
     showCrosshair = false;
     SetActiveIfSet(LevelComplete, true);
-    SetText(CurrentLevelBalanceText, "LEVEL BALANCE: " + std::to_string(CurrentLevelScore));
-    SetText(BalanceTextEnd,
-            "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
+    SetTextIfSet(CurrentLevelBalanceText, "LEVEL BALANCE: " + std::to_string(CurrentLevelScore));
+    SetTextIfSet(BalanceTextEnd,
+                 "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
 }
 
 void GameManager::onClickPause() {

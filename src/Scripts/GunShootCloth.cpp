@@ -3,6 +3,7 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/CharacterAI.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/OptionalRefs.h"
 #include "Scripts/QueueManager.h"
 #include "Scripts/Tutorial.h"
 #include "platform/core/GameObject.h"
@@ -40,24 +41,6 @@ constexpr const char* kEliminationHint =
 
 bool InLevel(const char* name) {
     return GameManager::Instance && GameManager::Instance->LevelName == name;
-}
-
-void Show(const Ref<GameObject>& object, bool state) {
-    if (object) {
-        object->SetActive(state);
-    }
-}
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (label) {
-        label->text = text;
-    }
-}
-
-void SetFill(const Ref<Image>& image, float fill) {
-    if (image) {
-        image->fillAmount = fill;
-    }
 }
 
 glm::vec4 InfectionColour(std::int32_t infection) {
@@ -114,7 +97,7 @@ bool GunShootCloth::StepScanMeter() {
     }
     currentScanValue =
         std::clamp(currentScanValue + scanIncreaseRate * Time::deltaTime(), 0.0f, 1.0f);
-    SetFill(scanMeterImage, currentScanValue);
+    SetFillIfSet(scanMeterImage, currentScanValue);
     if (currentScanValue < 1.0f) {
         return true;
     }
@@ -123,9 +106,9 @@ bool GunShootCloth::StepScanMeter() {
         return false;
     }
     tutorial->tutorialShown = true;
-    Show(tutorial->SelectZone, true);
-    Show(tutorial->IntroPanel, true);
-    SetText(tutorial->TutorialText, kScanDoneHint);
+    SetActiveIfSet(tutorial->SelectZone, true);
+    SetActiveIfSet(tutorial->IntroPanel, true);
+    SetTextIfSet(tutorial->TutorialText, kScanDoneHint);
     return true;
 }
 
@@ -253,11 +236,11 @@ void GunShootCloth::HandleVirus(const RaycastHit& hit) {
     if (person != nullptr && GameManager::Instance) {
         GameManager* level = GameManager::Instance.get();
         person->StartingHealth -= person->HealthDown;
-        SetText(level->HealthbarText, std::to_string(person->StartingHealth) + "%");
-        SetFill(level->healthImage, static_cast<float>(person->StartingHealth) / 100.0f);
+        SetTextIfSet(level->HealthbarText, std::to_string(person->StartingHealth) + "%");
+        SetFillIfSet(level->healthImage, static_cast<float>(person->StartingHealth) / 100.0f);
         person->StartingInfection += person->InfectionUp;
-        SetText(level->InfectionText, std::to_string(person->StartingInfection) + "%");
-        SetFill(level->InfectionImage, static_cast<float>(person->StartingInfection) / 100.0f);
+        SetTextIfSet(level->InfectionText, std::to_string(person->StartingInfection) + "%");
+        SetFillIfSet(level->InfectionImage, static_cast<float>(person->StartingInfection) / 100.0f);
         if (level->InfectionImage) {
             level->InfectionImage->color = InfectionColour(person->StartingInfection);
         }
@@ -312,21 +295,21 @@ void GunShootCloth::ShowPanelAfterVirusDetectTutorial() {
     }
     const std::int32_t cleared = QueueManager::instance->CurrentPlayersClear;
     if (cleared == 0) {
-        Show(tutorial->IntroPanel, true);
-        SetText(tutorial->TutorialText, kQuarantineHint);
-        Show(tutorial->SelectZone, true);
-        Show(tutorial->QourntineButton, true);
+        SetActiveIfSet(tutorial->IntroPanel, true);
+        SetTextIfSet(tutorial->TutorialText, kQuarantineHint);
+        SetActiveIfSet(tutorial->SelectZone, true);
+        SetActiveIfSet(tutorial->QourntineButton, true);
     } else if (cleared == 1) {
         tutorial->VirusDetect += 1;
         if (tutorial->VirusDetect >= 2) {
-            Show(tutorial->IntroPanel, true);
+            SetActiveIfSet(tutorial->IntroPanel, true);
             if (QueueManager::instance->ZoneSelect) {
                 QueueManager::instance->ZoneSelect->gameObject()->SetActive(true);
             }
-            Show(tutorial->Elimination, true);
-            Show(tutorial->QourntineButton, false);
-            Show(tutorial->CrouchButton, true);
-            SetText(tutorial->TutorialText, kEliminationHint);
+            SetActiveIfSet(tutorial->Elimination, true);
+            SetActiveIfSet(tutorial->QourntineButton, false);
+            SetActiveIfSet(tutorial->CrouchButton, true);
+            SetTextIfSet(tutorial->TutorialText, kEliminationHint);
         }
     }
 }

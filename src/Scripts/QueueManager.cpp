@@ -2,6 +2,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/OptionalRefs.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -21,12 +22,6 @@ constexpr std::int32_t kVerdictStake = 50;
 constexpr double kFeedbackDelay = 3.0;
 constexpr double kFeedbackShown = 2.0;
 constexpr float kLevelEndDelay = 6.0f;
-
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) {
-        label->text = std::move(value);
-    }
-}
 
 void Play(const Ref<AudioSource>& source) {
     if (source) {
@@ -133,7 +128,7 @@ void QueueManager::Start() {
     wire(EliminationBtn, &QueueManager::SendToElimination);
     wire(QuarantineBtn, &QueueManager::SendToQuarantine);
     const auto count = static_cast<std::int32_t>(characters.size());
-    SetText(TotalPlayers, "0/" + std::to_string(count));
+    SetTextIfSet(TotalPlayers, "0/" + std::to_string(count));
     CurrentPlayersClear = 0;
     TotalPlayersInLevel = count;
 }
@@ -273,8 +268,8 @@ void QueueManager::Judge(const Zone& zone) {
     StartCoroutine(showCoiseResult(correct ? "Correct Choice" : "Wrong Choice", correct));
 
     ++CurrentPlayersClear;
-    SetText(TotalPlayers,
-            std::to_string(CurrentPlayersClear) + "/" + std::to_string(TotalPlayersInLevel));
+    SetTextIfSet(TotalPlayers,
+                 std::to_string(CurrentPlayersClear) + "/" + std::to_string(TotalPlayersInLevel));
     SelectZonePanelOpner();
     // The walk runs here, not on the character: nothing the character starts later stops it.
     StartCoroutine(currentInsideCharacter->FollowPath(this->*zone.path));
@@ -292,7 +287,7 @@ void QueueManager::Judge(const Zone& zone) {
 
 void QueueManager::PlayCharacterDialogue(CharacterAI* charAI) {
     if (!charAI->voiceClip) {
-        SetText(dialogueTextUI, "");
+        SetTextIfSet(dialogueTextUI, "");
         return;
     }
     if (audioSource) {
@@ -304,14 +299,14 @@ void QueueManager::PlayCharacterDialogue(CharacterAI* charAI) {
         identify->setClip(charAI->AudioSourceIdentify);
         identify->Play();
     }
-    SetText(dialogueTextUI, charAI->dialogueText);
+    SetTextIfSet(dialogueTextUI, charAI->dialogueText);
     // The line stays up as long as the voice speaks.
     StartCoroutine(ClearTextAfterDelay(charAI->voiceClip->length()));
 }
 
 Routine QueueManager::ClearTextAfterDelay(float delay) {
     co_await WaitForSeconds{delay};
-    SetText(dialogueTextUI, "");
+    SetTextIfSet(dialogueTextUI, "");
 }
 
 Routine QueueManager::showCoiseResult(std::string result, bool Result) {
@@ -329,8 +324,8 @@ Routine QueueManager::showCoiseResult(std::string result, bool Result) {
         ColourDecisionTexts({0.0f, 1.0f, 0.0f, 1.0f});
         PlayerPrefs::SetInt(kBalanceKey, stored + kVerdictStake);
         if (level != nullptr) {
-            SetText(level->BalanceText,
-                    "Balance: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
+            SetTextIfSet(level->BalanceText,
+                         "Balance: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
             level->CurrentLevelScore += kVerdictStake;
         }
     } else {
@@ -342,7 +337,7 @@ Routine QueueManager::showCoiseResult(std::string result, bool Result) {
         const std::int32_t balance = std::max(stored - kVerdictStake, 0);
         PlayerPrefs::SetInt(kBalanceKey, balance);
         if (level != nullptr) {
-            SetText(level->BalanceText, "Balance: " + std::to_string(balance));
+            SetTextIfSet(level->BalanceText, "Balance: " + std::to_string(balance));
             level->CurrentLevelScore = std::max(level->CurrentLevelScore - kVerdictStake, 0);
             if (level->LevelFail) {
                 level->LevelFail->SetActive(true);
@@ -355,9 +350,9 @@ Routine QueueManager::showCoiseResult(std::string result, bool Result) {
 }
 
 void QueueManager::SetDecisionTexts(const std::string& text) {
-    SetText(DecissionText, text);
-    SetText(DecissionText1, text);
-    SetText(DecissionText2, text);
+    SetTextIfSet(DecissionText, text);
+    SetTextIfSet(DecissionText1, text);
+    SetTextIfSet(DecissionText2, text);
 }
 
 void QueueManager::ColourDecisionTexts(glm::vec4 colour) {
@@ -384,8 +379,8 @@ void QueueManager::onComplete() {
     if (level->LevelComplete) {
         level->LevelComplete->SetActive(true);
     }
-    SetText(level->CurrentLevelBalanceText,
-            "LEVEL BALANCE: " + std::to_string(level->CurrentLevelScore));
-    SetText(level->BalanceTextEnd,
-            "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
+    SetTextIfSet(level->CurrentLevelBalanceText,
+                 "LEVEL BALANCE: " + std::to_string(level->CurrentLevelScore));
+    SetTextIfSet(level->BalanceTextEnd,
+                 "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
 }

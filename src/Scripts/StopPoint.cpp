@@ -1,6 +1,7 @@
 #include "Scripts/StopPoint.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/OptionalRefs.h"
 #include "Scripts/QueueManager.h"
 #include "Scripts/Tutorial.h"
 #include "platform/core/GameObject.h"
@@ -14,18 +15,6 @@ constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr const char* kCrouchHint =
     "Use the <b>Crouch button</b> to perform a full body scan. Remember, a victim may have "
     "<color=yellow>multiple marks</color> on their body — check carefully.";
-
-void Show(const Ref<GameObject>& object, bool state) {
-    if (object) {
-        object->SetActive(state);
-    }
-}
-
-void SetText(const Ref<Text>& label, const char* value) {
-    if (label) {
-        label->text = value;
-    }
-}
 
 void ShowZoneSelect(bool state) {
     if (QueueManager::instance && QueueManager::instance->ZoneSelect) {
@@ -47,28 +36,28 @@ void StopPoint::OnTriggerEnter(Collider* other) {
     const std::string levelName = level != nullptr ? level->LevelName : std::string();
     if (levelName == "Level1") {
         if (tutorial != nullptr) {
-            Show(tutorial->symptomButton, true);
-            Show(tutorial->SkipTutorial, true);
+            SetActiveIfSet(tutorial->symptomButton, true);
+            SetActiveIfSet(tutorial->SkipTutorial, true);
         }
         SetLight(kGreen);
     } else if (levelName == "Level2") {
         const std::int32_t cleared =
             QueueManager::instance ? QueueManager::instance->CurrentPlayersClear : 0;
         if (cleared == 0) {
-            Show(level->Infection, true);
+            SetActiveIfSet(level->Infection, true);
             if (tutorial != nullptr) {
-                Show(tutorial->RedGreenYellowPnl, true);
+                SetActiveIfSet(tutorial->RedGreenYellowPnl, true);
             }
             SetLight(kGreen);
         } else if (cleared == 1) {
             if (tutorial != nullptr) {
-                Show(tutorial->IntroPanel, true);
+                SetActiveIfSet(tutorial->IntroPanel, true);
             }
             ShowZoneSelect(false);
             if (tutorial != nullptr) {
-                Show(tutorial->CrouchButton, true);
+                SetActiveIfSet(tutorial->CrouchButton, true);
             }
-            Show(level->Infection, true);
+            SetActiveIfSet(level->Infection, true);
             if (tutorial != nullptr) {
                 tutorial->setText(kCrouchHint);
             }
@@ -79,9 +68,9 @@ void StopPoint::OnTriggerEnter(Collider* other) {
     } else {
         ShowZoneSelect(true);
         if (level != nullptr) {
-            Show(level->Health, true);
-            SetText(level->HealthbarText, "100%");
-            SetText(level->InfectionText, "0%");
+            SetActiveIfSet(level->Health, true);
+            SetTextIfSet(level->HealthbarText, "100%");
+            SetTextIfSet(level->InfectionText, "0%");
         }
         SetLight(kGreen);
     }
@@ -94,8 +83,8 @@ void StopPoint::OnTriggerExit(Collider* other) {
     ShowZoneSelect(false);
     // Only the display is reset; the person keeps its own health and infection.
     if (GameManager* level = GameManager::Instance.get()) {
-        SetText(level->HealthbarText, "100%");
-        SetText(level->InfectionText, "0%");
+        SetTextIfSet(level->HealthbarText, "100%");
+        SetTextIfSet(level->InfectionText, "0%");
         if (level->InfectionImage) {
             level->InfectionImage->fillAmount = 0.0f;
         }
@@ -105,8 +94,8 @@ void StopPoint::OnTriggerExit(Collider* other) {
         if (level->InfectionImage) {
             level->InfectionImage->color = kGreen;
         }
-        Show(level->Health, false);
-        Show(level->Infection, false);
+        SetActiveIfSet(level->Health, false);
+        SetActiveIfSet(level->Infection, false);
     }
     SetLight(kRed);
 }

@@ -1,6 +1,7 @@
 #include "player/FirstPersonMovement.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/OptionalRefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -16,11 +17,6 @@ const std::string kVertical = "Vertical";
 const std::string kDeviceKey = "CurrentActiveDevice";
 constexpr const char* kOfferTag = "IAPTriggger";
 
-void SetActiveIfSet(const Ref<GameObject>& object, bool state) {
-    if (object) {
-        object->SetActive(state);
-    }
-}
 } // namespace
 
 REFLECT_BEGIN(FirstPersonMovement, Behaviour) {
