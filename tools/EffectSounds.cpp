@@ -268,6 +268,24 @@ Buffer Gunshot() {
     return Finish(b, 0.9f);
 }
 
+Buffer LaserShot() {
+    Noise noise(73);
+    Biquad fizz = Biquad::Bandpass(5200.0, 2.0);
+    double phase = 0.0;
+    double wobble = 0.0;
+    Buffer b = Render(0.55, [&](double t) {
+        // A falling whine with a fast vibrato over a short electric fizz: the beam discharging.
+        const double f = 380.0 + 2600.0 * std::exp(-t / 0.07);
+        wobble += 38.0 * kDt;
+        phase += f * (1.0 + 0.04 * Sine(wobble)) * kDt;
+        const float tone = Sine(phase) + 0.35f * Triangle(2.0 * phase);
+        return 0.8f * tone * Envelope(t, 0.002, 0.02, 0.16) +
+               0.35f * fizz.Process(noise.Next()) * Envelope(t, 0.0005, 0.005, 0.05);
+    });
+    SoftClip(b, 1.5f);
+    return Finish(b, 0.75f);
+}
+
 Buffer HitWood() {
     Noise noise(81);
     Biquad r1 = Biquad::Bandpass(380.0, 8.0);

@@ -16,6 +16,8 @@ synth::Buffer VerdictWrong();
 synth::Buffer ScannerHum();
 synth::Buffer VirusAlert();
 synth::Buffer Gunshot();
+// The laser's discharge: a falling whine, no blast.
+synth::Buffer LaserShot();
 synth::Buffer HitWood();
 synth::Buffer HitMetal();
 synth::Buffer HitFlesh();

@@ -23,6 +23,7 @@ const std::map<std::string, std::function<synth::Buffer()>>& Recipes() {
         {"scanner_hum", sounds::ScannerHum},
         {"virus_alert", sounds::VirusAlert},
         {"gunshot", sounds::Gunshot},
+        {"laser_shot", sounds::LaserShot},
         {"hit_wood", sounds::HitWood},
         {"hit_metal", sounds::HitMetal},
         {"hit_flesh", sounds::HitFlesh},
