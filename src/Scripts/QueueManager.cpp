@@ -3,6 +3,7 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/OptionalRefs.h"
+#include "Scripts/ShiftReport.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -62,6 +63,7 @@ struct QueueManager::Zone {
     std::vector<Ref<Transform>> QueueManager::*path;
     Ref<Animator> QueueManager::*zoneDoor;
     const char* doorState;
+    const char* label; // as the shift report names it
 };
 
 REFLECT_BEGIN(QueueManager, Behaviour) {
@@ -230,9 +232,13 @@ void QueueManager::SelectZonePanelOpner() {
 }
 
 void QueueManager::SendToSafeZone() {
-    static const Zone safe{&CharacterAI::Safezone,      0,
-                           &AudioManager::Safe,         &QueueManager::safeZonePoints,
-                           &QueueManager::safeZoneDoor, "Skeleton|Scene"};
+    static const Zone safe{&CharacterAI::Safezone,
+                           0,
+                           &AudioManager::Safe,
+                           &QueueManager::safeZonePoints,
+                           &QueueManager::safeZoneDoor,
+                           "Skeleton|Scene",
+                           "Safe Zone"};
     if (currentInsideCharacter) {
         Debug::Log(currentInsideCharacter->gameObject()->name() + " (CharacterAI)");
     }
@@ -240,16 +246,24 @@ void QueueManager::SendToSafeZone() {
 }
 
 void QueueManager::SendToElimination() {
-    static const Zone elimination{&CharacterAI::Elimination,      1,
-                                  &AudioManager::Elimination,     &QueueManager::eliminationPoints,
-                                  &QueueManager::eliminationDoor, "EliminationDoor"};
+    static const Zone elimination{&CharacterAI::Elimination,
+                                  1,
+                                  &AudioManager::Elimination,
+                                  &QueueManager::eliminationPoints,
+                                  &QueueManager::eliminationDoor,
+                                  "EliminationDoor",
+                                  "Elimination"};
     Judge(elimination);
 }
 
 void QueueManager::SendToQuarantine() {
-    static const Zone quarantine{&CharacterAI::Quarantine,      2,
-                                 &AudioManager::Quarantine,     &QueueManager::quarantinePoints,
-                                 &QueueManager::quarantineDoor, "New Animation"};
+    static const Zone quarantine{&CharacterAI::Quarantine,
+                                 2,
+                                 &AudioManager::Quarantine,
+                                 &QueueManager::quarantinePoints,
+                                 &QueueManager::quarantineDoor,
+                                 "New Animation",
+                                 "Quarantine"};
     Judge(quarantine);
 }
 
@@ -265,6 +279,9 @@ void QueueManager::Judge(const Zone& zone) {
         PlayOneOf(AudioManager::Instance.get()->*zone.sounds);
     }
     const bool correct = currentInsideCharacter.get()->*zone.flag;
+    if (ShiftReport* report = ShiftReport::InScene()) {
+        report->Record(*currentInsideCharacter, zone.label);
+    }
     StartCoroutine(showCoiseResult(correct ? "Correct Choice" : "Wrong Choice", correct));
 
     ++CurrentPlayersClear;

@@ -1,0 +1,112 @@
+#include "Scripts/ShiftReport.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+
+#include <cstdio>
+
+namespace {
+
+// The meter's bands and the fever line, as the guard is taught them.
+constexpr int kQuarantineFrom = 45;
+constexpr int kEliminationFrom = 70;
+constexpr float kFeverFrom = 100.4f;
+
+int CountMarks(const Transform& at) {
+    int marks = at.gameObject()->name().starts_with("VirusMark") ? 1 : 0;
+    for (int i = 0; i < at.childCount(); ++i) {
+        marks += CountMarks(*at.GetChild(i));
+    }
+    return marks;
+}
+
+const char* Band(int infection) {
+    if (infection >= kEliminationFrom) {
+        return "red";
+    }
+    return infection >= kQuarantineFrom ? "yellow" : "green";
+}
+
+} // namespace
+
+REFLECT_BEGIN(ShiftReport, Behaviour) {
+    t.Field("queue", &ShiftReport::queue);
+    t.Field("reportText", &ShiftReport::reportText);
+    t.Field("failText", &ShiftReport::failText);
+}
+
+void ShiftReport::Start() {
+    if (queue) {
+        for (const Ref<CharacterAI>& person : queue->characters) {
+            if (person) {
+                readings_[person.get()] = FullReading(*person);
+            }
+        }
+    }
+    WriteTexts();
+}
+
+ShiftReport* ShiftReport::InScene() {
+    return SceneManager::GetActiveScene().FindObjectOfType<ShiftReport>(true);
+}
+
+ShiftReport::Reading ShiftReport::FullReading(const CharacterAI& person) {
+    const int marks = CountMarks(*person.transform());
+    return {person.StartingInfection + marks * person.InfectionUp, person.Temp};
+}
+
+std::string ShiftReport::RightZone(const CharacterAI& person) {
+    if (person.Safezone) {
+        return "Safe Zone";
+    }
+    if (person.Quarantine) {
+        return "Quarantine";
+    }
+    return person.Elimination ? "Elimination" : "no zone";
+}
+
+std::string ShiftReport::Why(const Reading& reading) {
+    std::string why =
+        "infection " + std::to_string(reading.infection) + " % (" + Band(reading.infection) + ")";
+    if (reading.temperature >= kFeverFrom) {
+        char fever[32];
+        std::snprintf(fever, sizeof fever, ", fever %.1f °F",
+                      static_cast<double>(reading.temperature));
+        why += fever;
+    }
+    return why;
+}
+
+std::string ShiftReport::Line(const Entry& entry) {
+    std::string line = entry.name + " — you: " + entry.chosen + (entry.correct ? " ✓" : " ✗") +
+                       " — " + Why(entry.reading);
+    if (!entry.correct) {
+        line += " → " + entry.right;
+    }
+    return line;
+}
+
+void ShiftReport::Record(const CharacterAI& person, const std::string& chosen) {
+    const auto known = readings_.find(&person);
+    const Reading reading = known != readings_.end() ? known->second : FullReading(person);
+    const std::string right = RightZone(person);
+    entries_.push_back({person.gameObject()->name(), chosen, right, reading, chosen == right});
+    WriteTexts();
+}
+
+void ShiftReport::WriteTexts() {
+    std::string report;
+    for (const Entry& entry : entries_) {
+        report += (report.empty() ? "" : "\n") + Line(entry);
+    }
+    if (reportText) {
+        reportText->text = report.empty() ? "No one was judged this shift." : report;
+    }
+    if (failText && !entries_.empty() && !entries_.back().correct) {
+        const Entry& last = entries_.back();
+        failText->text = last.name + " belonged in " + last.right + ", not " + last.chosen + ": " +
+                         Why(last.reading) + ".";
+    }
+}

@@ -1,0 +1,53 @@
+// The shift's record of verdicts for the level-end panels: who was judged, the zone the guard
+// chose, the right one and why, so that a mistake is explained and not only counted.
+#pragma once
+
+#include "Scripts/CharacterAI.h"
+#include "Scripts/QueueManager.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ShiftReport : public Behaviour {
+    REFLECT_COMPONENT(ShiftReport)
+public:
+    Ref<QueueManager> queue; // whose people are read before the scanner changes them
+    Ref<Text> reportText;    // on the level-complete card, one line a verdict
+    Ref<Text> failText;      // the level-fail card's message
+
+    // What a person would read with every mark found: the figures the right zone rests on.
+    struct Reading {
+        int infection = 0; // percent
+        float temperature = 0.0f;
+    };
+    struct Entry {
+        std::string name;
+        std::string chosen;
+        std::string right;
+        Reading reading;
+        bool correct = false;
+    };
+
+    void Start() override;
+    // A verdict just given: `chosen` is "Safe Zone", "Quarantine" or "Elimination".
+    void Record(const CharacterAI& person, const std::string& chosen);
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The report of the active scene, if it has one.
+    static ShiftReport* InScene();
+    static std::string RightZone(const CharacterAI& person);
+    static Reading FullReading(const CharacterAI& person);
+    // "infection 80 % (red)", with the fever when there is one: "..., fever 101.0 °F".
+    static std::string Why(const Reading& reading);
+    // "Greg — you: Safe Zone ✗ — infection 80 % (red) → Elimination"
+    static std::string Line(const Entry& entry);
+
+private:
+    std::unordered_map<const CharacterAI*, Reading> readings_;
+    std::vector<Entry> entries_;
+
+    void WriteTexts();
+};
