@@ -1,0 +1,28 @@
+// Says the infection meter's zone in words and in a pattern beside its colour, so that a player
+// who cannot tell green, yellow and red apart reads the same verdict from it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <string_view>
+
+class InfectionBandLabel : public Behaviour {
+    REFLECT_COMPONENT(InfectionBandLabel)
+public:
+    Ref<Image> meter;              // the meter's fill, written by the scanner
+    Ref<Text> word;                // "SAFE", "QUARANTINE" or "ELIMINATE"
+    Ref<Image> quarantinePattern;  // stripes over the fill in the quarantine band
+    Ref<Image> eliminationPattern; // a cross-hatch over the fill in the elimination band
+
+    enum class Band { Safe, Quarantine, Elimination };
+    static Band BandOf(float fill);
+    static std::string_view WordOf(Band band);
+
+    // Late, so that it shows what the scanner wrote this frame.
+    void LateUpdate() override;
+
+private:
+    static void ShowPattern(const Ref<Image>& pattern, bool shown, float fill);
+};
