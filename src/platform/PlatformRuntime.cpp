@@ -25,4 +25,11 @@ PlatformRuntime::PlatformRuntime() {
     Install(std::make_unique<PreferenceService>());
     Install(std::make_unique<AudioService>());
     Install(std::make_unique<AnimatorWarnings>());
+    // A phone may end a game it has sent to the background without warning: whatever the
+    // store still holds goes to the disk the moment the game loses focus.
+    application().AddFocusListener([this](bool hasFocus) {
+        if (!hasFocus) {
+            Get<PreferenceService>().store().Save();
+        }
+    });
 }

@@ -1,5 +1,6 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/PlatformRuntime.h"
+#include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -1016,3 +1017,33 @@ TEST(PlayerPrefsDeathTest, NeedsARunningRuntimeWithPreferences) {
 }
 
 } // namespace
+
+namespace {
+// Counts flushes; holds nothing.
+class CountingStore final : public PreferenceStore {
+public:
+    int saves = 0;
+    bool HasKey(const std::string&) const override { return false; }
+    std::int32_t GetInt(const std::string&, std::int32_t fallback) const override {
+        return fallback;
+    }
+    float GetFloat(const std::string&, float fallback) const override { return fallback; }
+    void SetInt(const std::string&, std::int32_t) override {}
+    void SetFloat(const std::string&, float) override {}
+    void Save() override { ++saves; }
+    std::vector<Entry> Entries() const override { return {}; }
+    bool IsPersistent() const override { return true; }
+};
+} // namespace
+
+TEST(PreferenceFlush, LosingFocusFlushesTheStoreAndRegainingItDoesNot) {
+    PlatformRuntime runtime;
+    CountingStore store;
+    runtime.Get<PreferenceService>().Use(&store);
+    Application::NotifyFocusChanged(false);
+    EXPECT_EQ(store.saves, 1);
+    Application::NotifyFocusChanged(false); // no change: nothing to say
+    Application::NotifyFocusChanged(true);
+    EXPECT_EQ(store.saves, 1);
+    runtime.Get<PreferenceService>().Use(nullptr);
+}
