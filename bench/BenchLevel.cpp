@@ -1,5 +1,10 @@
 #include "BenchLevel.h"
 
+#include "app/Screenshot.h"
+#include "app/Window.h"
+#include "platform/core/Screen.h"
+#include "platform/render/backend/GlRenderer.h"
+
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
@@ -16,7 +21,38 @@ BenchLevel::BenchLevel() : store_(PreferenceStore::Open(":memory:")) {
 }
 
 BenchLevel::~BenchLevel() {
+    if (renderer_) {
+        runtime.RemoveHooks(renderer_.get());
+        renderer_.reset();
+        window_.reset();
+        Screen::SetSize(1280, 720);
+    }
     PlayerPrefs::Use(nullptr);
+}
+
+bool BenchLevel::RenderOffscreen(benchmark::State& state, int width, int height) {
+    std::string error;
+    Screen::SetSize(width, height);
+    window_ = Window::Open(Window::Kind::Offscreen, {width, height}, false, error);
+    if (!window_) {
+        state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return false;
+    }
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_->error().empty()) {
+        state.SkipWithError(renderer_->error().c_str());
+        return false;
+    }
+    runtime.AddHooks(renderer_.get());
+    return true;
+}
+
+void BenchLevel::Step() {
+    runtime.Step(kFrame);
+    if (renderer_) {
+        // Reading a pixel back waits until the frame is drawn.
+        benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
+    }
 }
 
 bool BenchLevel::Open(benchmark::State& state, const char* scene, int frames) {
@@ -32,7 +68,7 @@ bool BenchLevel::Open(benchmark::State& state, const char* scene, int frames) {
 
 void BenchLevel::Steps(int frames) {
     for (int i = 0; i < frames; ++i) {
-        runtime.Step(kFrame);
+        Step();
     }
 }
 
@@ -40,7 +76,7 @@ void BenchLevel::MeasureSteadyFrames(benchmark::State& state) {
     const std::uint64_t before = HeapAllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
-        runtime.Step(kFrame);
+        Step();
         ++frames;
     }
     state.counters["allocs_per_frame"] =

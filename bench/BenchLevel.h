@@ -5,6 +5,9 @@
 #include "platform/PlatformRuntime.h"
 #include "platform/prefs/PreferenceStore.h"
 
+class GlRenderer;
+class Window;
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +24,9 @@ public:
     // Opens `scene` and runs `frames` frames (by default through the intro, settled on the
     // floor); false, with the benchmark skipped and told why, when the scene does not open.
     bool Open(benchmark::State& state, const char* scene, int frames = 420);
+    // Draws every later frame offscreen at `width` x `height` and waits for it; call before
+    // Open. False, with the benchmark skipped and told why, when there is no GL here.
+    bool RenderOffscreen(benchmark::State& state, int width, int height);
     void Steps(int frames);
     // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame.
     void MeasureSteadyFrames(benchmark::State& state);
@@ -29,4 +35,8 @@ public:
 
 private:
     std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+
+    void Step();
 };
