@@ -2,6 +2,7 @@
 // drop, their death, and the player's death sequence that an emptied health bar starts.
 #include "FPS/Scripts/ObjectHealth.h"
 #include "FPS/Scripts/WeaponKitMovement.h"
+#include "FlushCountingStore.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerDeathSequence.h"
 #include "Scripts/ZombieAI_NoNavmesh.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "player/FirstPersonLook.h"
 
@@ -45,31 +45,6 @@ std::size_t LinesContaining(const std::string& fragment) {
     }
     return count;
 }
-
-// An in-memory store that counts the flushes asked of it.
-class FlushCountingStore : public PreferenceStore {
-public:
-    bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
-    std::int32_t GetInt(const std::string& key, std::int32_t fallback) const override {
-        return inner_->GetInt(key, fallback);
-    }
-    float GetFloat(const std::string& key, float fallback) const override {
-        return inner_->GetFloat(key, fallback);
-    }
-    void SetInt(const std::string& key, std::int32_t value) override { inner_->SetInt(key, value); }
-    void SetFloat(const std::string& key, float value) override { inner_->SetFloat(key, value); }
-    void Save() override {
-        ++saves;
-        inner_->Save();
-    }
-    std::vector<Entry> Entries() const override { return inner_->Entries(); }
-    bool IsPersistent() const override { return false; }
-
-    int saves = 0;
-
-private:
-    std::unique_ptr<PreferenceStore> inner_ = PreferenceStore::Open(":memory:");
-};
 
 // "Level2" of a four-scene build: the level controller with the player's health bar, the fade
 // and the level-complete panel, and the guard at the origin (tagged "Player", with the weapon
