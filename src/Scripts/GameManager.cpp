@@ -1,6 +1,7 @@
 #include "Scripts/GameManager.h"
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/LevelProgress.h"
 #include "Scripts/ObjectSwitcher.h"
 #include "Scripts/OptionalRefs.h"
 #include "platform/core/Application.h"
@@ -145,6 +146,9 @@ void GameManager::OnAllZombiesCleared() {
 
 Routine GameManager::ShowLevelCompleteWithDelay() {
     co_await WaitForSeconds{kLevelCompleteDelay};
+    // Completing by kills moves the saved level on like every other level end, so Continue does
+    // not send the player back here.
+    SaveNextLevelProgress();
     showCrosshair = false;
     SetActiveIfSet(LevelComplete, true);
     SetTextIfSet(CurrentLevelBalanceText, "LEVEL BALANCE: " + std::to_string(CurrentLevelScore));
