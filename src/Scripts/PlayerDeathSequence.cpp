@@ -1,5 +1,6 @@
 #include "Scripts/PlayerDeathSequence.h"
 
+#include "FPS/Scripts/GunScript.h"
 #include "FPS/Scripts/WeaponKitMovement.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/LevelProgress.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "player/Crouch.h"
 #include "player/FirstPersonLook.h"
+#include "player/FirstPersonMovement.h"
 
 #include <algorithm>
 
@@ -62,6 +64,11 @@ void PlayerDeathSequence::HoldView(Transform* view, GameObject* player) {
             disable(look);
         }
         disable(player->GetComponent<Crouch>());
+        // A dead guard neither walks off nor fires: a shot's recoil would turn the view too.
+        disable(player->GetComponent<FirstPersonMovement>());
+        for (GunScript* gun : player->GetComponentsInChildren<GunScript>(true)) {
+            disable(gun);
+        }
     }
 }
 

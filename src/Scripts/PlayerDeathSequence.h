@@ -27,7 +27,8 @@ public:
 private:
     Routine Run(Ref<Transform> player);
     // The pieces of the rig that would rewrite the view every frame: the look (rotation) and
-    // the crouch (the camera's height).
+    // the crouch (the camera's height); and the walk and the guns, which a dead guard has no
+    // more use for.
     void HoldView(Transform* view, GameObject* player);
 
     bool started = false;

@@ -1,5 +1,6 @@
 // Zombies on small scenes built in code: whom they choose, when they follow and strike, the roof
 // drop, their death, and the player's death sequence that an emptied health bar starts.
+#include "FPS/Scripts/GunScript.h"
 #include "FPS/Scripts/ObjectHealth.h"
 #include "FPS/Scripts/WeaponKitMovement.h"
 #include "FlushCountingStore.h"
@@ -18,6 +19,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "player/FirstPersonLook.h"
+#include "player/FirstPersonMovement.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,8 @@ protected:
         look = view->AddComponent<FirstPersonLook>();
         look->character = guard;
         camera = view->transform();
+        walk = guard->gameObject()->AddComponent<FirstPersonMovement>();
+        gun = scene->CreateGameObject("Gun", view->transform())->AddComponent<GunScript>();
     }
 
     Transform* Player(const char* name, glm::vec3 at, bool withKit = true) {
@@ -125,6 +129,8 @@ protected:
     Transform* guard = nullptr;
     Transform* camera = nullptr;
     FirstPersonLook* look = nullptr;
+    FirstPersonMovement* walk = nullptr;
+    GunScript* gun = nullptr;
 };
 
 TEST_F(Horde, BothRangesIncludeTheirLimit) {
@@ -319,6 +325,8 @@ TEST_F(Horde, TheViewSinksAndTiltsOverTwoRealSecondsAndStaysDown) {
     Seconds(0.8);
     ASSERT_EQ(Sequences(), 1u);
     EXPECT_FALSE(look->enabled()) << "the look would set the pitch back every frame";
+    EXPECT_FALSE(walk->enabled()) << "a dead guard walks no more";
+    EXPECT_FALSE(gun->enabled()) << "nor fires";
 
     Seconds(1.0);
     EXPECT_EQ(Time::timeScale(), 0.5f);
