@@ -365,6 +365,63 @@ Buffer ZombieJump() {
     return Finish(b, 0.8f);
 }
 
+Buffer ZombieGroan(int take) {
+    struct Take {
+        double length, pitch, fall, wobble;
+    };
+    // A long low moan, a shorter rising-then-falling one and a broken, stuttering one.
+    constexpr std::array<Take, 3> kTakes = {
+        {{2.4, 64.0, 14.0, 2.5}, {1.7, 78.0, -10.0, 4.0}, {2.0, 58.0, 8.0, 7.0}}};
+    const Take& shape = kTakes[static_cast<std::size_t>(std::clamp(take, 0, 2))];
+    Throat throat(151 + static_cast<std::uint32_t>(take) * 13);
+    Noise wander(152 + static_cast<std::uint32_t>(take) * 13);
+    Buffer b = Render(shape.length, [&](double t) {
+        const double u = t / shape.length;
+        // The second take swells up in the middle; the others sag toward the end.
+        const double contour = take == 1 ? std::sin(kPi * u) : -u;
+        const double pitch = shape.pitch + shape.fall * contour + 9.0 * wander.Smooth(3000) +
+                             2.0 * std::sin(2.0 * kPi * shape.wobble * t);
+        // The third take catches in the throat a few times a second.
+        const float catches = take == 2 ? 0.55f + 0.45f * std::abs(Sine(2.6 * t)) : 1.0f;
+        return throat.Next(pitch, 0.5f) * catches *
+               Adsr(t, 0.25, 0.5, 0.75, shape.length - 0.6, 0.55);
+    });
+    SoftClip(b, 3.0f);
+    return Finish(b, 0.7f);
+}
+
+Buffer ZombieAttack() {
+    constexpr double kLength = 0.75;
+    Throat throat(161);
+    Noise rasp(162);
+    Biquad hiss = Biquad::Bandpass(1800.0, 1.5);
+    Buffer b = Render(kLength, [&](double t) {
+        const double pitch = 130.0 + 80.0 * std::exp(-t / 0.12);
+        return throat.Next(pitch, 0.8f) * Envelope(t, 0.015, 0.18, 0.15) +
+               0.5f * hiss.Process(rasp.Next()) * Envelope(t, 0.01, 0.1, 0.1);
+    });
+    SoftClip(b, 3.5f);
+    Mix(b, Whoosh(0.35, 300.0, 1800.0, 500.0, 163).left, Samples(0.3), 0.5f, 0.0f, false);
+    return Finish(b, 0.85f);
+}
+
+Buffer ZombieDeath() {
+    constexpr double kLength = 1.6;
+    Throat throat(171);
+    Noise gurgle(172);
+    Buffer b = Render(kLength, [&](double t) {
+        const double pitch = 95.0 * std::exp(-t / 0.9) + 38.0;
+        // Fluid in the throat: the voice chops in and out faster and faster.
+        const float bubbling = 0.6f + 0.4f * gurgle.Smooth(900 - static_cast<int>(t * 400.0));
+        return throat.Next(pitch, 0.6f) * bubbling * Adsr(t, 0.03, 0.3, 0.6, 1.0, 0.45);
+    });
+    SoftClip(b, 2.5f);
+    b.left.resize(static_cast<std::size_t>(Samples(2.0)), 0.0f);
+    // The fall ends on the ground.
+    Mix(b, Clunk(55.0, 1.0, 173).left, Samples(1.15), 0.6f, 0.0f, false);
+    return Finish(b, 0.85f);
+}
+
 Buffer Footstep(int take) {
     Noise noise(131 + static_cast<std::uint32_t>(take) * 7);
     const double shift = 1.0 + 0.08 * (take - 1.5);

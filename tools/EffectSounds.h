@@ -23,6 +23,12 @@ synth::Buffer HitMetal();
 synth::Buffer HitFlesh();
 synth::Buffer ZombieGrowl();
 synth::Buffer ZombieJump();
+// A walking zombie's moan: three takes of different length and contour, picked in turn.
+synth::Buffer ZombieGroan(int take);
+// A snarl with the whoosh of the swiping arm.
+synth::Buffer ZombieAttack();
+// A gurgling last breath that sinks in pitch, and the body meeting the ground.
+synth::Buffer ZombieDeath();
 // Four takes, so repeated steps do not sound mechanical.
 synth::Buffer Footstep(int take);
 synth::Buffer Jump();

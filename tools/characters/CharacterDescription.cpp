@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 
@@ -18,6 +19,14 @@ std::string Capitalised(std::string word) {
         word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
     }
     return word;
+}
+
+std::uint32_t Fnv1a(const std::string& text) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char ch : text) {
+        h = (h ^ ch) * 16777619u;
+    }
+    return h;
 }
 
 // Looks a palette entry up; false with a message when it is missing.
@@ -40,49 +49,8 @@ bool ReadOne(const json& c, const json& palette, CharacterDescription& out, std:
         error = "names are one capitalised word";
         return false;
     }
-    const json& build = c.at("build");
-    if (!BodyProportions::From(build.at("figure").get<std::string>(),
-                               build.at("frame").get<std::string>(),
-                               build.at("height").get<float>(), out.body, error)) {
+    if (!CharacterDescription::ReadLook(c, palette, out, error)) {
         return false;
-    }
-    if (!Lookup(palette.at("skin"), c.at("skin").get<std::string>(), "skin tone", out.skinMaterial,
-                error)) {
-        return false;
-    }
-    const json& hair = c.at("hair");
-    out.hairStyle = hair.at("style").get<std::string>();
-    if (!HairMesh::IsStyle(out.hairStyle)) {
-        error = "unknown hair style \"" + out.hairStyle + "\"";
-        return false;
-    }
-    if (!Lookup(palette.at("hair"), hair.at("colour").get<std::string>(), "hair colour",
-                out.hairMaterial, error)) {
-        return false;
-    }
-    out.beard = hair.value("beard", false);
-    std::set<std::string> kinds;
-    for (const json& g : c.at("outfit")) {
-        CharacterDescription::Garment garment;
-        garment.cut.kind = g.at("garment").get<std::string>();
-        garment.cut.colour = g.at("colour").get<std::string>();
-        garment.cut.sleeves = g.value("sleeves", std::string("long"));
-        garment.cut.collar = g.value("collar", std::string());
-        garment.cut.length = g.value("length", std::string());
-        if (std::string problem = GarmentMesh::Check(garment.cut); !problem.empty()) {
-            error = problem;
-            return false;
-        }
-        if (!kinds.insert(garment.cut.kind).second) {
-            error = "two of \"" + garment.cut.kind + "\"";
-            return false;
-        }
-        if (!Lookup(palette.at("cloth"), garment.cut.colour, "cloth colour", garment.material,
-                    error)) {
-            return false;
-        }
-        garment.objectName = Capitalised(garment.cut.kind);
-        out.outfit.push_back(garment);
     }
     for (const json& m : c.at("marks")) {
         const std::string place = m.get<std::string>();
@@ -105,6 +73,59 @@ bool ReadOne(const json& c, const json& palette, CharacterDescription& out, std:
 }
 
 } // namespace
+
+bool CharacterDescription::ReadLook(const json& c, const json& palette, CharacterDescription& out,
+                                    std::string& error) {
+    const json& build = c.at("build");
+    if (!BodyProportions::From(build.at("figure").get<std::string>(),
+                               build.at("frame").get<std::string>(),
+                               build.at("height").get<float>(), out.body, error)) {
+        return false;
+    }
+    if (!Lookup(palette.at("skin"), c.at("skin").get<std::string>(), "skin tone", out.skinMaterial,
+                error)) {
+        return false;
+    }
+    const json& hair = c.at("hair");
+    out.hairStyle = hair.at("style").get<std::string>();
+    if (!HairMesh::IsStyle(out.hairStyle)) {
+        error = "unknown hair style \"" + out.hairStyle + "\"";
+        return false;
+    }
+    if (!Lookup(palette.at("hair"), hair.at("colour").get<std::string>(), "hair colour",
+                out.hairMaterial, error)) {
+        return false;
+    }
+    out.beard = hair.value("beard", false);
+    out.messyHair = hair.value("messy", false);
+    std::set<std::string> kinds;
+    for (const json& g : c.at("outfit")) {
+        CharacterDescription::Garment garment;
+        garment.cut.kind = g.at("garment").get<std::string>();
+        garment.cut.colour = g.at("colour").get<std::string>();
+        garment.cut.sleeves = g.value("sleeves", std::string("long"));
+        garment.cut.collar = g.value("collar", std::string());
+        garment.cut.length = g.value("length", std::string());
+        garment.cut.torn = g.value("torn", false);
+        // Each garment of each figure tears its own way.
+        garment.cut.tearSeed = Fnv1a(out.name + "/" + garment.cut.kind);
+        if (std::string problem = GarmentMesh::Check(garment.cut); !problem.empty()) {
+            error = problem;
+            return false;
+        }
+        if (!kinds.insert(garment.cut.kind).second) {
+            error = "two of \"" + garment.cut.kind + "\"";
+            return false;
+        }
+        if (!Lookup(palette.at("cloth"), garment.cut.colour, "cloth colour", garment.material,
+                    error)) {
+            return false;
+        }
+        garment.objectName = Capitalised(garment.cut.kind);
+        out.outfit.push_back(garment);
+    }
+    return true;
+}
 
 bool CharacterCast::Read(const std::string& path, CharacterCast& out, std::string& error) {
     std::ifstream in(path);

@@ -5,6 +5,8 @@
 #include "BodyProportions.h"
 #include "GarmentMesh.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ struct CharacterDescription {
     std::string hairStyle;
     std::string hairMaterial;
     bool beard = false;
+    bool messyHair = false;
     struct Garment {
         GarmentCut cut;
         std::string material;
@@ -28,6 +31,12 @@ struct CharacterDescription {
     float temp = 0.0f;
     std::string verdict; // Safezone, Quarantine or Elimination
     std::string line;
+
+    // The look alone, from a description's "build", "skin", "hair" and "outfit" (colours and
+    // tones named in `palette`'s "cloth", "skin" and "hair"): false with a message naming the
+    // field. A garment marked "torn" frays and has holes.
+    static bool ReadLook(const nlohmann::json& c, const nlohmann::json& palette,
+                         CharacterDescription& out, std::string& error);
 };
 
 struct CharacterCast {

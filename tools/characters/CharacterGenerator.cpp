@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         };
         bool ok = write("Body", HumanoidMesh::Body(surface)) &&
                   write("Eyes", HumanoidMesh::Eyes(surface)) &&
-                  write("Hair", HairMesh::Build(surface, character.hairStyle, character.beard));
+                  write("Hair", HairMesh::Build(surface, character.hairStyle, character.beard,
+                                                character.messyHair));
         std::vector<SkinnedMesh> colliders;
         for (const auto& garment : character.outfit) {
             const GarmentMesh mesh(surface, garment.cut);

@@ -86,6 +86,11 @@ std::string CharacterPrefabWriter::MeshName(const CharacterDescription& characte
     return "characters/" + character.name + "_" + piece;
 }
 
+json CharacterPrefabWriter::SkinnedRenderer(const std::string& mesh, const std::string& material,
+                                            bool receiveShadows) {
+    return Skinned(mesh, material, receiveShadows);
+}
+
 std::string CharacterPrefabWriter::VoiceClip(const CharacterDescription& character) {
     std::string lower = character.name;
     std::transform(lower.begin(), lower.end(), lower.begin(),

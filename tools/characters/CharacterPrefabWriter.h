@@ -17,6 +17,9 @@ public:
     // "characters/Anna_Body" and so on: what the prefab names and the files are called.
     static std::string MeshName(const CharacterDescription& character, const std::string& piece);
     static std::string VoiceClip(const CharacterDescription& character);
+    // A SkinnedMeshRenderer bound to every bone of the skeleton, rooted at the hips.
+    static nlohmann::json SkinnedRenderer(const std::string& mesh, const std::string& material,
+                                          bool receiveShadows);
 
     // `garmentColliders` in the order of the outfit. False with a message when a mark is not
     // under any garment (a mark in plain sight would give the game away).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -14,6 +15,54 @@ struct Kind {
 constexpr Kind kKinds[] = {{"trousers", 0}, {"shoes", 1},  {"shirt", 1},  {"skirt", 2},
                            {"overalls", 2}, {"hazmat", 2}, {"boots", 3},  {"jacket", 3},
                            {"hoodie", 3},   {"coat", 3},   {"gloves", 4}, {"scarf", 4}};
+
+// Footwear, gloves and scarves stay whole on a torn cut: too small or too tough to tear.
+bool Tears(const std::string& kind) {
+    return kind != "shoes" && kind != "boots" && kind != "gloves" && kind != "scarf";
+}
+
+// A small seeded generator, so every build tears the same garment the same way.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
+    float Next() { // 0 .. 1
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
+    }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+    int Whole(int lo, int hi) {
+        return lo + static_cast<int>(Next() * static_cast<float>(hi - lo + 1)) % (hi - lo + 1);
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// How far (metres) a frayed edge is torn back at an angle round the tube: a slow wave with
+// sharp tongues of cloth hanging between the tears. Whole-number frequencies keep a closed
+// ring seamless.
+struct Fray {
+    float depth = 0.0f;
+    int wave = 3;
+    int tongues = 7;
+    float phase = 0.0f;
+    float tonguePhase = 0.0f;
+    float At(float theta) const {
+        const float t = theta * static_cast<float>(tongues) / (2.0f * kPi) + tonguePhase;
+        const float saw = std::abs(2.0f * (t - std::floor(t)) - 1.0f); // 0 at a tongue's tip
+        const float shape = 0.3f + 0.25f * std::sin(static_cast<float>(wave) * theta + phase) +
+                            0.45f * std::pow(saw, 1.5f);
+        return depth * std::clamp(shape, 0.0f, 1.0f);
+    }
+};
+
+// A hole with a jagged outline, in the tube's u and theta.
+struct Hole {
+    float u = 0.0f;
+    float theta = 0.0f;
+    float radius = 0.0f; // metres
+    float phase = 0.0f;
+};
 } // namespace
 
 std::string GarmentMesh::Check(const GarmentCut& cut) {
@@ -53,14 +102,23 @@ void GarmentMesh::AddBand(int part, float u0, float u1, float extra) {
         {&surface_.Part(part), u0, u1, 0.0f, 2.0f * kPi, rows, surface_.Segments(part), extra});
 }
 
+void GarmentMesh::Free(bool start, bool end) {
+    pieces_.back().freeStart = start;
+    pieces_.back().freeEnd = end;
+}
+
 void GarmentMesh::AddSleeves(float to) {
     AddBand(LeftArm, 0.0f, surface_.ArmU(to));
+    Free(false, true);
     AddBand(RightArm, 0.0f, surface_.ArmU(to));
+    Free(false, true);
 }
 
 void GarmentMesh::AddLegs(float fromHeight, float toU) {
     AddBand(LeftLeg, surface_.LegU(fromHeight), toU);
+    Free(false, true);
     AddBand(RightLeg, surface_.LegU(fromHeight), toU);
+    Free(false, true);
 }
 
 const SurfaceTube& GarmentMesh::AddSkirt(float topHeight, float bottomHeight) {
@@ -102,6 +160,7 @@ const SurfaceTube& GarmentMesh::AddSkirt(float topHeight, float bottomHeight) {
     const SurfaceTube& skirt = *ownTubes_.back();
     const int rows = std::max(6, static_cast<int>(span * 60.0f));
     pieces_.push_back({&skirt, 0.0f, 1.0f, 0.0f, 2.0f * kPi, rows, surface_.Segments(Torso)});
+    Free(false, true);
     (void)h;
     return skirt;
 }
@@ -112,6 +171,7 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentCut& cut)
     const BodySurface& b = surface;
     if (kind == "shirt") {
         AddBand(Torso, b.TorsoU(0.545f), b.TorsoU(cut.collar == "high" ? 0.868f : 0.832f));
+        Free(true, false);
         if (cut.sleeves == "long") {
             AddSleeves(0.99f);
         } else if (cut.sleeves == "short") {
@@ -120,6 +180,7 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentCut& cut)
     } else if (kind == "jacket" || kind == "hoodie") {
         AddBand(Torso, b.TorsoU(kind == "jacket" ? 0.515f : 0.525f),
                 b.TorsoU(cut.collar == "high" || kind == "jacket" ? 0.85f : 0.835f));
+        Free(true, false);
         AddSleeves(1.0f);
         if (kind == "hoodie") {
             // The hood lies down behind the neck.
@@ -145,6 +206,7 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentCut& cut)
         AddSkirt(0.545f, cut.length == "thigh" ? 0.42f : 0.3f);
     } else if (kind == "overalls") {
         AddBand(Torso, 0.0f, b.TorsoU(0.76f));
+        Free(false, true);
         AddLegs(0.6f, b.LegU(0.055f));
     } else if (kind == "hazmat") {
         AddBand(Torso, 0.0f, b.TorsoU(0.875f));
@@ -179,9 +241,66 @@ GarmentMesh::GarmentMesh(const BodySurface& surface, const GarmentCut& cut)
     }
 }
 
+void GarmentMesh::Tear(TubePatch& patch, const Piece& piece, std::uint32_t seed) const {
+    Dice dice(seed);
+    const SurfaceTube& tube = *piece.tube;
+    const float length = tube.length();
+    const float span = (piece.u1 - piece.u0) * length; // metres along the tube
+    auto fray = [&](bool free) {
+        Fray f;
+        f.depth = free ? std::min(dice.Range(0.04f, 0.08f), 0.3f * span) : 0.0f;
+        f.wave = dice.Whole(2, 4);
+        f.tongues = dice.Whole(5, 9);
+        f.phase = dice.Range(0.0f, 2.0f * kPi);
+        f.tonguePhase = dice.Next();
+        return f;
+    };
+    const Fray start = fray(piece.freeStart);
+    const Fray end = fray(piece.freeEnd);
+    const float u0 = piece.u0;
+    const float u1 = piece.u1;
+    patch.u = [=](float s, float theta) {
+        const float a = u0 + start.At(theta) / length;
+        const float b = u1 - end.At(theta) / length;
+        return a + (b - a) * s;
+    };
+    // Holes by the piece's size: a few in a shirt's body, one or two in a sleeve.
+    const TubeRing ring = tube.profile(0.5f * (u0 + u1));
+    const float around = 0.5f * (piece.theta1 - piece.theta0) * (ring.ra + ring.rb);
+    const int count = std::min(3, static_cast<int>(span * around / 0.09f));
+    std::vector<Hole> holes;
+    for (int i = 0; i < count; ++i) {
+        Hole hole;
+        hole.u = u0 + (u1 - u0) * dice.Range(0.2f, 0.8f);
+        hole.theta = dice.Range(piece.theta0, piece.theta1);
+        hole.radius = dice.Range(0.025f, 0.05f);
+        hole.phase = dice.Range(0.0f, 2.0f * kPi);
+        holes.push_back(hole);
+    }
+    if (holes.empty()) {
+        return;
+    }
+    const float radius = 0.5f * (ring.ra + ring.rb);
+    patch.hole = [holes, length, radius](float u, float theta) {
+        for (const Hole& hole : holes) {
+            const float along = (u - hole.u) * length;
+            const float round = std::remainder(theta - hole.theta, 2.0f * kPi) * radius;
+            const float angle = std::atan2(along, round);
+            const float edge = hole.radius * (0.75f + 0.2f * std::sin(3.0f * angle + hole.phase) +
+                                              0.1f * std::sin(7.0f * angle + 2.0f * hole.phase));
+            if (along * along + round * round < edge * edge) {
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
 SkinnedMesh GarmentMesh::Build(bool coarse) const {
     SkinnedMesh mesh;
+    std::uint32_t pieceNumber = 0;
     for (const Piece& piece : pieces_) {
+        ++pieceNumber;
         const bool full = piece.theta1 - piece.theta0 >= 2.0f * kPi - 1e-4f;
         TubePatch patch;
         patch.tube = piece.tube;
@@ -199,6 +318,12 @@ SkinnedMesh GarmentMesh::Build(bool coarse) const {
             patch.segments = piece.segments;
             patch.hemStart = !piece.tube->IsPole(u0);
             patch.hemEnd = !piece.tube->IsPole(u1);
+            if (cut_.torn && Tears(cut_.kind)) {
+                // Finer, so that frayed edges and holes get ragged outlines.
+                patch.rows *= 2;
+                patch.segments *= 2;
+                Tear(patch, piece, cut_.tearSeed * 31u + pieceNumber);
+            }
         }
         mesh.Add(patch);
     }

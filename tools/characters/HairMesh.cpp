@@ -43,7 +43,8 @@ bool HairMesh::IsStyle(const std::string& style) {
     return false;
 }
 
-SkinnedMesh HairMesh::Build(const BodySurface& surface, const std::string& style, bool beard) {
+SkinnedMesh HairMesh::Build(const BodySurface& surface, const std::string& style, bool beard,
+                            bool messy) {
     SkinnedMesh mesh;
     const SurfaceTube& head = surface.Part(HeadPart);
     const float s = surface.body().scale;
@@ -79,6 +80,19 @@ SkinnedMesh HairMesh::Build(const BodySurface& surface, const std::string& style
         };
     }
     cap.offset = thickness;
+    if (messy && style != "buzz") {
+        // Matted tufts on top of the style's own shape, thickest on the crown.
+        const auto own = cap.extraOffset;
+        cap.extraOffset = [own](float u, float theta) {
+            const float tufts =
+                std::max(0.0f, std::sin(9.0f * theta + 1.3f) * std::sin(19.0f * u + 0.7f)) +
+                0.5f * std::max(0.0f, std::sin(5.0f * theta) * std::sin(31.0f * u));
+            const float crown = std::clamp((u - 0.55f) / 0.3f, 0.2f, 1.0f);
+            return (own ? own(u, theta) : 0.0f) + 0.014f * tufts * crown;
+        };
+        cap.rows = 22;
+        cap.segments = 56;
+    }
     if (style == "bob") {
         // Down to the jaw at the sides and back, the face left open.
         cap.u = [](float s01, float theta) {
@@ -131,6 +145,21 @@ SkinnedMesh HairMesh::Build(const BodySurface& surface, const std::string& style
         mesh.Add(TubePatch::Band(bun, 0.0f, 1.0f, 10, 14, 0.0f));
     }
     (void)top;
+    if (messy && style != "bald" && style != "buzz") {
+        // Strands hanging down the forehead to the brows.
+        for (float side : {-0.38f, -0.06f, 0.27f}) {
+            const glm::vec3 root = head.Point(0.8f, kPi * 0.5f + side, 0.012f, true);
+            const glm::vec3 tip = head.Point(0.645f, kPi * 0.5f + side * 1.15f, 0.007f, true);
+            SurfaceTube strand(root, tip, glm::vec3(0, 0, 1));
+            strand.profile = [s](float u) {
+                const float round = SurfaceTube::Rounding(u, 0.15f, 0.3f);
+                return TubeRing{0.012f * s * round * (1.0f - 0.6f * u), 0.004f * s * round, 0.0f,
+                                0.0f};
+            };
+            strand.weights = [](float, glm::vec3) { return BoneWeights::One(Head); };
+            mesh.Add(TubePatch::Band(strand, 0.0f, 1.0f, 6, 8, 0.0f));
+        }
+    }
 
     // Eyebrows, just over the brow ridge.
     for (float side : {-1.0f, 1.0f}) {

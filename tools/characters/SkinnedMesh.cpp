@@ -92,6 +92,15 @@ void SkinnedMesh::Add(const TubePatch& patch) {
         const bool startLip = rows[k].hem < 0;
         const bool endLip = rows[k + 1].hem > 0;
         for (int j = 0; j < quads; ++j) {
+            if (patch.hole) {
+                const float s = 0.5f * (rows[k].s + rows[k + 1].s);
+                const float theta = patch.theta0 + (patch.theta1 - patch.theta0) *
+                                                       (static_cast<float>(j) + 0.5f) /
+                                                       static_cast<float>(patch.segments);
+                if (patch.hole(patch.u(s, theta), theta)) {
+                    continue;
+                }
+            }
             const auto j0 = static_cast<std::size_t>(j);
             const auto j1 = static_cast<std::size_t>((j + 1) % columns);
             const std::uint32_t a = grid[k][j0];

@@ -28,6 +28,8 @@ struct TubePatch {
     // A lip back to the skin at an open end, so the edge of a garment has no gap.
     bool hemStart = false;
     bool hemEnd = false;
+    // Where it holds (at a quad's middle), the quad is left out: a hole torn in the cloth.
+    std::function<bool(float u, float theta)> hole;
 
     // A patch over u0 .. u1 everywhere around.
     static TubePatch Band(const SurfaceTube& tube, float u0, float u1, int rows, int segments,

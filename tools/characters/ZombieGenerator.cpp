@@ -1,0 +1,69 @@
+// Builds the figures of assets/characters/zombies.json: `zombie_generator DESCRIPTIONS MESH_DIR
+// PREFAB_DIR` writes MESH_DIR/<Name>_Body.json (and _Eyes, _Hair, one per garment) and
+// PREFAB_DIR/<Name>.json for each.
+#include "BodySurface.h"
+#include "GarmentMesh.h"
+#include "HairMesh.h"
+#include "HumanoidMesh.h"
+#include "HumanoidSkeleton.h"
+#include "ZombieDescription.h"
+#include "ZombiePrefabWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DESCRIPTIONS MESH_DIR PREFAB_DIR\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    ZombieCast cast;
+    if (!ZombieCast::Read(argv[1], cast, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const fs::path meshDir = argv[2];
+    const fs::path prefabDir = argv[3];
+    std::error_code ec;
+    fs::create_directories(meshDir, ec);
+    fs::create_directories(prefabDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot create the output folders: %s\n", ec.message().c_str());
+        return 1;
+    }
+    for (const ZombieFigure& figure : cast.figures) {
+        const CharacterDescription& look = figure.look;
+        const HumanoidSkeleton skeleton(look.body);
+        const BodySurface surface(look.body, skeleton);
+        std::vector<glm::mat4> bindPoses;
+        for (int b = 0; b < kBoneCount; ++b) {
+            bindPoses.push_back(skeleton.BindPose(b));
+        }
+        auto write = [&](const std::string& piece, const SkinnedMesh& mesh) {
+            const fs::path file = meshDir / (look.name + "_" + piece + ".json");
+            return mesh.Write(file.string(), bindPoses, error);
+        };
+        bool ok =
+            write("Body", HumanoidMesh::Body(surface)) &&
+            write("Eyes", HumanoidMesh::Eyes(surface)) &&
+            write("Hair", HairMesh::Build(surface, look.hairStyle, look.beard, look.messyHair));
+        for (const auto& garment : look.outfit) {
+            ok = ok && write(garment.objectName, GarmentMesh(surface, garment.cut).Render());
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::ofstream out(prefabDir / (look.name + ".json"));
+        out << ZombiePrefabWriter::Build(cast, figure, surface).dump() << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cannot write the prefab of %s\n", look.name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
