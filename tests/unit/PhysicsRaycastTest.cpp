@@ -2,6 +2,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -317,3 +318,32 @@ TEST_F(RaycastWorld, SceneDataSetsColliderFields) {
 }
 
 } // namespace
+
+namespace {
+
+// Rays straight down onto a ground like the levels' (a box 300 wide and 0.1 thick, made by
+// scaling a 10 x 0.1 x 10 box 30 times) from 1.2 above, over a patch of spots.
+int MissesOnWideThinGround(Scene& scene, glm::vec3 boxSize, glm::vec3 scale) {
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform()->setLocalScale(scale);
+    auto* box = ground->AddComponent<BoxCollider>();
+    box->setCenter({0.0f, -boxSize.y * 0.5f, 0.0f});
+    box->setSize(boxSize);
+    int misses = 0;
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            const glm::vec3 from{-19.4f + 0.1f * i, 1.2f, -2.2f + 0.1f * j};
+            RaycastHit hit;
+            misses += Physics::Raycast(from, {0.0f, -1.0f, 0.0f}, hit, 1.5f) ? 0 : 1;
+        }
+    }
+    Lifecycle::DestroyNow(*ground);
+    return misses;
+}
+
+} // namespace
+
+TEST_F(RaycastWorld, StraightDownOntoAWideThinGroundNeverMisses) {
+    EXPECT_EQ(MissesOnWideThinGround(*scene, {10.0f, 0.1f, 10.0f}, {30.0f, 1.0f, 30.0f}), 0);
+    EXPECT_EQ(MissesOnWideThinGround(*scene, {300.0f, 0.1f, 300.0f}, {1.0f, 1.0f, 1.0f}), 0);
+}

@@ -87,19 +87,12 @@ std::optional<std::string> FirstBlocker(glm::vec3 from, glm::vec3 to, float grou
     return std::nullopt;
 }
 
-// The height of the ground-layer surface under `at`, looked for from `probe` above it. A
-// straight-down ray onto the wide, thin ground box misses now and then (a few in a hundred
-// spots): a few rays a centimetre apart tell the data's ground from that.
+// The height of the ground-layer surface under `at`, looked for from `probe` above it.
 std::optional<float> GroundUnder(glm::vec3 at, float probe, float reach) {
-    for (const glm::vec3 nudge :
-         {glm::vec3(0.0f), glm::vec3(0.01f, 0.0f, 0.0f), glm::vec3(-0.01f, 0.0f, 0.0f),
-          glm::vec3(0.0f, 0.0f, 0.01f), glm::vec3(0.0f, 0.0f, -0.01f)}) {
-        RaycastHit hit;
-        if (Physics::Raycast(at + nudge + glm::vec3(0.0f, probe, 0.0f),
-                             glm::vec3(0.0f, -1.0f, 0.0f), hit, probe + reach, GroundMask(),
-                             QueryTriggerInteraction::Ignore)) {
-            return hit.point.y;
-        }
+    RaycastHit hit;
+    if (Physics::Raycast(at + glm::vec3(0.0f, probe, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), hit,
+                         probe + reach, GroundMask(), QueryTriggerInteraction::Ignore)) {
+        return hit.point.y;
     }
     return std::nullopt;
 }

@@ -22,8 +22,8 @@ btTransform PlacedPose(const ColliderProxy& proxy) {
 // collider that contains the ray's origin. Whole objects are filtered in the broadphase by
 // their layer bits; the children of a body (which may sit on other layers) one by one here.
 struct NearestHit : btCollisionWorld::RayResultCallback {
-    NearestHit(const btVector3& origin, std::uint32_t mask, bool hitTriggers)
-        : origin_(origin), mask_(mask), hitTriggers_(hitTriggers) {
+    NearestHit(const btVector3& origin, const btVector3& end, std::uint32_t mask, bool hitTriggers)
+        : origin_(origin), end_(end), mask_(mask), hitTriggers_(hitTriggers) {
         // Bullet's default ray test against convex shapes is off by up to a centimetre at a
         // few dozen metres and tilts normals; the GJK cast is exact to a fraction of that.
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
@@ -35,7 +35,66 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
             return false;
         }
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return hitTriggers_ || object->hasContactResponse();
+        if (!hitTriggers_ && !object->hasContactResponse()) {
+            return false;
+        }
+        // A box of its own is hit here, exactly; Bullet's GJK cast misses now and then on a box
+        // as wide and thin as the levels' ground (a few rays in a hundred straight down).
+        if (ColliderProxy* box = ProxyOf(object, -1);
+            box != nullptr && box->state == ColliderState::Standalone &&
+            box->scaled.kind == ColliderShape::Kind::Box) {
+            // Bullet's hook is const, but it is called on this very callback, which is not.
+            const_cast<NearestHit*>(this)->HitBox(*box);
+            return false;
+        }
+        return true;
+    }
+
+    // The slab test in the box's own space.
+    void HitBox(ColliderProxy& box) {
+        if ((static_cast<std::uint32_t>(LayerBit(box.layer)) & mask_) == 0) {
+            return;
+        }
+        const btTransform pose = box.object->getWorldTransform();
+        const glm::vec3 from = ToGlm(pose.invXform(origin_));
+        const glm::vec3 along = ToGlm(pose.invXform(end_)) - from;
+        const glm::vec3 half = box.scaled.halfExtents;
+        if (ShapeContains(box.scaled, from)) {
+            return;
+        }
+        float enter = 0.0f;
+        float exit = 1.0f;
+        int enterAxis = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(along[axis]) < 1e-12f) {
+                if (std::abs(from[axis]) > half[axis]) {
+                    return;
+                }
+                continue;
+            }
+            float near = (-half[axis] - from[axis]) / along[axis];
+            float far = (half[axis] - from[axis]) / along[axis];
+            if (near > far) {
+                std::swap(near, far);
+            }
+            if (near > enter) {
+                enter = near;
+                enterAxis = axis;
+            }
+            exit = std::min(exit, far);
+            if (enter > exit) {
+                return;
+            }
+        }
+        if (enterAxis < 0 || enter >= m_closestHitFraction) {
+            return;
+        }
+        btVector3 normal(0, 0, 0);
+        normal[enterAxis] = along[enterAxis] > 0.0f ? -1.0f : 1.0f;
+        m_closestHitFraction = enter;
+        m_collisionObject = box.object.get();
+        normal_ = pose.getBasis() * normal;
+        proxy_ = &box;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -56,6 +115,7 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     }
 
     btVector3 origin_;
+    btVector3 end_;
     std::uint32_t mask_;
     bool hitTriggers_;
     btVector3 normal_{0, 0, 0};
@@ -102,7 +162,7 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& h
     const bool hitTriggers =
         triggers == QueryTriggerInteraction::Collide ||
         (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers());
-    NearestHit nearest(from, layerMask, hitTriggers);
+    NearestHit nearest(from, to, layerMask, hitTriggers);
     world_->rayTest(from, to, nearest);
     if (nearest.proxy_ == nullptr) {
         return false;
