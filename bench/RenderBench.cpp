@@ -6,6 +6,7 @@
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -270,5 +271,38 @@ BENCHMARK(BM_RenderDeskMonitors)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The night yard with its two floodlights off (0) or thrown on by the lever (1): what the spot
+// lights cost a full frame, and that they allocate nothing per frame.
+void BM_RenderFloodlights(benchmark::State& state) {
+    OffscreenGame game(1280, 720);
+    std::string error;
+    const std::string scene = Assets::Root() + "/../tests/data/floodlights_night.json";
+    if (!game.ready() || !game.runtime().OpenScene(SceneRequest::ByFile(scene), error)) {
+        state.SkipWithError(("cannot set up: " + error).c_str());
+        return;
+    }
+    game.runtime().Step(1.0 / 60); // the scene starts
+    GameObject* lever = game.runtime().activeScene()->FindByPath("FloodlightLever");
+    Animator* animator = lever != nullptr ? lever->GetComponent<Animator>() : nullptr;
+    if (animator == nullptr) {
+        state.SkipWithError("no lever");
+        return;
+    }
+    if (state.range(0) != 0) {
+        animator->Play("New Animation");
+    }
+    for (int i = 0; i < 45; ++i) {
+        game.Frame(); // the throw is over; shaders, meshes and buffers settle
+    }
+    const std::uint64_t before = game.stepAllocations();
+    for (auto _ : state) {
+        game.Frame();
+    }
+    Report(state, game);
+    state.counters["allocs_per_frame"] = static_cast<double>(game.stepAllocations() - before) /
+                                         static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RenderFloodlights)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

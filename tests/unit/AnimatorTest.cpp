@@ -250,6 +250,62 @@ TEST(AnimatorControllers, AZoneDoorSwingsOpenHoldsAndCloses) {
     }
 }
 
+// A switch thrown over half a second that puts a lamp on once it is over; the lamp starts off,
+// as a prefab keeps a light until something switches it on.
+TEST(AnimatorActiveCurves, AClipSwitchesAChildOnInAStepAndHoldsIt) {
+    std::string error;
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "clips": {
+        "Off": {"length": 0.1, "curves": [
+          {"path": "Lamp", "property": "active", "keys": [{"time": 0, "value": [0]}]}]},
+        "Throw": {"length": 0.5, "curves": [
+          {"path": "Handle", "property": "localEulerAngles",
+           "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [90, 0, 0]}]},
+          {"path": "Lamp", "property": "active",
+           "keys": [{"time": 0, "value": [0]}, {"time": 0.5, "value": [1]}]}]}
+      },
+      "states": [{"name": "Off", "clip": "Off"}, {"name": "On", "clip": "Throw"}],
+      "defaultState": "Off"
+    })"),
+                                                   error);
+    ASSERT_NE(controller, nullptr) << error;
+    PlatformRuntime runtime;
+    auto scene = std::make_unique<Scene>("Switch");
+    GameObject* box = scene->CreateGameObject("Switch");
+    Transform* handle = scene->CreateGameObject("Handle", box->transform())->transform();
+    GameObject* lamp = scene->CreateGameObject("Lamp", box->transform());
+    lamp->SetActive(false);
+    // Something on the lamp that only runs while it is on, as a light does.
+    auto* glow = lamp->AddComponent<Animator>();
+    auto* animator = box->AddComponent<Animator>();
+    animator->setController(controller);
+    runtime.StartScene(std::move(scene));
+    auto after = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 0.05) {
+            runtime.Step(0.05);
+        }
+    };
+
+    after(0.5);
+    EXPECT_FALSE(lamp->activeSelf()) << "off until thrown";
+    animator->Play("On");
+    after(0.3);
+    EXPECT_FALSE(lamp->activeSelf()) << "no light while the handle is on its way";
+    EXPECT_GT(handle->localEulerAngles().x, 30.0f);
+    after(0.3);
+    EXPECT_TRUE(lamp->activeSelf());
+    EXPECT_TRUE(glow->isActiveAndEnabled());
+    EXPECT_NEAR(handle->localEulerAngles().x, 90.0f, 0.5f);
+    after(2.0);
+    EXPECT_TRUE(lamp->activeSelf()) << "the clip holds its last key";
+    EXPECT_EQ(animator->currentStateName(), "On");
+
+    animator->Play("Off");
+    after(0.05);
+    EXPECT_FALSE(lamp->activeSelf());
+    EXPECT_FALSE(glow->isActiveAndEnabled());
+}
+
 TEST(AnimatorControllers, ControllerFaultsAreNamed) {
     struct Case {
         const char* json;
@@ -268,6 +324,9 @@ TEST(AnimatorControllers, ControllerFaultsAreNamed) {
         {R"({"states": [{"name": "A", "clip": "C"}], "clips": {"C": {"length": 1, "curves": [
             {"property": "localColour", "keys": [{"time": 0, "value": [1]}]}]}}})",
          "unknown property"},
+        {R"({"states": [{"name": "A", "clip": "C"}], "clips": {"C": {"length": 1, "curves": [
+            {"property": "active", "keys": [{"time": 0, "value": [1, 0, 0]}]}]}}})",
+         "a key of active must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -1,5 +1,6 @@
 #include "platform/animation/AnimationClip.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Transform.h"
 
@@ -21,6 +22,7 @@ constexpr std::array kProperties = {
     PropertyName{AnimatedProperty::LocalEulerAngles, "localEulerAngles", 3},
     PropertyName{AnimatedProperty::LocalRotation, "localRotation", 4},
     PropertyName{AnimatedProperty::LocalScale, "localScale", 3},
+    PropertyName{AnimatedProperty::Active, "active", 1},
 };
 
 glm::quat ToQuat(const glm::vec4& v) {
@@ -53,7 +55,7 @@ bool ReadCurve(const nlohmann::json& data, AnimationCurve& curve, std::string& e
                               [&](const PropertyName& p) { return property == p.name; });
     if (known == kProperties.end()) {
         error = "unknown property '" + property +
-                "' (localPosition, localEulerAngles, localRotation or localScale)";
+                "' (localPosition, localEulerAngles, localRotation, localScale or active)";
         return false;
     }
     curve.property = known->property;
@@ -92,6 +94,9 @@ glm::vec4 AnimationCurve::Evaluate(float time) const {
     }
     const auto upper = std::upper_bound(times.begin(), times.end(), time);
     const auto i = static_cast<std::size_t>(upper - times.begin());
+    if (property == AnimatedProperty::Active) {
+        return values[i - 1];
+    }
     const float span = times[i] - times[i - 1];
     const float t = span > 0.0f ? (time - times[i - 1]) / span : 1.0f;
     if (property == AnimatedProperty::LocalRotation) {
@@ -121,6 +126,14 @@ void AnimationCurve::ApplyTo(Transform& target, float time, const RestPose& rest
     case AnimatedProperty::LocalScale:
         target.setLocalScale(base.scale * glm::vec3(v));
         break;
+    case AnimatedProperty::Active: {
+        // Every frame of a held pose lands here; only a change may wake or put to sleep.
+        const bool on = v.x >= 0.5f;
+        if (target.gameObject()->activeSelf() != on) {
+            target.gameObject()->SetActive(on);
+        }
+        break;
+    }
     }
 }
 

@@ -1,5 +1,5 @@
 // Keyframed motion of an object and its children: position, rotation and scale curves with
-// linear interpolation between keys.
+// linear interpolation between keys, and on/off curves that switch objects in steps.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -11,7 +11,7 @@
 
 class Transform;
 
-enum class AnimatedProperty { LocalPosition, LocalEulerAngles, LocalRotation, LocalScale };
+enum class AnimatedProperty { LocalPosition, LocalEulerAngles, LocalRotation, LocalScale, Active };
 
 // Where an animated object stood before any clip moved it.
 struct RestPose {
@@ -26,12 +26,13 @@ struct AnimationCurve {
     std::string path;
     AnimatedProperty property = AnimatedProperty::LocalPosition;
     std::vector<float> times;      // ascending seconds
-    std::vector<glm::vec4> values; // xyz, or a rotation's x, y, z, w
+    std::vector<glm::vec4> values; // xyz, a rotation's x, y, z, w, or on (1) and off (0) in x
     // Values are offsets from the rest pose (added positions, rotations after the rest
     // rotation, scale factors), so one clip fits objects placed anywhere.
     bool relative = false;
 
-    // Clamped to the first and last keys; rotations take the short way between keys.
+    // Clamped to the first and last keys; rotations take the short way between keys. An on/off
+    // curve holds each key's value until the next key.
     glm::vec4 Evaluate(float time) const;
     void ApplyTo(Transform& target, float time, const RestPose& rest) const;
 };
@@ -48,7 +49,8 @@ public:
 
     // {"length": 1.2, "loop": true, "curves": [{"path": "Body", "property": "localPosition",
     //   "relative": true, "keys": [{"time": 0, "value": [0, 1, 0]}, ...]}]}; properties are
-    // localPosition, localEulerAngles (degrees), localRotation (x, y, z, w) and localScale.
+    // localPosition, localEulerAngles (degrees), localRotation (x, y, z, w), localScale and
+    // active ([1] switches the object on, [0] off).
     static bool FromJson(const nlohmann::json& data, const std::string& name, AnimationClip& out,
                          std::string& error);
 };

@@ -9,6 +9,7 @@
 class Camera;
 class Light;
 class ParticleSystem;
+class PointLight;
 class Renderer;
 
 // Installed on the runtime by the render layer. Cameras, renderers, lights and particle systems
@@ -22,6 +23,7 @@ public:
     std::vector<Camera*> cameras;
     std::vector<Renderer*> renderers;
     std::vector<Light*> lights;
+    std::vector<PointLight*> pointLights;
     std::vector<ParticleSystem*> particleSystems;
 
     // Each particle system draws from its own generator, so particles never shift the game's

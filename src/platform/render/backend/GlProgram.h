@@ -35,6 +35,14 @@ public:
     void Set(GLint location, const glm::mat4* m, int count) const {
         glUniformMatrix4fv(location, count, GL_FALSE, &m[0][0][0]);
     }
+    // Arrays of vectors and numbers, likewise.
+    void Set(GLint location, const glm::vec4* v, int count) const {
+        glUniform4fv(location, count, &v[0][0]);
+    }
+    void Set(GLint location, const glm::vec3* v, int count) const {
+        glUniform3fv(location, count, &v[0][0]);
+    }
+    void Set(GLint location, const float* v, int count) const { glUniform1fv(location, count, v); }
 
 private:
     GLuint id_ = 0;

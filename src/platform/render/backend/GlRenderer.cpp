@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
+#include "platform/render/PointLight.h"
 #include "platform/render/backend/GlDrawListPass.h"
 #include "platform/render/backend/GlFrameTarget.h"
 #include "platform/render/backend/GlMeshCache.h"
@@ -41,6 +42,27 @@ GlLighting SceneLighting() {
     lighting.ambientGround = ToLinear(light->groundAmbient);
     lighting.shadowStrength = light->shadowDistance > 0.0f ? light->shadowStrength : 0.0f;
     return lighting;
+}
+
+// The local lights nearest the eye, into `lighting`; a view sees only these.
+void GatherLocalLights(GlLighting& lighting, glm::vec3 eye) {
+    PointLight::Selection nearest{};
+    lighting.localCount = PointLight::Nearest(eye, nearest);
+    for (int i = 0; i < lighting.localCount; ++i) {
+        const PointLight& light = *nearest[static_cast<std::size_t>(i)];
+        const auto slot = static_cast<std::size_t>(i);
+        lighting.localPosition[slot] = glm::vec4(light.transform()->position(), light.range);
+        lighting.localColor[slot] = ToLinear(light.color) * light.intensity;
+        if (light.isSpot()) {
+            // The outer fifth of the cone fades out, so the lit patch has a soft rim.
+            const float half = glm::radians(light.spotAngle * 0.5f);
+            lighting.localSpot[slot] = glm::vec4(glm::normalize(light.direction()), std::cos(half));
+            lighting.localSpotInner[slot] = std::cos(half * 0.8f);
+        } else {
+            lighting.localSpot[slot] = glm::vec4(0.0f, 0.0f, 1.0f, -2.0f);
+            lighting.localSpotInner[slot] = -1.0f;
+        }
+    }
 }
 
 GlView ViewOf(const Camera& camera) {
@@ -154,11 +176,12 @@ void GlRenderer::DrawRenderTextures() {
     }
     // Without shadows: the pictures are small, and a second shadow map fitted around each camera
     // would cost more than the rest of its view.
-    const GlLighting lighting = SceneLighting();
+    GlLighting lighting = SceneLighting();
     for (const Camera* camera : cameras) {
         const GlRenderTargets::Target& target = p.renderTargets.Prepare(camera->targetTexture);
         GlRenderTargets::BeginDraw(target);
         const GlView view = ViewOf(*camera);
+        GatherLocalLights(lighting, view.position);
         p.scene.Collect(view);
         p.culled += p.scene.culled;
         DrawView(*camera, view, lighting, nullptr);
@@ -180,7 +203,8 @@ void GlRenderer::DrawScene() {
     p.scene.Collect(view);
     p.culled += p.scene.culled;
 
-    const GlLighting lighting = SceneLighting();
+    GlLighting lighting = SceneLighting();
+    GatherLocalLights(lighting, view.position);
     const Light* light = Light::Main();
     const GlShadowMap* shadows = nullptr;
     if (light != nullptr && lighting.shadowStrength > 0.0f) {

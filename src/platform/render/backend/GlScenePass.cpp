@@ -141,6 +141,11 @@ void GlScenePass::Build(MeshProgram& out, const std::string& defines,
     out.shadowMap = p.Location("uShadowMap");
     out.shadowStrength = p.Location("uShadowStrength");
     out.shadowTexel = p.Location("uShadowTexel");
+    out.localCount = p.Location("uLocalCount");
+    out.localPosition = p.Location("uLocalPosition[0]");
+    out.localColor = p.Location("uLocalColor[0]");
+    out.localSpot = p.Location("uLocalSpot[0]");
+    out.localSpotInner = p.Location("uLocalSpotInner[0]");
     out.bones = p.Location("uBones[0]");
     for (const auto& [name, fallback] : floats) {
         out.uniforms.push_back({name, p.Location(name), fallback, true});
@@ -277,6 +282,13 @@ void GlScenePass::BeginProgram(MeshProgram& program, const GlView& view, const G
     p.Set(program.ambientGround, light.ambientGround);
     p.Set(program.cameraPosition, view.position);
     p.Set(program.shadowMap, kShadowTextureUnit);
+    p.Set(program.localCount, light.localCount);
+    if (light.localCount > 0) {
+        p.Set(program.localPosition, light.localPosition.data(), light.localCount);
+        p.Set(program.localColor, light.localColor.data(), light.localCount);
+        p.Set(program.localSpot, light.localSpot.data(), light.localCount);
+        p.Set(program.localSpotInner, light.localSpotInner.data(), light.localCount);
+    }
     if (shadows != nullptr) {
         p.Set(program.shadowMatrix, shadows->shadowMatrix());
         p.Set(program.shadowTexel, shadows->texelSize());

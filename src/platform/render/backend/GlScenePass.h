@@ -2,6 +2,7 @@
 // ones, the shadow casters and the blended ones (far to near) with their materials.
 #pragma once
 
+#include "platform/render/PointLight.h"
 #include "platform/render/backend/GlMeshCache.h"
 #include "platform/render/backend/GlProgram.h"
 #include "platform/render/backend/GlTextureCache.h"
@@ -27,13 +28,23 @@ struct GlView {
     std::uint32_t cullingMask = ~0u;
 };
 
-// The sun and the ambient light, in linear colour.
+// The sun, the ambient light and the local lights nearest the view, in linear colour.
 struct GlLighting {
+    static constexpr int kMaxLocal = PointLight::kMaxVisible;
+
     glm::vec3 direction{0.0f, -1.0f, 0.0f};
     glm::vec3 color{0.0f};
     glm::vec3 ambientSky{0.2f};
     glm::vec3 ambientGround{0.1f};
     float shadowStrength = 0.0f;
+
+    int localCount = 0;
+    std::array<glm::vec4, kMaxLocal> localPosition{}; // xyz, w: range
+    std::array<glm::vec3, kMaxLocal> localColor{};    // times intensity
+    // xyz: where a spot shines; w: the cosine of the cone's half angle, -2 for all round.
+    std::array<glm::vec4, kMaxLocal> localSpot{};
+    // The cosine of the half angle inside which a spot shines at full strength.
+    std::array<float, kMaxLocal> localSpotInner{};
 };
 
 class GlScenePass {
@@ -65,6 +76,7 @@ private:
         GLint model, normalMatrix, viewProjection, shadowMatrix, color, mainTexture;
         GLint lightDirection, lightColor, ambientSky, ambientGround, cameraPosition;
         GLint shadowMap, shadowStrength, shadowTexel;
+        GLint localCount, localPosition, localColor, localSpot, localSpotInner;
         GLint bones; // skinned variants only
         std::vector<MaterialUniform> uniforms;
     };

@@ -1,6 +1,7 @@
 #include "platform/render/backend/GlShaderSources.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/render/PointLight.h"
 
 namespace {
 constexpr const char* kVersion = "#version 330 core\n";
@@ -64,7 +65,8 @@ void main() {
 }
 
 std::string GlShaderSources::MeshFragment(const std::string& defines) {
-    return std::string(kVersion) + defines + R"(
+    return std::string(kVersion) + "#define MAX_LOCAL_LIGHTS " +
+           std::to_string(PointLight::kMaxVisible) + "\n" + defines + R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -85,6 +87,12 @@ uniform float uShadowStrength; // 0: no shadows
 uniform float uShadowTexel;
 uniform float _Glossiness;
 uniform vec4 _EmissionColor;
+// Lamps and spots near the view; see GlLighting for what each array holds.
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[MAX_LOCAL_LIGHTS];
+uniform vec3 uLocalColor[MAX_LOCAL_LIGHTS];
+uniform vec4 uLocalSpot[MAX_LOCAL_LIGHTS];
+uniform float uLocalSpotInner[MAX_LOCAL_LIGHTS];
 #endif
 
 #ifdef CLOTH
@@ -119,6 +127,36 @@ float LightVisibility(float facing) {
         }
     }
     return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+// Diffuse and highlight from the local lights, already times the albedo where it belongs. The
+// fall-off reaches zero with a flat slope at the range, so a light's edge shows no ring.
+vec3 LocalLight(vec3 n, vec3 toEye, vec3 albedo, float shininess) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 offset = uLocalPosition[i].xyz - vWorldPosition;
+        float d = length(offset);
+        float x = d / uLocalPosition[i].w;
+        if (x >= 1.0) {
+            continue;
+        }
+        vec3 toLight = offset / max(d, 1e-4);
+        float facing = dot(n, toLight);
+        if (facing <= 0.0) {
+            continue;
+        }
+        float window = 1.0 - x * x;
+        float strength = window * window / (1.0 + 4.0 * x * x);
+        if (uLocalSpot[i].w > -1.5) {
+            strength *= smoothstep(uLocalSpot[i].w, uLocalSpotInner[i],
+                                   dot(-toLight, uLocalSpot[i].xyz));
+        }
+        vec3 halfway = normalize(toLight + toEye);
+        float highlight = pow(max(dot(n, halfway), 0.0), shininess) * _Glossiness *
+                          (shininess + 8.0) / 40.0;
+        sum += uLocalColor[i] * strength * facing * (albedo + highlight);
+    }
+    return sum;
 }
 #endif
 
@@ -155,7 +193,8 @@ void main() {
     float highlight = pow(max(dot(n, halfway), 0.0), shininess) * _Glossiness *
                       (shininess + 8.0) / 40.0;
     vec3 color = albedo * (ambient + uLightColor * diffuse * visible) +
-                 uLightColor * highlight * diffuse * visible + ToLinear(_EmissionColor.rgb);
+                 uLightColor * highlight * diffuse * visible + ToLinear(_EmissionColor.rgb) +
+                 LocalLight(n, toEye, albedo, shininess);
     fragColor = vec4(ToDisplay(color), base.a * alpha);
 #else
     fragColor = vec4(base.rgb, base.a * alpha);
