@@ -140,7 +140,9 @@ TEST_F(ZombieGround, EverySpawnPointIsFarEnoughStandsOnGroundOrRoofAndWalksStrai
             const glm::vec3 at = point->position();
             const float distance = glm::distance(at, kGuardStart);
             EXPECT_GE(distance, 15.0f);
-            EXPECT_LE(distance, 30.0f);
+            // Within the zombies' detection range (25), or a released zombie would stand there
+            // for good.
+            EXPECT_LE(distance, 25.0f);
             // Facing the guard, so a released zombie sets off without a turn.
             EXPECT_GT(glm::dot(Flat(point->forward()), glm::normalize(Flat(kGuardStart - at))),
                       0.99f);
@@ -275,7 +277,8 @@ TEST_F(ZombieGround, PatientZeroStandsInTheQuarantineYardInSightBehindItsFence) 
     GameObject* spot = Find("PatientZeroSpot");
     GameObject* trigger = Find("PatientZeroTrigger");
     GameObject* eye = Find("PlayerRig/Camera");
-    ASSERT_TRUE(spot && trigger && eye);
+    GameObject* figure = Find("PatientZero");
+    ASSERT_TRUE(spot && trigger && eye && figure);
 
     // Inside the quarantine yard: between its dividers, beyond the far wall.
     constexpr float kFenceZ = 8.15f;
@@ -293,7 +296,9 @@ TEST_F(ZombieGround, PatientZeroStandsInTheQuarantineYardInSightBehindItsFence) 
     const bool blocked =
         Physics::Raycast(from, chest - from, hit, glm::distance(from, chest),
                          Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore);
-    EXPECT_FALSE(blocked) << hit.collider->gameObject()->path();
+    // (The figure's own body is what the ray should meet at the end.)
+    const bool onTheFigure = blocked && hit.collider->transform()->IsChildOf(figure->transform());
+    EXPECT_TRUE(!blocked || onTheFigure) << hit.collider->gameObject()->path();
     // The wire still holds a body back: the figure cannot simply walk out of the yard.
     const std::optional<std::string> wire = FirstBlocker(at, kGuardStart, 0.0f);
     EXPECT_TRUE(wire.has_value());
