@@ -61,6 +61,9 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    std::int32_t zombiesKilled() const { return deadZombies; }
+    std::int32_t zombiesInLevel() const { return totalZombies; }
+
     void OnZombieKilled();
     void OnAllZombiesCleared();
     Routine ShowLevelCompleteWithDelay();

@@ -1,5 +1,6 @@
 #include "Scripts/ShiftReport.h"
 
+#include "Scripts/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -96,13 +97,30 @@ void ShiftReport::Record(const CharacterAI& person, const std::string& chosen) {
     WriteTexts();
 }
 
+void ShiftReport::LateUpdate() {
+    const GameManager* level = GameManager::Instance.get();
+    if (level != nullptr && level->zombiesKilled() != killsShown_) {
+        WriteTexts();
+    }
+}
+
 void ShiftReport::WriteTexts() {
     std::string report;
     for (const Entry& entry : entries_) {
         report += (report.empty() ? "" : "\n") + Line(entry);
     }
+    if (report.empty()) {
+        report = "No one was judged this shift.";
+    }
+    if (const GameManager* level = GameManager::Instance.get()) {
+        killsShown_ = level->zombiesKilled();
+        if (level->zombiesInLevel() > 0 || killsShown_ > 0) {
+            report += "\nZombies put down: " + std::to_string(killsShown_) + " of " +
+                      std::to_string(level->zombiesInLevel());
+        }
+    }
     if (reportText) {
-        reportText->text = report.empty() ? "No one was judged this shift." : report;
+        reportText->text = report;
     }
     if (failText && !entries_.empty() && !entries_.back().correct) {
         const Entry& last = entries_.back();

@@ -32,6 +32,8 @@ public:
     };
 
     void Start() override;
+    // Follows the level's kill count, which the report ends with in a level with zombies.
+    void LateUpdate() override;
     // A verdict just given: `chosen` is "Safe Zone", "Quarantine" or "Elimination".
     void Record(const CharacterAI& person, const std::string& chosen);
     const std::vector<Entry>& entries() const { return entries_; }
@@ -48,6 +50,7 @@ public:
 private:
     std::unordered_map<const CharacterAI*, Reading> readings_;
     std::vector<Entry> entries_;
+    int killsShown_ = -1;
 
     void WriteTexts();
 };
