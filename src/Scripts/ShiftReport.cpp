@@ -1,6 +1,7 @@
 #include "Scripts/ShiftReport.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/PlayerDeathSequence.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -97,9 +98,16 @@ void ShiftReport::Record(const CharacterAI& person, const std::string& chosen) {
     WriteTexts();
 }
 
+bool ShiftReport::GuardFell() {
+    const GameManager* level = GameManager::Instance.get();
+    const auto* fall =
+        level != nullptr ? level->gameObject()->GetComponent<PlayerDeathSequence>() : nullptr;
+    return fall != nullptr && fall->hasStarted();
+}
+
 void ShiftReport::LateUpdate() {
     const GameManager* level = GameManager::Instance.get();
-    if (level != nullptr && level->zombiesKilled() != killsShown_) {
+    if (level != nullptr && (level->zombiesKilled() != killsShown_ || GuardFell() != fallShown_)) {
         WriteTexts();
     }
 }
@@ -118,6 +126,10 @@ void ShiftReport::WriteTexts() {
             report += "\nZombies put down: " + std::to_string(killsShown_) + " of " +
                       std::to_string(level->zombiesInLevel());
         }
+    }
+    fallShown_ = GuardFell();
+    if (fallShown_) {
+        report += "\nOverrun: the zombies brought you down.";
     }
     if (reportText) {
         reportText->text = report;

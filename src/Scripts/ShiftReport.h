@@ -32,7 +32,8 @@ public:
     };
 
     void Start() override;
-    // Follows the level's kill count, which the report ends with in a level with zombies.
+    // Follows the level's kill count, which the report ends with in a level with zombies, and
+    // says so when the zombies brought the guard down.
     void LateUpdate() override;
     // A verdict just given: `chosen` is "Safe Zone", "Quarantine" or "Elimination".
     void Record(const CharacterAI& person, const std::string& chosen);
@@ -51,6 +52,8 @@ private:
     std::unordered_map<const CharacterAI*, Reading> readings_;
     std::vector<Entry> entries_;
     int killsShown_ = -1;
+    bool fallShown_ = false;
 
     void WriteTexts();
+    static bool GuardFell();
 };
