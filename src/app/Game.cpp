@@ -51,6 +51,32 @@ bool TakePicture(const std::string& path, std::string& error) {
     return WritePng(ReadFramebuffer(Screen::width(), Screen::height()), path, error);
 }
 
+// F12 in the window: the frame just drawn goes to the screenshots folder beside the saved
+// preferences, named by the local time (and a count, for several in one second).
+void TakePlayerPicture() {
+    const std::filesystem::path folder =
+        std::filesystem::path(PreferenceStore::DefaultPath()).parent_path() / "screenshots";
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path path;
+    for (int n = 0; n < 100; ++n) {
+        path = folder / (std::string("checkpoint-") + stamp +
+                         (n > 0 ? "-" + std::to_string(n) : "") + ".png");
+        if (!std::filesystem::exists(path)) {
+            break;
+        }
+    }
+    std::string error;
+    if (TakePicture(path.string(), error)) {
+        Debug::Log("Screenshot saved to " + path.string());
+    } else {
+        Debug::LogWarning("Screenshot not saved: " + error);
+    }
+}
+
 // Reads the script and sets up its runner. Returns 0, or after saying why, 2 for a script that
 // cannot be read (a bad start) and 1 for a faulty line (a failed scenario).
 int StartScript(const CommandLine& options, std::optional<ScenarioRunner>& runner) {
@@ -161,6 +187,9 @@ int RunGame(const CommandLine& options) {
             runtime.Step(frameTime);
             ++ran;
             if (!headless) {
+                if (window->TakePictureRequest()) {
+                    TakePlayerPicture();
+                }
                 window->Present();
             }
             if ((runner && runner->failed()) || runtime.quitRequested()) {

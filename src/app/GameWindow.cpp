@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 std::unique_ptr<GameWindow> GameWindow::Open(Window::Kind kind, bool fullscreen, Runtime& runtime,
                                              std::string& error) {
     std::unique_ptr<Window> window =
@@ -49,6 +51,10 @@ GameWindow::~GameWindow() {
     // GL objects go while the context still exists.
     overlay_.reset();
     renderer_.reset();
+}
+
+bool GameWindow::TakePictureRequest() {
+    return std::exchange(pictureRequested_, false);
 }
 
 double GameWindow::TakeFrameTime() {
@@ -165,9 +171,13 @@ bool GameWindow::PumpEvents() {
             HandleWindowEvent(event);
             break;
         case SDL_KEYDOWN:
-            // The window keeps F11 (fullscreen) for itself.
+            // The window keeps F11 (fullscreen) and F12 (a screenshot) for itself.
             if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11) {
                 window_->ToggleFullscreen();
+                break;
+            }
+            if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12) {
+                pictureRequested_ = true;
                 break;
             }
             // Escape always frees the mouse; the game still sees the key.

@@ -29,6 +29,8 @@ public:
     double TakeFrameTime();
     // Shows the frame the runtime just rendered.
     void Present();
+    // True once after the player pressed F12: the frame just rendered is wanted as a picture.
+    bool TakePictureRequest();
 
     GlRenderer& renderer() { return *renderer_; }
     Window& window() { return *window_; }
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<WindowInput> input_;
     std::uint64_t lastCounter_ = 0;
     bool hasFocus_ = true;
+    bool pictureRequested_ = false;
     bool mouseCaptured_ = false;
     bool releasedByPlayer_ = false; // Escape while held, until a click in the view
     bool captureFailed_ = false;    // the system has no relative mode: do not ask every frame

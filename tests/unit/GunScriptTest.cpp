@@ -275,6 +275,32 @@ TEST_F(GunRange, EachShotDrawsAStreakToWhereItsRayMetSomethingForAMoment) {
         << "a shot into nothing streaks to its full length";
 }
 
+TEST_F(GunRange, AGunToTheSideOfTheEyeHitsWhatTheCrosshairIsOn) {
+    // The gun low and to the right, as in the hand, and toed in: the crate is dead ahead of the
+    // eye, 2.5 away, with its edges 0.5 to either side.
+    Transform* hand = gun->transform()->parent();
+    hand->setLocalPosition({1.0f, -0.3f, 0.5f});
+    hand->setLocalRotation(Rotation::AngleAxis(-4.0f, {0, 1, 0}));
+    Frame();
+    const glm::vec3 aim = gun->bulletSpawn->forward();
+    const glm::vec3 toCrosshairPoint =
+        glm::normalize(glm::vec3(0, 0, 2.5f) - gun->bulletSpawn->position());
+    EXPECT_GT(glm::dot(aim, toCrosshairPoint), 0.99999f);
+    Fire1(true);
+    Frame();
+    Fire1(false);
+    EXPECT_EQ(Damage(), 10) << "the shot meets the crate the crosshair is on";
+
+    // Unasked, the muzzle keeps the gun's own line and passes beside the crate.
+    gun->aimAtCrosshair = false;
+    gun->bulletSpawn->setLocalRotation(glm::quat(1, 0, 0, 0));
+    Seconds(1.0);
+    Fire1(true);
+    Frame();
+    Fire1(false);
+    EXPECT_EQ(Damage(), 10);
+}
+
 TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
     pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
     pace->runSpeed = 7.0f;

@@ -70,6 +70,7 @@ REFLECT_BEGIN(GunScript, Behaviour) {
     t.Field("meleeReach", &GunScript::meleeReach);
     t.Field("crosshairRange", &GunScript::crosshairRange);
     t.Field("crosshairColor", &GunScript::crosshairColor);
+    t.Field("aimAtCrosshair", &GunScript::aimAtCrosshair);
     t.Field("coolDown", &GunScript::coolDown_);
     t.Field("isReloading", &GunScript::isReloading_);
     t.Field("reloadDip", &GunScript::reloadDip_);
@@ -136,6 +137,26 @@ void GunScript::Update() {
 void GunScript::LateUpdate() {
     ApplyPose();
     ApplyViewKick();
+    AimAtCrosshair();
+}
+
+void GunScript::AimAtCrosshair() {
+    Camera* view = Camera::main();
+    Transform* muzzle = bulletSpawn.get();
+    if (!aimAtCrosshair || view == nullptr || muzzle == nullptr) {
+        return;
+    }
+    // Nearer than this the muzzle, which sits ahead of the eye, would turn across the view.
+    constexpr float kNearestAim = 2.0f;
+    const Transform* eye = view->transform();
+    RaycastHit hit;
+    float reach = crosshairRange;
+    if (Physics::Raycast(eye->position(), eye->forward(), hit, crosshairRange,
+                         Layers::kDefaultRaycastMask)) {
+        reach = std::max(hit.distance, kNearestAim);
+    }
+    const glm::vec3 target = eye->position() + eye->forward() * reach;
+    muzzle->setRotation(Rotation::LookRotation(target - muzzle->position(), eye->up()));
 }
 
 void GunScript::OnDisable() {

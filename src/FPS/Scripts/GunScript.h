@@ -59,6 +59,9 @@ public:
     float meleeTime = 0.45f;     // one swing: the gun thrusts forward and comes back
     float meleeReach = 0.25f;    // how far forward the gun thrusts
     float crosshairRange = 100.0f;
+    // Turns the muzzle each frame toward what the crosshair is on, so that a shot lands where
+    // the player aims although the gun sits off to the side of the eye.
+    bool aimAtCrosshair = true;
     glm::vec4 crosshairColor{1.0f}; // written every frame for the HUD
 
     void Awake() override;
@@ -95,6 +98,7 @@ private:
     void ShowMuzzleFlash(Transform& muzzle);
     void ShowTracer(const Transform& muzzle, float distance);
     void UpdateCrosshair();
+    void AimAtCrosshair();
     void ApplyPose();
     void ApplyViewKick();
     void EndReload();
