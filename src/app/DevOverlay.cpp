@@ -1,5 +1,6 @@
 #include "app/DevOverlay.h"
 
+#include "app/FrameTimer.h"
 #include "app/Window.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
@@ -108,6 +109,14 @@ void DevOverlay::DrawClock() {
                 average > 0.0f ? 1.0f / average : 0.0f, average * 1000.0f);
     ImGui::PlotLines("##frames", frameTimes_.data(), static_cast<int>(frameTimes_.size()),
                      static_cast<int>(nextFrameTime_), nullptr, 0.0f, 0.05f, ImVec2(0, 40));
+    if (const FrameTimer* timer = Runtime::TryCurrent() != nullptr
+                                      ? Runtime::TryCurrent()->Find<FrameTimer>()
+                                      : nullptr) {
+        const FrameTimer::Split& split = timer->average();
+        ImGui::Text("CPU %.2f ms: input %.2f, fixed steps and physics %.2f, update %.2f,",
+                    split.total() - split.present, split.input, split.fixed, split.update);
+        ImGui::Text("render submit %.2f, wait for the screen %.2f", split.render, split.present);
+    }
     const GlRenderer::Stats& stats = renderer_.stats();
     ImGui::Text("%d draw calls, %d triangles, %d culled, %d particles", stats.drawCalls,
                 stats.triangles, stats.culled, stats.particles);

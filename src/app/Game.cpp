@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/FrameTimer.h"
 #include "app/GameWindow.h"
 #include "app/HeadlessDump.h"
 #include "app/Screenshot.h"
@@ -150,6 +151,13 @@ int RunGame(const CommandLine& options) {
         }
         // A headless run draws only for screenshots (--screenshot or a script's), offscreen, and
         // only on their frames.
+        // In a window the developer overlay shows where each frame's time goes. Its render mark
+        // must come before the renderer's, which the window adds.
+        FrameTimer* timer = nullptr;
+        if (!headless) {
+            timer = &runtime.Install(std::make_unique<FrameTimer>());
+            runtime.AddHooks(timer);
+        }
         std::unique_ptr<GameWindow> window;
         if (!headless || !options.screenshot.empty() || (runner && runner->takesPictures())) {
             window = GameWindow::Open(headless ? Window::Kind::Offscreen : Window::Kind::Desktop,
@@ -191,6 +199,9 @@ int RunGame(const CommandLine& options) {
                     TakePlayerPicture();
                 }
                 window->Present();
+                if (timer != nullptr) {
+                    timer->Presented();
+                }
             }
             if ((runner && runner->failed()) || runtime.quitRequested()) {
                 break;
@@ -208,6 +219,9 @@ int RunGame(const CommandLine& options) {
             runtime.RemoveHooks(&*screenshot);
         }
         window.reset();
+        if (timer != nullptr) {
+            runtime.RemoveHooks(timer);
+        }
         if (runner && runner->failed()) {
             std::fprintf(stderr, "scenario failed: %s: %s\n", options.script.c_str(),
                          runner->failure().c_str());
