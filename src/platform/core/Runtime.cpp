@@ -8,12 +8,25 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <nlohmann/json.hpp>
 #include <utility>
+
+std::uint64_t ChangeCounters::NextMovedRound() {
+    // Round 0 is the one a transform that was never listed holds.
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+void ChangeCounters::TakeMoved(std::vector<const Transform*>& into) {
+    into.clear();
+    into.swap(moved);
+    movedRound = NextMovedRound();
+}
 
 namespace {
 Runtime* currentRuntime = nullptr;

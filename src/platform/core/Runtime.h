@@ -16,6 +16,7 @@
 class Component;
 class Object;
 class Scene;
+class Transform;
 
 // What a scene request names: a build scene by name or index, or a scene file outside the build.
 struct SceneRequest {
@@ -48,6 +49,18 @@ public:
 struct ChangeCounters {
     std::uint64_t transforms = 0; // local position, rotation, scale or parent
     std::uint64_t layers = 0;
+
+    // Which transforms changed, each listed once, for a mirror that wants to catch up with only
+    // those: it turns `logMoves` on and takes the list with TakeMoved. The entries are never
+    // dereferenced by the log; one may outlive its transform.
+    bool logMoves = false;
+    std::vector<const Transform*> moved;
+    // Hands over the transforms listed since the last take and starts a new list.
+    void TakeMoved(std::vector<const Transform*>& into);
+    // A transform is listed again once its last listing is not this round's. Rounds are unique
+    // across runs, so that a listing in another run's round never hides a change.
+    std::uint64_t movedRound = NextMovedRound();
+    static std::uint64_t NextMovedRound();
 };
 
 class Runtime {

@@ -25,7 +25,12 @@ void Transform::NoteChanged() const {
     const GameObject* object = gameObject();
     const Scene* scene = object != nullptr ? object->scene() : nullptr;
     if (scene != nullptr && scene->runner() != nullptr) {
-        ++scene->runner()->changes().transforms;
+        ChangeCounters& changes = scene->runner()->changes();
+        ++changes.transforms;
+        if (changes.logMoves && loggedRound_ != changes.movedRound) {
+            loggedRound_ = changes.movedRound;
+            changes.moved.push_back(this);
+        }
     }
 }
 

@@ -82,4 +82,6 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The round of the run's list of changed transforms this one was last put on.
+    mutable std::uint64_t loggedRound_ = 0;
 };

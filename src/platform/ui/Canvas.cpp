@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 REFLECT_BEGIN(Canvas, Behaviour) {
     t.Field("referenceResolution", &Canvas::referenceResolution);
@@ -19,6 +20,11 @@ REFLECT_BEGIN(Canvas, Behaviour) {
 }
 
 namespace {
+
+// Equal bit for bit, so that a value that stays put (a NaN included) is not written again.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 glm::vec2 ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -169,9 +175,20 @@ glm::mat4 Canvas::CanvasToScreen() const {
 
 void Canvas::DriveTransform() {
     const float scale = scaleFactor();
-    transform()->setLocalPosition(glm::vec3(ScreenSize() * 0.5f, 0.0f));
-    transform()->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    transform()->setLocalScale({scale, scale, 1.0f});
+    // Each value is written only when it differs, so that a still canvas counts as no move.
+    Transform& t = *transform();
+    const glm::vec3 position(ScreenSize() * 0.5f, 0.0f);
+    const glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 scaleVector(scale, scale, 1.0f);
+    if (!SameBits(t.localPosition(), position)) {
+        t.setLocalPosition(position);
+    }
+    if (!SameBits(t.localRotation(), rotation)) {
+        t.setLocalRotation(rotation);
+    }
+    if (!SameBits(t.localScale(), scaleVector)) {
+        t.setLocalScale(scaleVector);
+    }
 }
 
 void Canvas::Traverse(UiElementVisitor* visitor) {

@@ -3,6 +3,8 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 
+#include <cstring>
+
 REFLECT_BEGIN(RectTransform, Component) {
     t.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::setAnchorMin);
     t.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::setAnchorMax);
@@ -67,7 +69,12 @@ UiRect RectTransform::ApplyLayout(const UiFrame& parent) {
         anchoredPosition_ = glm::vec2(current) - reference;
     }
     const glm::vec2 placed = reference + anchoredPosition_;
-    transform()->setLocalPosition({placed, current.z});
+    // Written only when it differs: every write counts as a move to whoever mirrors the world
+    // (the physics re-syncs after one), and a still layout must leave it in sync.
+    const glm::vec3 target(placed, current.z);
+    if (std::memcmp(&target, &current, sizeof target) != 0) {
+        transform()->setLocalPosition(target);
+    }
     synced_ = true;
     syncedLocal_ = placed;
     anchorReference_ = reference;

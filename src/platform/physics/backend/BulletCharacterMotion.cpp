@@ -372,13 +372,10 @@ std::optional<CharacterMove> BulletPhysics::MoveCharacter(ColliderHandle handle,
     const glm::vec3 delta = moved.position - start;
 
     Transform& transform = *proxy->collider->transform();
-    const bool inSync = InSync();
     transform.setPosition(transform.position() + delta);
-    // Its own capsule follows at once, for queries made before the next sync.
+    // Its own capsule follows at once, for queries made before the next sync, which finds it
+    // up to date and looks again only at what rides on the controller.
     UpdatePose(*proxy);
-    proxy->chain.Store(&transform, nullptr);
-    if (inSync && OnlyPartsOf(*controller.gameObject(), nullptr, proxy)) {
-        syncedTransforms_ = Transform::changeCount();
-    }
+    StoreChain(*proxy);
     return CharacterMove{delta, moved.flags};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/backend/BulletTypes.h"
@@ -51,6 +52,10 @@ struct Waker : btBroadphaseAabbCallback {
         }
         return true;
     }
+};
+
+struct RemoveEveryPair : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
 };
 
 BodySettings SettingsOf(const Rigidbody& rb) {
@@ -114,7 +119,7 @@ BulletPhysics::~BulletPhysics() {
 }
 
 void BulletPhysics::FixedStep(float step) {
-    SyncAll();
+    SyncIfNeeded();
     ApplyTargets();
     world_->stepSimulation(step, 0, step);
     WriteBack();
@@ -129,32 +134,154 @@ bool BulletPhysics::InSync() const {
 }
 
 void BulletPhysics::SyncIfNeeded() {
-    if (!InSync()) {
+    if (InSync()) {
+        return;
+    }
+    // Only transforms changed: what watches them is all that can be out of date.
+    if (!membersChanged_ && !attachmentsDirty_ && syncedSettings_ == settingsChangeCount() &&
+        syncedLayers_ == GameObject::layerChangeCount() && Runtime::Current().changes().logMoves) {
+        SyncMoved();
+    } else {
         SyncAll();
     }
 }
 
-bool BulletPhysics::OnlyPartsOf(const GameObject& object, const BodyProxy* body,
-                                const ColliderProxy* self) const {
-    for (const auto& component : object.components()) {
-        if (const auto* collider = dynamic_cast<const Collider*>(component.get())) {
-            const ColliderProxy* proxy = colliderHandles_.Find(collider->physicsHandle());
-            if (proxy != nullptr && proxy != self && (body == nullptr || proxy->body != body)) {
-                return false;
-            }
-        } else if (const auto* rigidbody = dynamic_cast<const Rigidbody*>(component.get())) {
-            const BodyProxy* other = bodyHandles_.Find(rigidbody->physicsHandle());
-            if (other != nullptr && other != body) {
-                return false;
+void BulletPhysics::SyncMoved() {
+    syncedTransforms_ = Transform::changeCount();
+    Runtime::Current().changes().TakeMoved(moved_);
+    const std::uint64_t mark = ++syncMark_;
+    movedBodies_.clear();
+    movedColliders_.clear();
+    const auto takeCollider = [&](ColliderProxy* proxy) {
+        if (proxy->syncMark != mark) {
+            proxy->syncMark = mark;
+            movedColliders_.push_back(proxy);
+        }
+    };
+    for (const Transform* transform : moved_) {
+        const auto found = watchers_.find(transform);
+        if (found == watchers_.end()) {
+            continue;
+        }
+        for (const Watcher& watcher : found->second) {
+            if (watcher.body != nullptr) {
+                if (watcher.body->syncMark != mark) {
+                    watcher.body->syncMark = mark;
+                    movedBodies_.push_back(watcher.body);
+                }
+            } else {
+                takeCollider(watcher.collider);
             }
         }
     }
-    for (const Transform* child : object.transform()->children()) {
-        if (!OnlyPartsOf(*child->gameObject(), body, self)) {
+    // In the order a full sync takes them, so that both leave the world alike.
+    const auto byIndex = [](const auto* x, const auto* y) { return x->index < y->index; };
+    std::sort(movedBodies_.begin(), movedBodies_.end(), byIndex);
+    for (BodyProxy* body : movedBodies_) {
+        SyncBody(*body);
+    }
+    // Taken after the bodies: a rescaled body leaves its colliders to be built again.
+    for (ColliderProxy* proxy : pending_) {
+        proxy->pendingListed = false;
+        takeCollider(proxy);
+    }
+    pending_.clear();
+    std::sort(movedColliders_.begin(), movedColliders_.end(), byIndex);
+    for (ColliderProxy* proxy : movedColliders_) {
+        SyncCollider(*proxy, false);
+        ListIfPending(*proxy);
+    }
+    FinishBodies();
+}
+
+void BulletPhysics::ListPending(ColliderProxy& proxy) {
+    if (!proxy.pendingListed) {
+        proxy.pendingListed = true;
+        pending_.push_back(&proxy);
+    }
+}
+
+void BulletPhysics::ListIfPending(ColliderProxy& proxy) {
+    if (proxy.state == ColliderState::Unbuilt || proxy.state == ColliderState::Unplaced) {
+        ListPending(proxy);
+    }
+}
+
+void BulletPhysics::StoreChain(ColliderProxy& proxy) {
+    proxy.chain.Store(proxy.transform, ChainStop(proxy));
+    Watch(proxy);
+}
+
+void BulletPhysics::StoreChain(BodyProxy& body) {
+    body.chain.Store(body.rigidbody->transform(), nullptr);
+    Watch(body);
+}
+
+namespace {
+
+// Whether `watching` already lists the transforms of `chain`, in order.
+bool SameLinks(const std::vector<const Transform*>& watching, const PoseChain& chain) {
+    if (watching.size() != chain.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < watching.size(); ++i) {
+        if (watching[i] != chain.transformAt(i)) {
             return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+void BulletPhysics::Watch(ColliderProxy& proxy) {
+    if (SameLinks(proxy.watching, proxy.chain)) {
+        return;
+    }
+    Unwatch(proxy);
+    for (std::size_t i = 0; i < proxy.chain.size(); ++i) {
+        proxy.watching.push_back(proxy.chain.transformAt(i));
+        watchers_[proxy.watching.back()].push_back({&proxy, nullptr});
+    }
+}
+
+void BulletPhysics::Watch(BodyProxy& body) {
+    if (SameLinks(body.watching, body.chain)) {
+        return;
+    }
+    Unwatch(body);
+    for (std::size_t i = 0; i < body.chain.size(); ++i) {
+        body.watching.push_back(body.chain.transformAt(i));
+        watchers_[body.watching.back()].push_back({nullptr, &body});
+    }
+}
+
+void BulletPhysics::Unwatch(ColliderProxy& proxy) {
+    for (const Transform* transform : proxy.watching) {
+        const auto found = watchers_.find(transform);
+        if (found == watchers_.end()) {
+            continue;
+        }
+        std::erase_if(found->second, [&](const Watcher& w) { return w.collider == &proxy; });
+        if (found->second.empty()) {
+            watchers_.erase(found);
+        }
+    }
+    proxy.watching.clear();
+}
+
+void BulletPhysics::Unwatch(BodyProxy& body) {
+    for (const Transform* transform : body.watching) {
+        const auto found = watchers_.find(transform);
+        if (found == watchers_.end()) {
+            continue;
+        }
+        std::erase_if(found->second, [&](const Watcher& w) { return w.body == &body; });
+        if (found->second.empty()) {
+            watchers_.erase(found);
+        }
+    }
+    body.watching.clear();
 }
 
 void BulletPhysics::SceneTeardown() {
@@ -162,15 +289,20 @@ void BulletPhysics::SceneTeardown() {
 }
 
 void BulletPhysics::Clear() {
-    for (auto& proxy : proxies_) {
-        if (proxy->state == ColliderState::Standalone) {
-            world_->removeCollisionObject(proxy->object.get());
-        }
+    // Everything leaves at once. Taken out one by one, each object has Bullet look through all
+    // the overlapping pairs, and each body through the list of moving bodies, which grows with
+    // the square of the scene. So the pairs go first, in one pass; the moving bodies go in that
+    // list's order, each found at its front; the rest from the back of the world's list.
+    RemoveEveryPair everyPair;
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&everyPair,
+                                                                       dispatcher_.get());
+    const btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+    while (moving.size() > 0) {
+        world_->removeRigidBody(moving[0]);
     }
-    for (auto& body : bodies_) {
-        if (body->inWorld()) {
-            world_->removeRigidBody(body->body.get());
-        }
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    while (objects.size() > 0) {
+        world_->removeCollisionObject(objects[objects.size() - 1]);
     }
     // The components keep their handles, which this world holds no more.
     colliderHandles_.Clear();
@@ -178,6 +310,8 @@ void BulletPhysics::Clear() {
     proxies_.clear();
     bodies_.clear();
     pairs_.clear();
+    watchers_.clear();
+    pending_.clear();
     attachmentsDirty_ = false;
     membersChanged_ = true;
 }
@@ -212,6 +346,10 @@ void BulletPhysics::RemoveCollider(ColliderHandle handle) {
     Unplace(*proxy);
     FinishBodies();
     colliderHandles_.Erase(handle);
+    Unwatch(*proxy);
+    if (proxy->pendingListed) {
+        std::erase(pending_, proxy);
+    }
     SwapRemove(proxies_, proxy->index);
     membersChanged_ = true;
     Dispatch(exits, TriggerHook::Exit);
@@ -242,7 +380,7 @@ BodyHandle BulletPhysics::AddBody(Rigidbody& rigidbody, const BodyMotion& motion
         rigidbody.WarnOnce("its position or rotation is not a finite number");
     }
     body.scale = transform.lossyScale();
-    body.chain.Store(&transform, nullptr);
+    StoreChain(body);
     body.body->setLinearVelocity(ToBt(motion.velocity));
     body.body->setAngularVelocity(ToBt(motion.angularVelocity));
 
@@ -269,6 +407,7 @@ std::optional<BodyMotion> BulletPhysics::RemoveBody(BodyHandle handle) {
     bodyHandles_.Erase(handle);
     membersChanged_ = true;
     DetachAll(*body);
+    Unwatch(*body);
     SwapRemove(bodies_, body->index);
     FinishBodies();
     return last;
@@ -299,12 +438,21 @@ void BulletPhysics::SyncAll() {
     syncedSettings_ = settingsChangeCount();
     syncedLayers_ = GameObject::layerChangeCount();
     membersChanged_ = false;
+    // From here on the run lists what moves, for the partial syncs up to the next full one.
+    ChangeCounters& changes = Runtime::Current().changes();
+    changes.logMoves = true;
+    changes.TakeMoved(moved_);
     const bool resolve = std::exchange(attachmentsDirty_, false);
     for (auto& body : bodies_) {
         SyncBody(*body);
     }
+    for (ColliderProxy* proxy : pending_) {
+        proxy->pendingListed = false;
+    }
+    pending_.clear();
     for (auto& proxy : proxies_) {
         SyncCollider(*proxy, resolve);
+        ListIfPending(*proxy);
     }
     FinishBodies();
 }
@@ -318,7 +466,7 @@ void BulletPhysics::SyncBody(BodyProxy& body) {
     if (body.chain.Compare(&transform, nullptr) == PoseChain::Change::None) {
         return;
     }
-    body.chain.Store(&transform, nullptr);
+    StoreChain(body);
     const glm::vec3 scale = transform.lossyScale();
     if (!SameBits(scale, body.scale)) {
         body.scale = scale;
@@ -327,6 +475,7 @@ void BulletPhysics::SyncBody(BodyProxy& body) {
         for (ColliderProxy* child : children) {
             Unplace(*child);
             child->state = ColliderState::Unbuilt;
+            ListPending(*child);
         }
     }
     // Someone set the transform: the body is teleported there, keeping its velocity.
@@ -379,7 +528,7 @@ void BulletPhysics::SyncCollider(ColliderProxy& proxy, bool resolve) {
         UpdatePose(proxy);
     }
     if (placed || change != PoseChain::Change::None) {
-        proxy.chain.Store(transform, ChainStop(proxy));
+        StoreChain(proxy);
     }
     UpdateLayer(proxy);
 }
@@ -474,10 +623,12 @@ void BulletPhysics::Unplace(ColliderProxy& proxy) {
         std::erase(body.children, &proxy);
         body.MarkChanged();
         proxy.state = ColliderState::Unplaced;
+        ListPending(proxy);
     } else if (proxy.state == ColliderState::Standalone) {
         WakeBodiesNear(proxy);
         world_->removeCollisionObject(proxy.object.get());
         proxy.state = ColliderState::Unplaced;
+        ListPending(proxy);
         if (proxy.body != nullptr) {
             std::erase(proxy.body->followers, &proxy);
         }
@@ -657,9 +808,9 @@ void BulletPhysics::ApplyTargets() {
 }
 
 void BulletPhysics::WriteBack() {
-    // The world's own writes leave it in sync when only the written bodies' own parts follow
-    // them; anything else under a moved body is looked at again by the next query.
-    bool inSync = InSync();
+    // The writes go on the run's list of changed transforms like any other: the next sync
+    // finds the written bodies and their parts up to date, and looks again at anything else
+    // that sits under a moved body.
     for (auto& body : bodies_) {
         if (!body->inWorld()) {
             continue;
@@ -672,17 +823,13 @@ void BulletPhysics::WriteBack() {
         const btTransform& pose = body->body->getWorldTransform();
         transform.setPosition(ToGlm(pose.getOrigin()));
         transform.setRotation(ToGlm(pose.getRotation()));
-        body->chain.Store(&transform, nullptr);
+        StoreChain(*body);
         // Triggers and meshes riding on it are tested where it is now.
         for (std::size_t i = 0; i < body->followers.size(); ++i) {
             ColliderProxy& follower = *body->followers[i];
             UpdatePose(follower);
-            follower.chain.Store(follower.transform, nullptr);
+            StoreChain(follower);
         }
-        inSync = inSync && OnlyPartsOf(*transform.gameObject(), body.get(), nullptr);
-    }
-    if (inSync) {
-        syncedTransforms_ = Transform::changeCount();
     }
 }
 

@@ -6,9 +6,11 @@
 //
 // Poses: before every step (and before queries while autoSyncTransforms is on) each collider
 // and body that moved, turned, was rescaled or re-parented since it was last seen is brought up
-// to date; after the step moving bodies write their poses back to their transforms. A query
+// to date; after the step moving bodies write their poses back to their transforms. A sync
 // skips that pass while no transform, layer, collider or body setting has changed and no
-// collider or body has joined or left since the last one.
+// collider or body has joined or left since the last one. When only transforms changed, it
+// looks at just the colliders and bodies above which one of them sits: the run lists the
+// transforms that changed, and the world keeps, for each transform, who watches it.
 //
 // Triggers: after every step each trigger is tested against everything it touches, with exact
 // shapes. A pair of a trigger and any other collider reports OnTriggerEnter / OnTriggerExit to
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -94,10 +97,19 @@ private:
     // SyncAll, unless nothing it looks at has changed since the last one.
     void SyncIfNeeded();
     bool InSync() const;
-    // Whether everything of the world on `object` and below it is `self` or moves with `body`
-    // (either may be null), so that moving `object` leaves nothing else out of date.
-    bool OnlyPartsOf(const GameObject& object, const BodyProxy* body,
-                     const ColliderProxy* self) const;
+    // Syncs what watches the transforms listed as changed since the last sync, and the pending
+    // colliders; for use when nothing but transforms changed.
+    void SyncMoved();
+    // Notes who watches which transform, after its chain was stored.
+    void Watch(ColliderProxy& proxy);
+    void Watch(BodyProxy& body);
+    void Unwatch(ColliderProxy& proxy);
+    void Unwatch(BodyProxy& body);
+    void StoreChain(ColliderProxy& proxy);
+    void StoreChain(BodyProxy& body);
+    // Puts a collider that a sync must retry (Unbuilt, Unplaced) on the pending list.
+    void ListPending(ColliderProxy& proxy);
+    void ListIfPending(ColliderProxy& proxy);
     void SyncBody(BodyProxy& body);
     // `resolve`: look up the body it moves with again, whatever its transforms say.
     void SyncCollider(ColliderProxy& proxy, bool resolve);
@@ -146,6 +158,18 @@ private:
     std::uint64_t syncedSettings_ = 0;
     std::uint64_t syncedLayers_ = 0;
     bool membersChanged_ = true;
+    // Who watches each transform: the colliders and bodies whose stored chain holds it.
+    struct Watcher {
+        ColliderProxy* collider = nullptr;
+        BodyProxy* body = nullptr;
+    };
+    std::unordered_map<const Transform*, std::vector<Watcher>> watchers_;
+    std::vector<ColliderProxy*> pending_;
+    // Scratch lists of a partial sync, kept to reuse their storage.
+    std::vector<const Transform*> moved_;
+    std::vector<ColliderProxy*> movedColliders_;
+    std::vector<BodyProxy*> movedBodies_;
+    std::uint64_t syncMark_ = 0;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool warnedBadRay_ = false;
 

@@ -64,6 +64,9 @@ public:
     // Compares the links from `from` up to (not including) `stop`, or to the root.
     Change Compare(const Transform* from, const Transform* stop) const;
     void Store(const Transform* from, const Transform* stop);
+    // The transforms of the links as last stored, from the first up.
+    std::size_t size() const { return links_.size(); }
+    const Transform* transformAt(std::size_t i) const { return links_[i].transform; }
 
 private:
     struct Link {
@@ -129,6 +132,13 @@ struct ColliderProxy {
 
     int layer = 0;
     PoseChain chain;
+    // The transforms of `chain` as the world's watch list has them, so that a change to any of
+    // them brings this collider into the next sync.
+    std::vector<const Transform*> watching;
+    // On the world's list of colliders that the next sync looks at whatever moved (Unbuilt and
+    // Unplaced ones retry there).
+    bool pendingListed = false;
+    std::uint64_t syncMark = 0; // the last partial sync that took it up
 
     bool placed() const {
         return state == ColliderState::InCompound || state == ColliderState::Standalone;
@@ -170,6 +180,8 @@ struct BodyProxy {
 
     BodyState state = BodyState::Entering;
     PoseChain chain;
+    std::vector<const Transform*> watching; // as ColliderProxy::watching
+    std::uint64_t syncMark = 0;
     glm::vec3 scale{1.0f};
     BodySettings settings;
 
