@@ -22,8 +22,9 @@ mat4 SkinMatrix() {
     if (total <= 0.0) {
         return uBones[aBones.x];
     }
-    return (aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
-            aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w]) / total;
+    vec4 w = aWeights / total;
+    return w.x * uBones[aBones.x] + w.y * uBones[aBones.y] + w.z * uBones[aBones.z] +
+           w.w * uBones[aBones.w];
 }
 #endif
 )";
@@ -51,7 +52,11 @@ void main() {
 #ifdef SKINNED
     mat4 skin = SkinMatrix();
     vec4 world = skin * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(skin))) * aNormal;
+    // The cofactors are the inverse transpose times the determinant: the same directions, which
+    // the fragment shader normalises, without an inverse per vertex. Skeletons are not mirrored,
+    // so the determinant is positive.
+    mat3 m = mat3(skin);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
 #else
     vec4 world = uModel * vec4(aPosition, 1.0);
     vNormal = uNormalMatrix * aNormal;
