@@ -3,6 +3,8 @@
 // run so that the two can be read side by side.
 #include "BenchLevel.h"
 
+#include "platform/prefs/PlayerPrefs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,6 +29,24 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"level", "rendered"})
     ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The busiest level's rendered frame at each graphics quality (0 Low, 1 Medium, 2 High), chosen
+// as the menu saves it; run it with LP_NUM_THREADS=2 as well for a weak phone's two cores.
+void BM_LevelFrameQuality(benchmark::State& state) {
+    const std::string scene = "Level" + std::to_string(state.range(0));
+    BenchLevel level;
+    PlayerPrefs::SetInt("QualityLevel", static_cast<int>(state.range(1)));
+    if (!level.RenderOffscreen(state, 1280, 720) || !level.Open(state, scene.c_str())) {
+        return;
+    }
+    level.MeasureSteadyFrames(state);
+}
+
+BENCHMARK(BM_LevelFrameQuality)
+    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({{8}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/ui/PointerEventQueue.h"
 #include "platform/ui/UiRendering.h"
@@ -23,6 +24,12 @@ PlatformRuntime::PlatformRuntime() {
     Install<SceneSource>(std::make_unique<SceneFileSource>());
     // In memory until the game installs the store it opened.
     Install(std::make_unique<PreferenceService>());
+    // The renderer follows the graphics quality saved in the preferences, read every frame, so
+    // a choice in the menu shows at once; a service the game installs later is the one read.
+    Install(std::make_unique<QualitySettings>()).setLevelSource([this] {
+        static const std::string kKey = "QualityLevel";
+        return Get<PreferenceService>().store().GetInt(kKey, QualitySettings::kMedium);
+    });
     Install(std::make_unique<AudioService>());
     Install(std::make_unique<AnimatorWarnings>());
     // A phone may end a game it has sent to the background without warning: whatever the

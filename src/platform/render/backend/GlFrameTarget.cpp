@@ -2,59 +2,82 @@
 
 #include <algorithm>
 
-namespace {
-// Four samples smooth the edges well enough; more costs too much on software renderers.
-constexpr GLint kWantedSamples = 4;
-} // namespace
-
 GlFrameTarget::GlFrameTarget() {
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(kWantedSamples, maxSamples);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }
 
 GlFrameTarget::~GlFrameTarget() {
-    Destroy();
+    Destroy(scene_);
+    Destroy(resolved_);
 }
 
-void GlFrameTarget::Begin(int width, int height) {
-    if (width != width_ || height != height_ || framebuffer_ == 0) {
+void GlFrameTarget::Begin(int width, int height, int samples) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    samples = samples > 1 ? std::min(samples, maxSamples_) : 0;
+    if (samples < 2) {
+        samples = 0;
+    }
+    if (width != width_ || height != height_ || samples != samples_ || scene_.framebuffer == 0) {
         width_ = width;
         height_ = height;
-        Destroy();
-        Create();
+        samples_ = samples;
+        Destroy(scene_);
+        Destroy(resolved_);
+        Create(scene_, width_, height_, samples_, true);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    Rebind();
+}
+
+void GlFrameTarget::Rebind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer);
     glViewport(0, 0, width_, height_);
 }
 
-void GlFrameTarget::Resolve() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+void GlFrameTarget::Resolve(int screenWidth, int screenHeight) {
+    GLuint source = scene_.framebuffer;
+    const bool scaled = screenWidth != width_ || screenHeight != height_;
+    if (scaled && samples_ > 0) {
+        if (resolved_.framebuffer == 0) {
+            Create(resolved_, width_, height_, 0, false);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        source = resolved_.framebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
 }
 
-void GlFrameTarget::Create() {
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &color_);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_,
-                                     height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+void GlFrameTarget::Create(Buffers& out, int width, int height, int samples, bool withDepth) {
+    glGenFramebuffers(1, &out.framebuffer);
+    glGenRenderbuffers(1, &out.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, out.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, out.color);
+    if (withDepth) {
+        glGenRenderbuffers(1, &out.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, out.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, out.depth);
+    }
 }
 
-void GlFrameTarget::Destroy() {
-    if (framebuffer_ != 0) {
-        glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteRenderbuffers(1, &color_);
-        glDeleteRenderbuffers(1, &depth_);
-        framebuffer_ = color_ = depth_ = 0;
+void GlFrameTarget::Destroy(Buffers& buffers) {
+    if (buffers.framebuffer != 0) {
+        glDeleteFramebuffers(1, &buffers.framebuffer);
+        glDeleteRenderbuffers(1, &buffers.color);
+        if (buffers.depth != 0) {
+            glDeleteRenderbuffers(1, &buffers.depth);
+        }
+        buffers = {};
     }
 }

@@ -1,5 +1,6 @@
-// The multisampled colour and depth buffers the scene is drawn into, resolved into the window's
-// (or the offscreen surface's) own framebuffer at the end of the frame.
+// The buffers the 3D picture is drawn into, multisampled or not and at a fraction of the screen's
+// size or at all of it, and the copy of that picture onto the window's (or the offscreen
+// surface's) own framebuffer, scaled up to fill it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -11,20 +12,34 @@ public:
     GlFrameTarget(const GlFrameTarget&) = delete;
     GlFrameTarget& operator=(const GlFrameTarget&) = delete;
 
-    // (Re)creates the buffers when the size changed, binds them and sets the viewport.
-    void Begin(int width, int height);
-    // Copies the picture into framebuffer 0.
-    void Resolve();
+    // (Re)creates the buffers when the size or the samples changed, binds them and sets the
+    // viewport. `samples` of 0 or 1 draws without multisampling; more than the driver offers
+    // gives its most.
+    void Begin(int width, int height, int samples);
+    // Binds the buffers again and sets the viewport, as the last Begin left them.
+    void Rebind() const;
+    // Copies the picture onto framebuffer 0, `screenWidth` x `screenHeight`, and leaves that
+    // framebuffer bound with its whole area as the viewport.
+    void Resolve(int screenWidth, int screenHeight);
     int samples() const { return samples_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
-    void Create();
-    void Destroy();
+    struct Buffers {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        GLuint depth = 0;
+    };
+    static void Create(Buffers& out, int width, int height, int samples, bool withDepth);
+    static void Destroy(Buffers& buffers);
 
+    int maxSamples_ = 0;
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;
-    GLuint framebuffer_ = 0;
-    GLuint color_ = 0;
-    GLuint depth_ = 0;
+    Buffers scene_;
+    // A multisampled picture smaller than the screen is resolved here first: a multisample
+    // resolve cannot scale.
+    Buffers resolved_;
 };

@@ -11,7 +11,7 @@
 GlParticlePass::GlParticlePass(GlDrawListPass& quads) : quads_(quads) {}
 
 void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up,
-                          std::uint32_t cullingMask) {
+                          std::uint32_t cullingMask, int perSystem) {
     particlesDrawn = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -23,7 +23,7 @@ void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm:
             (cullingMask & (1u << layer)) == 0) {
             continue;
         }
-        BuildQuads(*system, right, up);
+        const int built = BuildQuads(*system, right, up, perSystem);
         if (system->blend() == ParticleBlend::Additive) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
@@ -33,13 +33,14 @@ void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm:
         const Material* material = system->material().get();
         const bool textured = material != nullptr && material->texture() != nullptr;
         quads_.DrawParticles(list_, viewProjection, !textured);
-        particlesDrawn += system->particleCount();
+        particlesDrawn += built;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up) {
+int GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up,
+                               int perSystem) {
     list_.Clear();
     // Room for the most the system can hold, so that a system still filling up does not grow
     // the lists frame after frame.
@@ -51,7 +52,11 @@ void GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, g
     const Texture* texture = material != nullptr ? material->texture().get() : nullptr;
     const bool local = system.simulationSpace() == ParticleSpace::Local;
     const glm::mat4 toWorld = local ? system.transform()->localToWorldMatrix() : glm::mat4(1.0f);
-    for (const Particle& p : system.particles()) {
+    const auto& particles = system.particles();
+    const auto count = static_cast<std::int64_t>(particles.size());
+    const std::int64_t drawn = perSystem >= 0 ? std::min<std::int64_t>(count, perSystem) : count;
+    for (std::int64_t k = 0; k < drawn; ++k) {
+        const Particle& p = particles[static_cast<std::size_t>(k * count / drawn)];
         const glm::vec3 centre =
             local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
         glm::vec4 color = p.color * tint;
@@ -64,4 +69,5 @@ void GlParticlePass::BuildQuads(const ParticleSystem& system, glm::vec3 right, g
         list_.AddQuad({centre - r - u, {0, 1}, color}, {centre + r - u, {1, 1}, color},
                       {centre + r + u, {1, 0}, color}, {centre - r + u, {0, 0}, color}, texture);
     }
+    return static_cast<int>(drawn);
 }

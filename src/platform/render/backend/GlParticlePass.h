@@ -15,14 +15,17 @@ class GlParticlePass {
 public:
     explicit GlParticlePass(GlDrawListPass& quads);
 
-    // `right` and `up` are the camera's axes in world space.
+    // `right` and `up` are the camera's axes in world space. Of a system with more than
+    // `perSystem` particles (below 0: no limit) only that many are drawn, picked evenly across
+    // it so that the effect keeps its shape and only thins out.
     void Draw(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up,
-              std::uint32_t cullingMask);
+              std::uint32_t cullingMask, int perSystem = -1);
 
     int particlesDrawn = 0;
 
 private:
-    void BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up);
+    // Returns how many particles it turned into quads.
+    int BuildQuads(const ParticleSystem& system, glm::vec3 right, glm::vec3 up, int perSystem);
 
     GlDrawListPass& quads_;
     DrawList list_;

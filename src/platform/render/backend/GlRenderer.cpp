@@ -6,6 +6,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/PointLight.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/backend/GlDrawListPass.h"
 #include "platform/render/backend/GlFrameTarget.h"
 #include "platform/render/backend/GlMeshCache.h"
@@ -18,6 +19,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -44,10 +46,14 @@ GlLighting SceneLighting() {
     return lighting;
 }
 
-// The local lights nearest the eye, into `lighting`; a view sees only these.
-void GatherLocalLights(GlLighting& lighting, glm::vec3 eye) {
+// The local lights nearest the eye, at most `limit` of them (below 0: no limit), into
+// `lighting`; a view sees only these.
+void GatherLocalLights(GlLighting& lighting, glm::vec3 eye, int limit) {
     PointLight::Selection nearest{};
     lighting.localCount = PointLight::Nearest(eye, nearest);
+    if (limit >= 0) {
+        lighting.localCount = std::min(lighting.localCount, limit);
+    }
     for (int i = 0; i < lighting.localCount; ++i) {
         const PointLight& light = *nearest[static_cast<std::size_t>(i)];
         const auto slot = static_cast<std::size_t>(i);
@@ -131,12 +137,21 @@ void GlRenderer::Render() {
     p.lists->drawCalls = 0;
     p.culled = p.renderTexturesDrawn = 0;
     glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
-    DrawRenderTextures();
-    p.target.Begin(Screen::width(), Screen::height());
-    DrawScene();
-    p.lists->DrawScreen(lists.ui, Screen::width(), Screen::height());
-    p.lists->DrawScreen(lists.overlay, Screen::width(), Screen::height());
-    p.target.Resolve();
+    const QualityPreset& quality = QualitySettings::Active();
+    p.scene.SetShadowTaps(quality.shadowTaps);
+    DrawRenderTextures(quality);
+    // The 3D picture may be smaller than the screen and is scaled up to fill it; the UI and the
+    // overlay are drawn after that, at the screen's own size, so text stays sharp.
+    const int width = Screen::width();
+    const int height = Screen::height();
+    const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
+    p.target.Begin(static_cast<int>(std::lround(static_cast<float>(width) * scale)),
+                   static_cast<int>(std::lround(static_cast<float>(height) * scale)),
+                   quality.msaaSamples);
+    DrawScene(quality);
+    p.target.Resolve(width, height);
+    p.lists->DrawScreen(lists.ui, width, height);
+    p.lists->DrawScreen(lists.overlay, width, height);
 
     stats_ = {p.scene.drawCalls + p.lists->drawCalls, p.scene.triangles, p.culled,
               p.particles->particlesDrawn, p.renderTexturesDrawn};
@@ -149,7 +164,7 @@ void GlRenderer::Render() {
     }
 }
 
-void GlRenderer::DrawRenderTextures() {
+void GlRenderer::DrawRenderTextures(const QualityPreset& quality) {
     Parts& p = *parts_;
     std::vector<const Camera*>& cameras = p.targetCameras;
     cameras.clear();
@@ -181,16 +196,16 @@ void GlRenderer::DrawRenderTextures() {
         const GlRenderTargets::Target& target = p.renderTargets.Prepare(camera->targetTexture);
         GlRenderTargets::BeginDraw(target);
         const GlView view = ViewOf(*camera);
-        GatherLocalLights(lighting, view.position);
+        GatherLocalLights(lighting, view.position, quality.maxLocalLights);
         p.scene.Collect(view);
         p.culled += p.scene.culled;
-        DrawView(*camera, view, lighting, nullptr);
+        DrawView(*camera, view, lighting, nullptr, quality);
         GlRenderTargets::EndDraw(target);
         ++p.renderTexturesDrawn;
     }
 }
 
-void GlRenderer::DrawScene() {
+void GlRenderer::DrawScene(const QualityPreset& quality) {
     Parts& p = *parts_;
     const Camera* camera = Camera::Rendering();
     if (camera == nullptr) {
@@ -204,24 +219,27 @@ void GlRenderer::DrawScene() {
     p.culled += p.scene.culled;
 
     GlLighting lighting = SceneLighting();
-    GatherLocalLights(lighting, view.position);
+    GatherLocalLights(lighting, view.position, quality.maxLocalLights);
     const Light* light = Light::Main();
     const GlShadowMap* shadows = nullptr;
-    if (light != nullptr && lighting.shadowStrength > 0.0f) {
-        // The map covers a sphere ahead of the camera, where shadows are seen up close.
-        const float radius = light->shadowDistance * 0.5f;
+    // The map covers a sphere ahead of the camera, where shadows are seen up close.
+    const float radius =
+        light != nullptr ? light->shadowDistance * quality.shadowDistanceScale * 0.5f : 0.0f;
+    if (light != nullptr && lighting.shadowStrength > 0.0f && quality.shadowMapSize > 0 &&
+        radius > 0.0f) {
+        p.shadows.Resize(quality.shadowMapSize);
         const glm::mat4 lightViewProjection =
             p.shadows.Fit(lighting.direction, view.position + view.forward * radius, radius);
         p.shadows.BeginDraw();
         p.scene.DrawShadowCasters(lightViewProjection);
         shadows = &p.shadows;
-        p.target.Begin(Screen::width(), Screen::height());
+        p.target.Rebind();
     }
-    DrawView(*camera, view, lighting, shadows);
+    DrawView(*camera, view, lighting, shadows, quality);
 }
 
 void GlRenderer::DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,
-                          const GlShadowMap* shadows) {
+                          const GlShadowMap* shadows, const QualityPreset& quality) {
     Parts& p = *parts_;
     const glm::vec4 background = camera.backgroundColor;
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -231,5 +249,6 @@ void GlRenderer::DrawView(const Camera& camera, const GlView& view, const GlLigh
     p.lists->DrawWorld(FrameDrawLists::Current().world, view.viewProjection);
     p.scene.DrawBlended(view, lighting, shadows);
     const Transform& eye = *camera.transform();
-    p.particles->Draw(view.viewProjection, eye.right(), eye.up(), view.cullingMask);
+    p.particles->Draw(view.viewProjection, eye.right(), eye.up(), view.cullingMask,
+                      quality.maxParticlesPerSystem);
 }

@@ -1,6 +1,7 @@
 // The frame's renderer: draws the pictures of the cameras with a target texture, then the scene
 // from the rendering camera, then the world, UI and overlay draw lists, into the current
-// OpenGL 3.3 context. Create it with the context current.
+// OpenGL 3.3 context, spending what the runtime's quality level allows. Create it with the
+// context current.
 #pragma once
 
 #include "platform/core/Runtime.h"
@@ -11,6 +12,7 @@
 class Camera;
 class GlShadowMap;
 struct GlLighting;
+struct QualityPreset;
 struct GlView;
 
 class GlRenderer : public FrameHooks {
@@ -40,10 +42,10 @@ public:
 
 private:
     struct Parts;
-    void DrawRenderTextures();
-    void DrawScene();
+    void DrawRenderTextures(const QualityPreset& quality);
+    void DrawScene(const QualityPreset& quality);
     void DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,
-                  const GlShadowMap* shadows);
+                  const GlShadowMap* shadows, const QualityPreset& quality);
     std::unique_ptr<Parts> parts_;
     bool enabled_ = true;
     Stats stats_;

@@ -8,6 +8,7 @@
 #include "platform/render/backend/GlShadowMap.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -70,6 +71,10 @@ void SkinnedWorldBounds(const Mesh& mesh, const std::vector<glm::mat4>& bones, g
     }
 }
 
+std::string ShadowDefine(int taps) {
+    return "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+}
+
 bool InMask(const Renderer& renderer, std::uint32_t mask) {
     const int layer = renderer.gameObject()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
@@ -81,13 +86,26 @@ GlScenePass::GlScenePass(GlMeshCache& meshes, GlTextureCache& textures)
     : meshes_(meshes), textures_(textures),
       defaultMaterial_(
           std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f))) {
-    BuildSet(rigid_, "");
-    BuildSet(skinned_, "#define SKINNED\n");
+    BuildSet(rigid_, ShadowDefine(shadowTaps_));
+    BuildSet(skinned_, ShadowDefine(shadowTaps_) + "#define SKINNED\n");
     BuildShadow(shadowRigid_, "");
     BuildShadow(shadowSkinned_, "#define SKINNED\n");
     opaque_.reserve(1024);
     blended_.reserve(256);
     casters_.reserve(1024);
+}
+
+void GlScenePass::SetShadowTaps(int taps) {
+    taps = std::clamp(taps, 1, 3);
+    if (taps == shadowTaps_) {
+        return;
+    }
+    shadowTaps_ = taps;
+    rigid_ = {};
+    skinned_ = {};
+    current_ = nullptr;
+    BuildSet(rigid_, ShadowDefine(shadowTaps_));
+    BuildSet(skinned_, ShadowDefine(shadowTaps_) + "#define SKINNED\n");
 }
 
 void GlScenePass::BuildSet(ProgramSet& out, const std::string& defines) {
@@ -202,6 +220,9 @@ void GlScenePass::Collect(const GlView& view) {
                             gpu,
                             model,
                             glm::dot(centre - view.position, view.forward),
+                            centre,
+                            radius,
+                            static_cast<int>(opaque_.size() + blended_.size()),
                             bones != nullptr ? bones->data() : nullptr,
                             bones != nullptr ? static_cast<int>(bones->size()) : 0};
         // Cloth is nearly opaque; only the rim of a hole blends, so it casts shadows too.
@@ -215,6 +236,11 @@ void GlScenePass::Collect(const GlView& view) {
         }
         (blended ? blended_ : opaque_).push_back(item);
     }
+    // Equal depths keep the enable order, so that of two surfaces in one plane the same one wins
+    // every frame.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
+    });
     std::sort(blended_.begin(), blended_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
@@ -233,7 +259,11 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     const ShadowProgram* current = &shadowRigid_; // the last one used above
+    const auto planes = FrustumPlanes(lightViewProjection);
     for (const DrawItem& item : casters_) {
+        if (!SphereVisible(planes, item.centre, item.radius)) {
+            continue;
+        }
         const ShadowProgram* wanted = item.bones != nullptr ? &shadowSkinned_ : &shadowRigid_;
         if (wanted != current) {
             wanted->program->Use();

@@ -53,8 +53,13 @@ public:
     // Empty when every program compiled; else what went wrong.
     const std::string& error() const { return error_; }
 
-    // Sorts this frame's enabled renderers into the visible opaque and blended ones.
+    // Builds the lit programs again when the shadow filter's taps per side (1, 2 or 3) change.
+    void SetShadowTaps(int taps);
+    // Sorts this frame's enabled renderers into the visible opaque ones (near to far, so that
+    // hidden pixels fail the depth test before they are shaded) and blended ones (far to near),
+    // and gathers every shadow caster.
     void Collect(const GlView& view);
+    // Draws the casters that lie inside the light's view volume.
     void DrawShadowCasters(const glm::mat4& lightViewProjection);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
@@ -93,7 +98,10 @@ private:
         const Material* material;
         const GlMesh* mesh;
         glm::mat4 model;
-        float depth; // along the view, for sorting blended surfaces
+        float depth;      // along the view, for sorting
+        glm::vec3 centre; // the world bounding sphere, for culling against the light's view
+        float radius;
+        int order; // among the visible ones, in enable order
         // A skinned renderer's bone palette (mesh space to world), else nullptr; it stays put
         // until the next Collect.
         const glm::mat4* bones;
@@ -117,6 +125,7 @@ private:
     GlTextureCache& textures_;
     std::string error_;
     ProgramSet rigid_, skinned_;
+    int shadowTaps_ = 3;
     ShadowProgram shadowRigid_, shadowSkinned_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<DrawItem> opaque_, blended_, casters_;

@@ -22,8 +22,9 @@ mat4 SkinMatrix() {
     if (total <= 0.0) {
         return uBones[aBones.x];
     }
-    return (aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
-            aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w]) / total;
+    vec4 w = aWeights / total;
+    return w.x * uBones[aBones.x] + w.y * uBones[aBones.y] + w.z * uBones[aBones.z] +
+           w.w * uBones[aBones.w];
 }
 #endif
 )";
@@ -51,7 +52,11 @@ void main() {
 #ifdef SKINNED
     mat4 skin = SkinMatrix();
     vec4 world = skin * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(skin))) * aNormal;
+    // The cofactors are the inverse transpose times the determinant: the same directions, which
+    // the fragment shader normalises, without an inverse per vertex. Skeletons are not mirrored,
+    // so the determinant is positive.
+    mat3 m = mat3(skin);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
 #else
     vec4 world = uModel * vec4(aPosition, 1.0);
     vNormal = uNormalMatrix * aNormal;
@@ -110,7 +115,11 @@ vec3 ToDisplay(vec3 c) {
 }
 
 #ifdef LIT
-// 0 in shadow, 1 lit; a 3 x 3 filter of hardware-compared taps softens the edge.
+// 0 in shadow, 1 lit. Each hardware-compared tap already blends 2 x 2 texels; SHADOW_TAPS
+// (taps per side: 1, 2 or 3) sets how many of them soften the edge further.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 3
+#endif
 float LightVisibility(float facing) {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w;
     if (uShadowStrength <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 ||
@@ -119,6 +128,19 @@ float LightVisibility(float facing) {
     }
     // Surfaces that turn away from the light need more bias against self-shadowing.
     float bias = uShadowTexel * (1.5 + 3.0 * (1.0 - facing));
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#elif SHADOW_TAPS == 2
+    // Half a texel off the centre each way: together the four reach a 3 x 3 texel patch.
+    float lit = 0.0;
+    for (int x = 0; x < 2; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            vec2 offset = (vec2(x, y) - 0.5) * uShadowTexel;
+            lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
+        }
+    }
+    lit *= 0.25;
+#else
     float lit = 0.0;
     for (int x = -1; x <= 1; ++x) {
         for (int y = -1; y <= 1; ++y) {
@@ -126,7 +148,9 @@ float LightVisibility(float facing) {
             lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
         }
     }
-    return mix(1.0, lit / 9.0, uShadowStrength);
+    lit /= 9.0;
+#endif
+    return mix(1.0, lit, uShadowStrength);
 }
 
 // Diffuse and highlight from the local lights, already times the albedo where it belongs. The

@@ -5,6 +5,22 @@
 #include <cmath>
 
 GlShadowMap::GlShadowMap(int size) : size_(size) {
+    Create();
+}
+
+GlShadowMap::~GlShadowMap() {
+    Destroy();
+}
+
+void GlShadowMap::Resize(int size) {
+    if (size != size_) {
+        size_ = size;
+        Destroy();
+        Create();
+    }
+}
+
+void GlShadowMap::Create() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_, size_, 0, GL_DEPTH_COMPONENT,
@@ -24,9 +40,10 @@ GlShadowMap::GlShadowMap(int size) : size_(size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GlShadowMap::~GlShadowMap() {
+void GlShadowMap::Destroy() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &texture_);
+    framebuffer_ = texture_ = 0;
 }
 
 glm::mat4 GlShadowMap::Fit(glm::vec3 lightDirection, glm::vec3 centre, float radius) {

@@ -17,12 +17,18 @@ public:
     glm::mat4 Fit(glm::vec3 lightDirection, glm::vec3 centre, float radius);
     // Binds the map as the render target (cleared) and sets the viewport to it.
     void BeginDraw();
+    // Makes the map `size` texels on a side, keeping it when it already is.
+    void Resize(int size);
+    int size() const { return size_; }
     // World to shadow texture coordinates and depth, all in 0..1.
     const glm::mat4& shadowMatrix() const { return shadowMatrix_; }
     GLuint texture() const { return texture_; }
     float texelSize() const { return 1.0f / static_cast<float>(size_); }
 
 private:
+    void Create();
+    void Destroy();
+
     int size_;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;

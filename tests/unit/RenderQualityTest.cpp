@@ -1,0 +1,245 @@
+// The graphics quality: the saved choice picks the renderer's preset at once, and each preset
+// changes what is drawn: shadows, the size of the 3D picture under a sharp UI, the particles
+// and the shadow casters outside the light's view. Pictures go to test-output/.
+#include "app/Screenshot.h"
+#include "app/Window.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/backend/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Draws into the overlay list during the overlay pass, as immediate-mode labels do.
+class QualityOverlayPainter : public Behaviour {
+    REFLECT_COMPONENT(QualityOverlayPainter)
+public:
+    void OnGUI() override { paint(FrameDrawLists::Current().overlay); }
+    std::function<void(DrawList&)> paint;
+};
+REFLECT_BEGIN(QualityOverlayPainter, Behaviour) {}
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+const char* const kKey = "QualityLevel";
+
+TEST(QualitySettingsTest, TheSavedChoicePicksThePresetAtOnce) {
+    PlatformRuntime runtime;
+    EXPECT_EQ(&QualitySettings::Active(), &QualitySettings::Preset(QualitySettings::kMedium))
+        << "nothing saved yet";
+    // The menu marks High for any stored level other than Low or Medium; so does the renderer.
+    const struct {
+        int stored;
+        int shown;
+    } cases[] = {{0, QualitySettings::kLow},   {1, QualitySettings::kMedium},
+                 {2, QualitySettings::kHigh},  {7, QualitySettings::kHigh},
+                 {-1, QualitySettings::kHigh}, {0, QualitySettings::kLow}};
+    for (const auto& c : cases) {
+        PlayerPrefs::SetInt(kKey, c.stored);
+        EXPECT_EQ(&QualitySettings::Active(), &QualitySettings::Preset(c.shown)) << c.stored;
+    }
+    PlayerPrefs::SetFloat(kKey, 0.0f);
+    EXPECT_EQ(&QualitySettings::Active(), &QualitySettings::Preset(QualitySettings::kMedium))
+        << "a float under the key reads as missing";
+}
+
+TEST(QualitySettingsTest, EachLevelCostsNoMoreThanTheOneAbove) {
+    const QualityPreset& low = QualitySettings::Preset(QualitySettings::kLow);
+    const QualityPreset& medium = QualitySettings::Preset(QualitySettings::kMedium);
+    const QualityPreset& high = QualitySettings::Preset(QualitySettings::kHigh);
+    auto limit = [](int value) { return value < 0 ? 1 << 30 : value; };
+    for (const auto& [cheaper, dearer] : {std::pair{&low, &medium}, std::pair{&medium, &high}}) {
+        EXPECT_LE(cheaper->shadowMapSize, dearer->shadowMapSize);
+        EXPECT_LE(cheaper->shadowDistanceScale, dearer->shadowDistanceScale);
+        EXPECT_LE(cheaper->msaaSamples, dearer->msaaSamples);
+        EXPECT_LE(cheaper->resolutionScale, dearer->resolutionScale);
+        EXPECT_LE(limit(cheaper->maxParticlesPerSystem), limit(dearer->maxParticlesPerSystem));
+        EXPECT_LE(limit(cheaper->maxLocalLights), limit(dearer->maxLocalLights));
+    }
+    EXPECT_EQ(high.shadowTaps, 3);
+    EXPECT_EQ(high.resolutionScale, 1.0f);
+}
+
+glm::vec3 Pixel(const FrameImage& image, int x, int y) {
+    const std::uint8_t* p = image.At(x, y);
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+class QualityFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        window = Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error).release();
+        ASSERT_NE(window, nullptr) << error;
+        renderer = new GlRenderer();
+        ASSERT_EQ(renderer->error(), "");
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(renderer, nullptr);
+        Screen::SetSize(kWidth, kHeight);
+        auto scene = std::make_unique<Scene>("Quality");
+        GameObject* eye = scene->CreateGameObject("Camera");
+        eye->setTag("MainCamera");
+        eye->transform()->setPosition({0, 0, -3});
+        camera = eye->AddComponent<Camera>();
+        camera->backgroundColor = {0, 0, 0, 1};
+        runtime.StartScene(std::move(scene));
+    }
+    void TearDown() override { Screen::SetSize(1280, 720); }
+
+    GameObject* AddShape(const char* mesh, glm::vec3 position, glm::vec3 scale,
+                         std::shared_ptr<Material> material) {
+        GameObject* object = runtime.activeScene()->CreateGameObject(mesh);
+        object->transform()->setPosition(position);
+        object->transform()->setLocalScale(scale);
+        auto* shape = object->AddComponent<MeshRenderer>();
+        shape->setMesh(Assets::Load<Mesh>(mesh));
+        shape->setSharedMaterial(std::move(material));
+        return object;
+    }
+
+    // One frame at `level` through the runtime with the renderer hooked in; the picture is kept.
+    FrameImage Draw(int level, const std::string& name) {
+        PlayerPrefs::SetInt(kKey, level);
+        runtime.AddHooks(renderer);
+        runtime.Step(1.0 / 60);
+        runtime.RemoveHooks(renderer);
+        FrameImage image = ReadFramebuffer(kWidth, kHeight);
+        const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(WritePng(image, (folder / (name + ".png")).string(), error)) << error;
+        return image;
+    }
+
+    static Window* window;
+    static GlRenderer* renderer;
+    PlatformRuntime runtime;
+    Camera* camera = nullptr;
+};
+
+Window* QualityFrame::window = nullptr;
+GlRenderer* QualityFrame::renderer = nullptr;
+
+TEST_F(QualityFrame, LowDropsTheShadowsTheOthersKeep) {
+    AddShape("Quad", {0, 0, 1}, glm::vec3(8.0f),
+             std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.8f, 0.8f, 0.8f, 1)));
+    AddShape("Cube", {0, 0, 0}, glm::vec3(0.6f),
+             std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.9f, 0.1f, 0.1f, 1)));
+    // The sun shines along +x and +z, so the cube's shadow falls on the wall to its right.
+    GameObject* sun = runtime.activeScene()->CreateGameObject("Sun");
+    sun->transform()->setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    sun->AddComponent<Light>()->shadowStrength = 1.0f;
+    const glm::vec3 shadowed = camera->WorldToScreenPoint({0.9f, 0, 1});
+    const glm::vec3 open = camera->WorldToScreenPoint({-1.5f, 0, 1});
+    auto brightness = [](glm::vec3 c) { return c.r + c.g + c.b; };
+    for (const int level :
+         {QualitySettings::kLow, QualitySettings::kMedium, QualitySettings::kHigh}) {
+        const FrameImage image = Draw(level, "quality_shadow_" + std::to_string(level));
+        const float inShadow =
+            brightness(Pixel(image, static_cast<int>(shadowed.x), static_cast<int>(shadowed.y)));
+        const float lit =
+            brightness(Pixel(image, static_cast<int>(open.x), static_cast<int>(open.y)));
+        if (level == QualitySettings::kLow) {
+            EXPECT_NEAR(inShadow, lit, 0.05f) << "no shadow on Low";
+        } else {
+            EXPECT_LT(inShadow, lit * 0.7f) << "the cube's shadow at level " << level;
+        }
+    }
+}
+
+TEST_F(QualityFrame, LowDrawsTheWorldSmallerButTheUiAtFullSize) {
+    // An unlit white slab whose left edge runs down the middle of the screen.
+    AddShape("Cube", {1.5f, 0, 0}, glm::vec3(3.0f, 1.0f, 0.1f),
+             std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1, 1, 1, 1)));
+    runtime.activeScene()
+        ->CreateGameObject("Overlay")
+        ->AddComponent<QualityOverlayPainter>()
+        ->paint = [](DrawList& overlay) {
+        overlay.AddRect({20, 90}, {61, 110}, {1, 1, 1, 1}, nullptr);
+    };
+    // Across a hard edge a picture drawn at the screen's size without multisampling holds only
+    // black and white; one scaled up from fewer pixels blends them at the edge.
+    auto greys = [](const FrameImage& image, int y, int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) {
+            const float r = Pixel(image, x, y).r;
+            count += r > 0.05f && r < 0.95f ? 1 : 0;
+        }
+        return count;
+    };
+    const int worldRow = kHeight / 2;
+    const int uiRow = 100;
+    ASSERT_EQ(QualitySettings::Preset(QualitySettings::kMedium).msaaSamples, 0);
+    const FrameImage medium = Draw(QualitySettings::kMedium, "quality_edges_medium");
+    EXPECT_EQ(greys(medium, worldRow, 0, kWidth), 0);
+    EXPECT_EQ(Pixel(medium, kWidth - 10, worldRow), glm::vec3(1)) << "the slab is drawn";
+
+    const FrameImage low = Draw(QualitySettings::kLow, "quality_edges_low");
+    EXPECT_GT(greys(low, worldRow, 0, kWidth), 0) << "the world is scaled up";
+    EXPECT_EQ(Pixel(low, kWidth - 10, worldRow), glm::vec3(1));
+    EXPECT_EQ(greys(low, uiRow, 0, 80), 0) << "the UI is not";
+    EXPECT_EQ(Pixel(low, 19, uiRow), glm::vec3(0));
+    EXPECT_EQ(Pixel(low, 20, uiRow), glm::vec3(1));
+    EXPECT_EQ(Pixel(low, 60, uiRow), glm::vec3(1));
+    EXPECT_EQ(Pixel(low, 61, uiRow), glm::vec3(0));
+}
+
+TEST_F(QualityFrame, ParticlesThinOutToTheLevelsLimit) {
+    auto* system =
+        runtime.activeScene()->CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
+    system->setStartLifetime(100.0f);
+    system->setStartSpeed(0.0f);
+    system->Emit(400);
+    const int limit = QualitySettings::Preset(QualitySettings::kLow).maxParticlesPerSystem;
+    ASSERT_GE(limit, 0);
+    ASSERT_LT(limit, 400);
+    Draw(QualitySettings::kLow, "quality_particles_low");
+    EXPECT_EQ(renderer->stats().particles, limit);
+    Draw(QualitySettings::kHigh, "quality_particles_high");
+    EXPECT_EQ(renderer->stats().particles, system->particleCount());
+}
+
+TEST_F(QualityFrame, CastersOutsideTheLightsViewAreNotDrawn) {
+    const auto grey =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    AddShape("Cube", {0, 0, 0}, glm::vec3(0.5f), grey);
+    GameObject* sun = runtime.activeScene()->CreateGameObject("Sun");
+    sun->transform()->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    sun->AddComponent<Light>();
+    Draw(QualitySettings::kHigh, "quality_casters_near");
+    const int near = renderer->stats().drawCalls;
+    // Far behind the camera and far beside the shadowed area around it: neither seen nor
+    // throwing a shadow anywhere it is seen.
+    for (int i = 0; i < 20; ++i) {
+        AddShape("Cube", {static_cast<float>(i) * 3.0f - 30.0f, 0, -400}, glm::vec3(0.5f), grey);
+    }
+    Draw(QualitySettings::kHigh, "quality_casters_far");
+    EXPECT_EQ(renderer->stats().drawCalls, near);
+    EXPECT_EQ(renderer->stats().culled, 20) << "the far cubes exist and are left out";
+}
+
+} // namespace
