@@ -43,8 +43,8 @@ void BM_StartUpToFirstMenuFrame(benchmark::State& state) {
         // Reading a pixel back waits until the frame is drawn.
         benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
         state.PauseTiming();
+        audio.reset(); // before the window: SDL's audio may still be starting
         window.reset();
-        audio.reset();
         PlayerPrefs::Use(nullptr);
         runtime.reset();
         state.ResumeTiming();

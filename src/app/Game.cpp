@@ -207,6 +207,9 @@ int RunGame(const CommandLine& options) {
         if (screenshot) {
             runtime.RemoveHooks(&*screenshot);
         }
+        // The sound device may still be opening on its own thread, and SDL must not stop the
+        // window's video while it starts its audio: the sound goes first.
+        AudioSystem::Stop();
         window.reset();
         if (runner && runner->failed()) {
             std::fprintf(stderr, "scenario failed: %s: %s\n", options.script.c_str(),
