@@ -1,5 +1,6 @@
 // The cost of a frame: updating components, waiting and resuming routines, and whether a steady
-// frame allocates.
+// frame allocates; and how the walk over components scales, for components with nothing to do
+// every frame and for components that update.
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
@@ -53,6 +54,23 @@ private:
     Routine Sleep() { co_await WaitForSeconds{1e9}; }
 };
 
+// Moves its object a little every frame, and nothing else.
+class Mover : public Behaviour {
+    REFLECT_COMPONENT(Mover)
+public:
+    void Update() override {
+        transform()->setLocalPosition(transform()->localPosition() + glm::vec3(0.001f, 0, 0));
+    }
+};
+
+// Starts, and then has nothing to do in any frame.
+class Idler : public Behaviour {
+    REFLECT_COMPONENT(Idler)
+public:
+    void Start() override { started = true; }
+    bool started = false;
+};
+
 class Ticker : public Behaviour {
     REFLECT_COMPONENT(Ticker)
 public:
@@ -71,6 +89,10 @@ private:
 } // namespace
 
 REFLECT_BEGIN(Spinner, Behaviour) {}
+REFLECT_BEGIN(Mover, Behaviour) {}
+REFLECT_BEGIN(Idler, Behaviour) {
+    t.Field("started", &Idler::started);
+}
 REFLECT_BEGIN(Ticker, Behaviour) {
     t.Field("ticks", &Ticker::ticks);
 }
@@ -115,5 +137,34 @@ void BM_Resume10000Routines(benchmark::State& state) {
     StepSteadyFrames(state, *runtime);
 }
 BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
+
+// A steady frame of `count` components of one kind; "per_component" is the frame's time
+// divided by the count.
+template <class C> void FrameOfComponents(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    auto runtime = MakeWorld<C>(count);
+    StepSteadyFrames(state, *runtime);
+    state.counters["per_component"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameWithIdleComponents(benchmark::State& state) {
+    FrameOfComponents<Idler>(state);
+}
+BENCHMARK(BM_FrameWithIdleComponents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithUpdatingComponents(benchmark::State& state) {
+    FrameOfComponents<Mover>(state);
+}
+BENCHMARK(BM_FrameWithUpdatingComponents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -218,6 +218,9 @@ int RunGame(const CommandLine& options) {
         if (screenshot) {
             runtime.RemoveHooks(&*screenshot);
         }
+        // The sound device may still be opening on its own thread, and SDL must not stop the
+        // window's video while it starts its audio: the sound goes first.
+        AudioSystem::Stop();
         window.reset();
         if (timer != nullptr) {
             runtime.RemoveHooks(timer);

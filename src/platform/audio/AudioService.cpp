@@ -4,6 +4,7 @@
 #include "platform/core/Debug.h"
 
 #include <algorithm>
+#include <string>
 
 AudioService::AudioService() {
     sources_.reserve(256); // enabling a source in play never grows the list
@@ -22,13 +23,7 @@ void AudioService::Start(Runtime& runtime, bool headless) {
     runtime_ = &runtime;
     runtime.AddHooks(this);
     mixer_.SetMasterGain(masterVolume_);
-    if (headless) {
-        return;
-    }
-    std::string reason;
-    if (!device_.Open(mixer_, reason)) {
-        Debug::LogWarning("No audio output (" + reason + "); the game runs muted");
-    }
+    deviceWanted_ = !headless;
 }
 
 void AudioService::Stop() {
@@ -36,6 +31,7 @@ void AudioService::Stop() {
         return;
     }
     device_.Close();
+    deviceWanted_ = false;
     runtime_->RemoveHooks(this);
     runtime_ = nullptr;
 }
@@ -82,4 +78,12 @@ void AudioService::AfterFrame(std::uint64_t) {
     }
     snapshot.count = count;
     mixer_.Publish();
+
+    if (deviceWanted_) {
+        deviceWanted_ = false;
+        device_.OpenInBackground(mixer_);
+    }
+    if (std::string reason; device_.TakeFailure(reason)) {
+        Debug::LogWarning("No audio output (" + reason + "); the game runs muted");
+    }
 }

@@ -21,11 +21,14 @@ public:
     ~AudioService() override;
 
     // Feeds the mixer after every frame of `runtime` (the one this service is installed on)
-    // and, unless headless, opens the default device.
+    // and, unless headless, opens the default device: in the background, from the end of the
+    // first frame on, so that neither start-up nor any frame waits for the sound system (and
+    // the window has started SDL by then). Sound is heard once the device is open.
     void Start(Runtime& runtime, bool headless);
     // Stops the device and the feeding; the runtime must still be alive.
     void Stop();
     bool started() const { return runtime_ != nullptr; }
+    // Also while the device is still being opened.
     bool muted() const { return !device_.isOpen(); }
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
@@ -40,6 +43,7 @@ private:
     AudioMixer mixer_;
     SdlAudioDevice device_; // after the mixer, so that it closes first
     Runtime* runtime_ = nullptr;
+    bool deviceWanted_ = false; // until the device's opening is under way
     float masterVolume_ = 1.0f;
     std::vector<AudioSource*> sources_;
 };

@@ -12,9 +12,6 @@ const bool kRegisteredComponent = (TypeRegistry::Add(&Component::StaticType()), 
 }
 void Component::Reflect(TypeBuilder<Component>&) {}
 
-Transform* Component::transform() const {
-    return gameObject_->transform();
-}
 const std::string& Component::name() const {
     return gameObject_->name();
 }

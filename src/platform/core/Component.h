@@ -5,6 +5,8 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,8 @@ public:
     static void Reflect(TypeBuilder<Component>& t);
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // The object's transform, which lives and dies with it.
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -52,10 +55,15 @@ private:
     friend class Runtime;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;
-    std::int32_t liveIndex_ = -1;
+    // Which per-frame hooks the runtime calls (FrameHook bits), known from the first time the
+    // component goes live; and its place in each of those hooks' lists while live.
+    bool frameHooksKnown_ = false;
+    std::uint8_t frameHooks_ = 0;
+    std::array<std::int32_t, 4> hookSlots_{-1, -1, -1, -1};
 };
 
 // A component with an on/off switch, routines and delayed calls by name.

@@ -31,6 +31,7 @@ GameObject* ReferencedObject(const FieldType& type, const void* field) {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;
+    transform->transform_ = transform.get();
     components_.push_back(std::move(transform));
 }
 
@@ -90,6 +91,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
+    component->transform_ = transform();
     Component* added = component.get();
     components_.push_back(std::move(component));
     Lifecycle::ComponentAdded(*added);

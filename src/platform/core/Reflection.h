@@ -8,11 +8,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -106,12 +108,26 @@ struct MethodInfo {
     std::function<void(Component*, const MethodArgument&)> invoke;
 };
 
+// The per-frame hooks of a component, as bits: the runtime walks each hook's components only.
+namespace FrameHook {
+constexpr std::uint8_t FixedUpdate = 1;
+constexpr std::uint8_t Update = 2;
+constexpr std::uint8_t LateUpdate = 4;
+constexpr std::uint8_t OnGUI = 8;
+constexpr std::uint8_t All = FixedUpdate | Update | LateUpdate | OnGUI;
+} // namespace FrameHook
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::unique_ptr<Component> (*create)() = nullptr; // nullptr for abstract types
-    std::vector<FieldInfo> fields;                    // own fields, declared order
-    std::vector<MethodInfo> methods;                  // own methods
+    // The C++ class the table was built for: a component of an unlisted subclass reports its
+    // base's table, and must not be judged by the base's hooks.
+    const std::type_info* cppType = nullptr;
+    // The FrameHook bits the class (or a base) overrides.
+    std::uint8_t frameHooks = 0;
+    std::vector<FieldInfo> fields;   // own fields, declared order
+    std::vector<MethodInfo> methods; // own methods
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& fieldName) const;
@@ -345,10 +361,41 @@ private:
 };
 
 namespace reflection_detail {
+// A hook is overridden unless its name in C still means Component's own declaration. A name
+// that cannot be taken there (private, overloaded) counts as overridden: walking a component
+// without work costs a call, skipping one with work would be a fault.
+template <class C> constexpr std::uint8_t OverriddenFrameHooks() {
+    using Plain = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!requires {
+                      { &C::FixedUpdate } -> std::same_as<Plain>;
+                  }) {
+        hooks |= FrameHook::FixedUpdate;
+    }
+    if constexpr (!requires {
+                      { &C::Update } -> std::same_as<Plain>;
+                  }) {
+        hooks |= FrameHook::Update;
+    }
+    if constexpr (!requires {
+                      { &C::LateUpdate } -> std::same_as<Plain>;
+                  }) {
+        hooks |= FrameHook::LateUpdate;
+    }
+    if constexpr (!requires {
+                      { &C::OnGUI } -> std::same_as<Plain>;
+                  }) {
+        hooks |= FrameHook::OnGUI;
+    }
+    return hooks;
+}
+
 template <class C, class Base> const TypeInfo& BuildType(const char* name) {
     static TypeInfo info = [name] {
         TypeInfo t;
         t.name = name;
+        t.cppType = &typeid(C);
+        t.frameHooks = OverriddenFrameHooks<C>();
         if constexpr (!std::is_same_v<Base, void>) {
             t.base = &Base::StaticType();
         }

@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -267,8 +268,11 @@ void Runtime::TeardownActiveScene() {
     Lifecycle::TeardownScene(*activeScene_);
     scheduler_.Clear(); // whatever OnDisable / OnDestroy scheduled
     activeScene_.reset();
-    live_.clear();
-    liveHasGaps_ = false;
+    for (HookList& list : hooked_) {
+        list.members.clear();
+        list.hasGaps = false;
+    }
+    liveCount_ = 0;
 }
 
 void Runtime::AddHooks(FrameHooks* hooks) {
@@ -324,25 +328,66 @@ void Runtime::RequestDestroy(Object& object, double delay) {
     destroys_.push_back({Ref<Object>(&object), clock_.time + std::max(0.0, delay)});
 }
 
+namespace {
+// The hook lists in FrameHook bit order: list i holds the components with bit 1 << i.
+constexpr std::size_t kFixedUpdateList = 0;
+constexpr std::size_t kUpdateList = 1;
+constexpr std::size_t kLateUpdateList = 2;
+constexpr std::size_t kGuiList = 3;
+constexpr std::size_t kPrefetchAhead = 8;
+
+// The hooks a component's class overrides. A class without a table of its own reports its
+// base's, which cannot speak for it: such a component is walked for every hook.
+std::uint8_t FrameHooksOf(const Component& component) {
+    const TypeInfo& type = component.GetType();
+    if (type.cppType == nullptr || *type.cppType != typeid(component)) {
+        return FrameHook::All;
+    }
+    return type.frameHooks;
+}
+} // namespace
+
 void Runtime::AddLive(Component& component) {
-    component.liveIndex_ = static_cast<std::int32_t>(live_.size());
-    live_.push_back(&component);
+    if (!component.frameHooksKnown_) {
+        component.frameHooks_ = FrameHooksOf(component);
+        component.frameHooksKnown_ = true;
+    }
+    for (std::size_t i = 0; i < kHookLists; ++i) {
+        if ((component.frameHooks_ & (1u << i)) != 0) {
+            std::vector<Component*>& members = hooked_[i].members;
+            component.hookSlots_[i] = static_cast<std::int32_t>(members.size());
+            members.push_back(&component);
+        }
+    }
+    ++liveCount_;
     if (!component.started_) {
         pendingStarts_.emplace_back(&component);
     }
 }
 
+// The lifecycle calls this once for each AddLive, as the component stops running.
 void Runtime::RemoveLive(Component& component) {
-    if (component.liveIndex_ >= 0) {
-        live_[static_cast<std::size_t>(component.liveIndex_)] = nullptr;
-        component.liveIndex_ = -1;
-        liveHasGaps_ = true;
+    for (std::size_t i = 0; i < kHookLists; ++i) {
+        std::int32_t& slot = component.hookSlots_[i];
+        if (slot >= 0) {
+            hooked_[i].members[static_cast<std::size_t>(slot)] = nullptr;
+            hooked_[i].hasGaps = true;
+            slot = -1;
+        }
     }
+    --liveCount_;
 }
 
-std::size_t Runtime::liveCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(live_.begin(), live_.end(), [](const Component* c) { return c != nullptr; }));
+std::size_t Runtime::HookedCount(std::uint8_t frameHook) const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kHookLists; ++i) {
+        if ((frameHook & (1u << i)) != 0) {
+            const std::vector<Component*>& members = hooked_[i].members;
+            count += static_cast<std::size_t>(std::count_if(
+                members.begin(), members.end(), [](const Component* c) { return c != nullptr; }));
+        }
+    }
+    return count;
 }
 
 void Runtime::Step(double realDeltaTime) {
@@ -357,15 +402,15 @@ void Runtime::Step(double realDeltaTime) {
     RunStarts();
     RunFixedSteps();
     ForEachService([](RuntimeService& s) { s.DispatchEvents(); });
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachHooked(kUpdateList, [](Component& c) { c.Update(); });
     scheduler_.RunDue();
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachHooked(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
     ProcessDestroys();
     ProcessSceneRequest();
     CompactLive();
     // The overlay pass collects its labels first; the renderer draws them over everything.
     ForEachService([](RuntimeService& s) { s.BeforeOverlayPass(); });
-    ForEachLive([](Component& c) { c.OnGUI(); });
+    ForEachHooked(kGuiList, [](Component& c) { c.OnGUI(); });
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         hooks_[i]->Render();
     }
@@ -390,11 +435,22 @@ void Runtime::RunStarts() {
     }
 }
 
-template <class Hook> void Runtime::ForEachLive(Hook hook) {
+template <class Hook> void Runtime::ForEachHooked(std::size_t list, Hook hook) {
     // Components that go live during the pass have not started and wait for the next frame.
-    const std::size_t count = live_.size();
+    // Indices, not iterators: a hook may make other components go live.
+    std::vector<Component*>& members = hooked_[list].members;
+    const std::size_t count = members.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
+        // Components live wherever they were allocated. When there are more than the caches
+        // hold, asking early for the ones ahead, and then for their transforms (which most
+        // hooks touch), hides most of the wait for memory.
+        if (i + 2 * kPrefetchAhead < count && members[i + 2 * kPrefetchAhead] != nullptr) {
+            __builtin_prefetch(members[i + 2 * kPrefetchAhead]);
+        }
+        if (i + kPrefetchAhead < count && members[i + kPrefetchAhead] != nullptr) {
+            __builtin_prefetch(members[i + kPrefetchAhead]->transform_);
+        }
+        Component* c = members[i];
         if (c != nullptr && c->started_) {
             hook(*c);
         }
@@ -410,7 +466,7 @@ void Runtime::RunFixedSteps() {
             break;
         }
         clock_.inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachHooked(kFixedUpdateList, [](Component& c) { c.FixedUpdate(); });
         const auto step = static_cast<float>(clock_.fixedDeltaTime);
         ForEachService([step](RuntimeService& s) { s.FixedStep(step); });
         clock_.inFixedStep = false;
@@ -459,18 +515,21 @@ void Runtime::ProcessSceneRequest() {
 }
 
 void Runtime::CompactLive() {
-    if (!liveHasGaps_) {
-        return;
-    }
-    liveHasGaps_ = false;
-    std::size_t kept = 0;
-    for (Component* c : live_) {
-        if (c != nullptr) {
-            c->liveIndex_ = static_cast<std::int32_t>(kept);
-            live_[kept++] = c;
+    for (std::size_t i = 0; i < kHookLists; ++i) {
+        HookList& list = hooked_[i];
+        if (!list.hasGaps) {
+            continue;
         }
+        list.hasGaps = false;
+        std::size_t kept = 0;
+        for (Component* c : list.members) {
+            if (c != nullptr) {
+                c->hookSlots_[i] = static_cast<std::int32_t>(kept);
+                list.members[kept++] = c;
+            }
+        }
+        list.members.resize(kept);
     }
-    live_.resize(kept);
 }
 
 // ---- scene manager ----

@@ -6,6 +6,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -132,10 +133,12 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // The lifecycle keeps the list of running components through these.
+    // The lifecycle keeps the lists of running components through these.
     void AddLive(Component& component);
     void RemoveLive(Component& component);
-    std::size_t liveCount() const;
+    std::size_t liveCount() const { return liveCount_; }
+    // The running components that one per-frame hook (a FrameHook bit) is called on.
+    std::size_t HookedCount(std::uint8_t frameHook) const;
 
 private:
     class CurrentScope;
@@ -153,10 +156,19 @@ private:
     void InstallService(const void* key, std::unique_ptr<RuntimeService> service);
     RuntimeService* FindService(const void* key) const;
     RuntimeService* RequireService(const void* key, const char* typeName) const;
-    template <class Hook> void ForEachLive(Hook hook);
+    template <class Hook> void ForEachHooked(std::size_t list, Hook hook);
     void ProcessDestroys();
     void ProcessSceneRequest();
     void CompactLive();
+
+    // The running components that override one per-frame hook, in the order they went live.
+    // A component that stops running leaves a gap, closed once a frame, so that the order of
+    // the rest never changes and a walk in progress is never disturbed.
+    struct HookList {
+        std::vector<Component*> members;
+        bool hasGaps = false;
+    };
+    static constexpr std::size_t kHookLists = 4;
 
     struct InstalledService {
         const void* key;
@@ -174,8 +186,8 @@ private:
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> activeScene_;
     std::optional<SceneRequest> pendingScene_;
-    std::vector<Component*> live_;
-    bool liveHasGaps_ = false;
+    std::array<HookList, kHookLists> hooked_;
+    std::size_t liveCount_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startBatch_;
     std::vector<PendingDestroy> destroys_;

@@ -12,13 +12,12 @@ void FillBuffer(void* mixer, Uint8* stream, int bytes) {
     const int frames = bytes / static_cast<int>(2 * sizeof(float));
     static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), frames);
 }
-} // namespace
 
-bool SdlAudioDevice::Open(AudioMixer& mixer, std::string& error) {
-    Close();
+// The default output pulling from `mixer`, or 0 and `error`.
+SDL_AudioDeviceID OpenDefault(AudioMixer& mixer, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
-        return false;
+        return 0;
     }
     SDL_AudioSpec want{};
     want.freq = AudioClip::kOutputRate;
@@ -32,14 +31,48 @@ bool SdlAudioDevice::Open(AudioMixer& mixer, std::string& error) {
     if (device == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+} // namespace
+
+bool SdlAudioDevice::Open(AudioMixer& mixer, std::string& error) {
+    Close();
+    device_ = OpenDefault(mixer, error);
+    state_.store(device_ != 0 ? State::Open : State::Closed, std::memory_order_release);
+    return device_ != 0;
+}
+
+void SdlAudioDevice::OpenInBackground(AudioMixer& mixer) {
+    Close();
+    failure_.clear();
+    failureTaken_ = false;
+    state_.store(State::Opening, std::memory_order_relaxed);
+    opener_ = std::thread([this, &mixer] {
+        std::string error;
+        const SDL_AudioDeviceID device = OpenDefault(mixer, error);
+        device_ = device;
+        failure_ = std::move(error);
+        state_.store(device != 0 ? State::Open : State::Failed, std::memory_order_release);
+    });
+}
+
+bool SdlAudioDevice::TakeFailure(std::string& error) {
+    if (failureTaken_ || state_.load(std::memory_order_acquire) != State::Failed) {
         return false;
     }
-    device_ = device;
-    SDL_PauseAudioDevice(device, 0);
+    failureTaken_ = true;
+    error = failure_;
     return true;
 }
 
 void SdlAudioDevice::Close() {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+    state_.store(State::Closed, std::memory_order_relaxed);
     if (device_ == 0) {
         return;
     }
