@@ -63,6 +63,32 @@ BENCHMARK(BM_RayAfterOneMove)
     ->ArgNames({"colliders", "moved"})
     ->ArgsProduct({{1000, 10000}, {0, 1}});
 
+// Rays straight down onto each crate of a still field in turn: what a ray costs on average,
+// wherever it is aimed (the ray above always aims at the first crate made).
+void BM_RayAtEveryCrate(benchmark::State& state) {
+    Debug::SetEchoToConsole(false);
+    PlatformRuntime runtime;
+    runtime.StartScene(std::make_unique<Scene>("Field"));
+    const std::vector<GameObject*> crates =
+        CrateField(*runtime.activeScene(), static_cast<int>(state.range(0)));
+    std::vector<glm::vec3> origins;
+    for (const GameObject* crate : crates) {
+        origins.push_back(crate->transform()->position() + glm::vec3(0, 5, 0));
+    }
+    Physics::SyncTransforms();
+    std::size_t next = 0;
+    int misses = 0;
+    for (auto _ : state) {
+        RaycastHit hit;
+        misses += Physics::Raycast(origins[next], {0, -1, 0}, hit, 20.0f) ? 0 : 1;
+        next = next + 1 == origins.size() ? 0 : next + 1;
+    }
+    if (misses != 0) {
+        state.SkipWithError("a ray missed the crate under it");
+    }
+}
+BENCHMARK(BM_RayAtEveryCrate)->ArgName("colliders")->Arg(1000)->Arg(10000);
+
 // One fixed step of `range(0)` falling rigs: each a body whose object holds a chain of 50
 // bones, every bone with a box that is part of the body.
 void BM_StepFallingRigs(benchmark::State& state) {
@@ -178,7 +204,7 @@ void BM_TeardownRestingBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_TeardownRestingBodies)
     ->ArgNames({"bodies", "physicsOnly"})
-    ->ArgsProduct({{1000, 2000, 4000}, {0, 1}})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,12 @@ protected:
     Scene* scene = nullptr;
     GameObject* walker = nullptr;
 };
+
+// Two pairs report in no set order between them.
+Lines Sorted(Lines lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 const Lines kEnter = {"Zone: enter Walker", "Walker: enter Zone"};
 const Lines kExit = {"Zone: exit Walker", "Walker: exit Zone"};
@@ -208,6 +215,46 @@ TEST_F(TriggerWorld, AFallingBodyEntersDuringTheStep) {
     ball->AddComponent<Rigidbody>();
     Frames(25); // half a second: it has fallen about 1.2 units, into the zone
     EXPECT_EQ(Take(), (Lines{"Zone: enter Ball"}));
+}
+
+// Colliders that never moved are not tested every step; what a trigger found of them must still
+// hold, and each way they or the trigger can change must be seen.
+TEST_F(TriggerWorld, StillCollidersComeAndGoWithEveryChange) {
+    GameObject* post = scene->CreateGameObject("Post");
+    post->AddComponent<BoxCollider>()->setSize({0.2f, 0.2f, 0.2f});
+    post->AddComponent<PhysicsTriggerJournal>();
+    const Lines enterPost = {"Zone: enter Post", "Post: enter Zone"};
+    const Lines exitPost = {"Zone: exit Post", "Post: exit Zone"};
+    Frames(1);
+    EXPECT_EQ(Take(), enterPost) << "placed inside";
+    MoveWalker({0.5f, 0, 0});
+    Frames(3);
+    EXPECT_EQ(Take(), kEnter) << "the post stays inside while something else comes in";
+
+    GameObject* zone = scene->FindByPath("Zone");
+    zone->transform()->setPosition({0, 10, 0});
+    Frames(1);
+    EXPECT_EQ(Sorted(Take()), (Lines{"Post: exit Zone", "Walker: exit Zone", "Zone: exit Post",
+                                     "Zone: exit Walker"}))
+        << "the trigger moved away";
+    zone->transform()->setPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Sorted(Take()), (Lines{"Post: enter Zone", "Walker: enter Zone", "Zone: enter Post",
+                                     "Zone: enter Walker"}))
+        << "and back";
+
+    post->GetComponent<BoxCollider>()->setCenter({0, 5, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), exitPost) << "its shape moved out without a move of its transform";
+    post->GetComponent<BoxCollider>()->setCenter({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), enterPost);
+    post->transform()->setPosition({0, -5, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), exitPost) << "its first move";
+    post->transform()->setPosition({0, 0.5f, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), enterPost) << "and its next";
 }
 
 } // namespace

@@ -192,6 +192,7 @@ void BulletPhysics::SyncMoved() {
         ListIfPending(*proxy);
     }
     FinishBodies();
+    RebalanceIfGrown();
 }
 
 void BulletPhysics::ListPending(ColliderProxy& proxy) {
@@ -314,6 +315,7 @@ void BulletPhysics::Clear() {
     pending_.clear();
     attachmentsDirty_ = false;
     membersChanged_ = true;
+    placedSinceRebalance_ = 0;
 }
 
 // ---- membership ----
@@ -455,6 +457,21 @@ void BulletPhysics::SyncAll() {
         ListIfPending(*proxy);
     }
     FinishBodies();
+    RebalanceIfGrown();
+}
+
+void BulletPhysics::RebalanceIfGrown() {
+    // Bullet's box trees grow one object at a time, and a scene's load leaves them deep and
+    // lopsided: every ray, box test and trigger test pays for that until the steps' slow
+    // upkeep evens them out. After a large intake they are rebuilt balanced at once; that costs
+    // about as much as the intake did, so it is kept for when the world has grown by a quarter.
+    const int objects = world_->getNumCollisionObjects();
+    if (placedSinceRebalance_ < 64 || placedSinceRebalance_ * 4 < objects) {
+        return;
+    }
+    placedSinceRebalance_ = 0;
+    broadphase_->m_sets[0].optimizeIncremental(objects);
+    broadphase_->m_sets[1].optimizeIncremental(objects);
 }
 
 void BulletPhysics::SyncBody(BodyProxy& body) {
@@ -609,7 +626,9 @@ void BulletPhysics::Place(ColliderProxy& proxy) {
     object.forceActivationState(proxy.isCharacter ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     proxy.layer = proxy.gameObject->layer();
     world_->addCollisionObject(&object, LayerBit(proxy.layer), -1);
+    ++placedSinceRebalance_;
     proxy.state = ColliderState::Standalone;
+    NoteStandaloneChange(proxy, false);
     if (body != nullptr) {
         body->followers.push_back(&proxy);
     }
@@ -628,6 +647,7 @@ void BulletPhysics::Unplace(ColliderProxy& proxy) {
         WakeBodiesNear(proxy);
         world_->removeCollisionObject(proxy.object.get());
         proxy.state = ColliderState::Unplaced;
+        NoteStandaloneChange(proxy, false);
         ListPending(proxy);
         if (proxy.body != nullptr) {
             std::erase(proxy.body->followers, &proxy);
@@ -665,6 +685,7 @@ void BulletPhysics::UpdatePose(ColliderProxy& proxy) {
     proxy.object->setInterpolationWorldTransform(pose);
     world_->updateSingleAabb(proxy.object.get());
     WakeBodiesNear(proxy);
+    NoteStandaloneChange(proxy, true);
 }
 
 void BulletPhysics::UpdateLayer(ColliderProxy& proxy) {
@@ -675,6 +696,7 @@ void BulletPhysics::UpdateLayer(ColliderProxy& proxy) {
     proxy.layer = layer;
     if (proxy.state == ColliderState::Standalone) {
         proxy.object->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
+        NoteStandaloneChange(proxy, false);
     }
     if (proxy.state == ColliderState::InCompound && proxy.body->inWorld()) {
         proxy.body->body->getBroadphaseHandle()->m_collisionFilterGroup = BodyGroup(*proxy.body);
@@ -687,8 +709,21 @@ void BulletPhysics::WakeBodiesNear(const ColliderProxy& proxy) {
     }
     const btBroadphaseProxy* handle = proxy.object->getBroadphaseHandle();
     const btVector3 margin(0.05f, 0.05f, 0.05f);
+    const btVector3 low = handle->m_aabbMin - margin;
+    const btVector3 high = handle->m_aabbMax + margin;
     Waker waker;
-    broadphase_->aabbTest(handle->m_aabbMin - margin, handle->m_aabbMax + margin, waker);
+    // Few moving bodies are quicker to look at one by one than the tree of everything.
+    const btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+    if (moving.size() > 32) {
+        broadphase_->aabbTest(low, high, waker);
+        return;
+    }
+    for (int i = 0; i < moving.size(); ++i) {
+        const btBroadphaseProxy* body = moving[i]->getBroadphaseHandle();
+        if (body != nullptr && TestAabbAgainstAabb2(low, high, body->m_aabbMin, body->m_aabbMax)) {
+            waker.process(body);
+        }
+    }
 }
 
 // ---- bodies ----
@@ -720,6 +755,7 @@ void BulletPhysics::FinishBody(BodyProxy& body) {
     body.body->setCollisionShape(shape);
     ApplySettings(body);
     world_->addRigidBody(body.body.get(), BodyGroup(body), -1);
+    ++placedSinceRebalance_;
     body.body->forceActivationState(body.settings.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body.body->activate(true);
     body.state = BodyState::InWorld;

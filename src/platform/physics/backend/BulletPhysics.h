@@ -12,12 +12,14 @@
 // looks at just the colliders and bodies above which one of them sits: the run lists the
 // transforms that changed, and the world keeps, for each transform, who watches it.
 //
-// Triggers: after every step each trigger is tested against everything it touches, with exact
-// shapes. A pair of a trigger and any other collider reports OnTriggerEnter / OnTriggerExit to
-// every component of both objects (and of the objects of their rigidbodies), static pairs
-// included. When a collider leaves the world (disabled, its object deactivated or destroyed)
-// the exits of its overlaps are reported at once, from its OnDisable, while both sides are
-// still whole.
+// Triggers: after every step each trigger is tested, with exact shapes, against what moves
+// (bodies, characters, static colliders that have moved before); its overlaps with colliders
+// that never moved are kept from its last full test, which is taken again whenever it or any
+// of those changes. A pair of a trigger and any other collider reports OnTriggerEnter /
+// OnTriggerExit to every component of both objects (and of the objects of their rigidbodies),
+// static pairs included. When a collider leaves the world (disabled, its object deactivated or
+// destroyed) the exits of its overlaps are reported at once, from its OnDisable, while both sides
+// are still whole.
 #pragma once
 
 #include "platform/physics/PhysicsSystem.h"
@@ -32,7 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
-class btBroadphaseInterface;
+class btDbvtBroadphase;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -126,6 +128,7 @@ private:
     void ApplyTargets();
     void WriteBack();
     void WakeBodiesNear(const ColliderProxy& proxy);
+    void RebalanceIfGrown();
     void DetachAll(BodyProxy& body);
     void Clear();
 
@@ -133,6 +136,9 @@ private:
     void UpdateTriggers();
     void Enter(std::uint64_t key);
     void CollectOverlaps(ColliderProxy& trigger);
+    // The bookkeeping of what triggers must test again, on each change of a standalone
+    // collider's place in the world.
+    void NoteStandaloneChange(ColliderProxy& proxy, bool moved);
     void TakePairsOf(const ColliderProxy& proxy, std::vector<TriggerEvent>& exits);
     void Dispatch(const std::vector<TriggerEvent>& events, TriggerHook hook);
     // Takes the event by value: the hooks it calls may change the lists it came from.
@@ -140,7 +146,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<PairFilter> pairFilter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -170,6 +176,8 @@ private:
     std::vector<ColliderProxy*> movedColliders_;
     std::vector<BodyProxy*> movedBodies_;
     std::uint64_t syncMark_ = 0;
+    // Objects put into the world since its boxes' trees were last rebalanced.
+    int placedSinceRebalance_ = 0;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool warnedBadRay_ = false;
 
@@ -180,4 +188,6 @@ private:
     std::vector<TriggerOverlap> found_;
     std::vector<TriggerEvent> enters_;
     std::vector<TriggerEvent> exits_;
+    // Counts the changes to the set of still colliders (placed, taken out, first moved, layer).
+    std::uint64_t stillEpoch_ = 1;
 };

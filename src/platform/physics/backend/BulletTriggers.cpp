@@ -9,15 +9,28 @@
 
 namespace {
 
-// Every collider that overlaps one trigger. Contacts at a positive distance are near misses
-// that Bullet reports within its margins; only real overlaps count.
+// Whether `object` can come into a trigger that has not moved: bodies and characters, and
+// static colliders that have moved before.
+bool Moves(const btCollisionObject& object) {
+    if (!object.isStaticObject()) {
+        return true;
+    }
+    const auto* proxy = static_cast<const ColliderProxy*>(object.getUserPointer());
+    return proxy != nullptr && proxy->mobile;
+}
+
+// The colliders that overlap one trigger: all of them, or only those that move. Contacts at a
+// positive distance are near misses that Bullet reports within its margins; only real
+// overlaps count. Still colliders found in a full test are also kept with the trigger.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const btCollisionObject& self, ColliderProxy& trigger,
+    OverlapCollector(const btCollisionObject& self, ColliderProxy& trigger, bool onlyMoving,
                      std::vector<TriggerOverlap>& found)
-        : self_(self), trigger_(trigger), found_(found) {}
+        : self_(self), trigger_(trigger), onlyMoving_(onlyMoving), found_(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return GroupsTouch(LayerBit(trigger_.layer), proxy->m_collisionFilterGroup);
+        const auto& other = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (!onlyMoving_ || Moves(other)) &&
+               GroupsTouch(LayerBit(trigger_.layer), proxy->m_collisionFilterGroup);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
@@ -28,13 +41,19 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         const btCollisionObjectWrapper* other = a->getCollisionObject() == &self_ ? b : a;
         ColliderProxy* proxy = ProxyOf(other);
         if (proxy != nullptr && !SameOwner(trigger_, *proxy)) {
-            found_.push_back({PairKey(trigger_.id, proxy->id), trigger_.collider, proxy->collider});
+            const TriggerOverlap overlap{PairKey(trigger_.id, proxy->id), trigger_.collider,
+                                         proxy->collider};
+            found_.push_back(overlap);
+            if (!Moves(*other->getCollisionObject())) {
+                trigger_.stillOverlaps.push_back(overlap);
+            }
         }
         return 0;
     }
 
     const btCollisionObject& self_;
     ColliderProxy& trigger_;
+    bool onlyMoving_;
     std::vector<TriggerOverlap>& found_;
 };
 
@@ -135,8 +154,29 @@ void BulletPhysics::Enter(std::uint64_t key) {
 }
 
 void BulletPhysics::CollectOverlaps(ColliderProxy& trigger) {
-    OverlapCollector collector(*trigger.object, trigger, found_);
+    // Still colliders cannot have come or gone unless the trigger or the still set changed;
+    // then everything is tested again, else only what moves, and the still overlaps carry on.
+    const bool stillHold = trigger.stillValid && trigger.stillEpoch == stillEpoch_;
+    if (stillHold) {
+        found_.insert(found_.end(), trigger.stillOverlaps.begin(), trigger.stillOverlaps.end());
+    } else {
+        trigger.stillOverlaps.clear();
+        trigger.stillValid = true;
+        trigger.stillEpoch = stillEpoch_;
+    }
+    OverlapCollector collector(*trigger.object, trigger, stillHold, found_);
     world_->contactTest(trigger.object.get(), collector);
+}
+
+void BulletPhysics::NoteStandaloneChange(ColliderProxy& proxy, bool moved) {
+    if (proxy.built.trigger) {
+        proxy.stillValid = false;
+    } else if (!proxy.isCharacter && !proxy.mobile) {
+        // A move takes the collider out of the still set for good; any other change is a
+        // change to that set.
+        proxy.mobile = moved;
+        ++stillEpoch_;
+    }
 }
 
 void BulletPhysics::TakePairsOf(const ColliderProxy& proxy, std::vector<TriggerEvent>& exits) {

@@ -110,6 +110,13 @@ struct BuiltFrom {
     bool trigger = false;
 };
 
+struct TriggerOverlap {
+    std::uint64_t key = 0; // the two proxy ids, lower one in the high half
+    Ref<Collider> a;
+    Ref<Collider> b;
+    std::uint8_t entered = 0; // the sides OnTriggerEnter has been reported to
+};
+
 struct ColliderProxy {
     Collider* collider = nullptr;
     ColliderHandle handle = ColliderHandle::None;
@@ -139,6 +146,16 @@ struct ColliderProxy {
     // Unplaced ones retry there).
     bool pendingListed = false;
     std::uint64_t syncMark = 0; // the last partial sync that took it up
+
+    // A static collider that has moved once is taken to move again: triggers test it every
+    // step, with the bodies and characters. One that never moved stays where a trigger last
+    // found it, so a trigger keeps those overlaps until it or any still collider changes.
+    bool mobile = false;
+    // For a trigger: its overlaps with still colliders, as of the still set `stillEpoch`, and
+    // whether they hold (not once the trigger itself was placed, moved or changed layer).
+    std::vector<TriggerOverlap> stillOverlaps;
+    std::uint64_t stillEpoch = 0;
+    bool stillValid = false;
 
     bool placed() const {
         return state == ColliderState::InCompound || state == ColliderState::Standalone;
@@ -211,13 +228,6 @@ struct BodyProxy {
 // Sides of a trigger pair, as bits: a hook run for one side may end the pair before the other
 // side hears of it, and then only the sides that heard of the enter hear of the exit.
 enum TriggerSide : std::uint8_t { kSideA = 1, kSideB = 2 };
-
-struct TriggerOverlap {
-    std::uint64_t key = 0; // the two proxy ids, lower one in the high half
-    Ref<Collider> a;
-    Ref<Collider> b;
-    std::uint8_t entered = 0; // the sides OnTriggerEnter has been reported to
-};
 
 struct TriggerEvent {
     std::uint64_t key = 0;
