@@ -182,9 +182,11 @@ void Lifecycle::StartScene(Scene& scene, Runtime& runner) {
 }
 
 void Lifecycle::TeardownScene(Scene& scene) {
+    scene.BeginTeardown();
     const std::vector<Transform*> roots = scene.roots();
     for (Transform* root : roots) {
         DestroyNow(*root->gameObject());
     }
+    scene.EndTeardown();
     scene.setRunner(nullptr);
 }

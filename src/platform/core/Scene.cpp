@@ -37,6 +37,9 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> object, Transform* parent) 
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
+    if (tearingDown_) {
+        return nullptr; // freed by EndTeardown
+    }
     Transform* transform = object.transform();
     if (transform->parent_ != nullptr) {
         std::erase(transform->parent_->children_, transform);
@@ -53,6 +56,15 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
     objects_.erase(it);
     released->scene_ = nullptr;
     return released;
+}
+
+void Scene::EndTeardown() {
+    roots_.clear();
+    // An object is loaded or made after its parent, so the reverse order frees children first.
+    while (!objects_.empty()) {
+        objects_.pop_back();
+    }
+    tearingDown_ = false;
 }
 
 void Scene::AddRoot(Transform* root) {

@@ -58,6 +58,11 @@ public:
     void AddRoot(Transform* root);
     void RemoveRoot(Transform* root);
     void setRunner(Runtime* runner) { runner_ = runner; }
+    // While the whole scene is torn down, released objects stay owned here and the hierarchy
+    // is left as it is: unlinking each object from lists that all go anyway would cost the
+    // square of the scene. The end frees them all, children before parents.
+    void BeginTeardown() { tearingDown_ = true; }
+    void EndTeardown();
 
 private:
     std::string name_;
@@ -65,4 +70,5 @@ private:
     Runtime* runner_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
+    bool tearingDown_ = false;
 };
