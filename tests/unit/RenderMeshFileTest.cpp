@@ -4,13 +4,16 @@
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFile.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -197,6 +200,74 @@ TEST_F(MeshFiles, AGoodFileKeepsEveryArrayAndNamesMayHaveFolders) {
     std::string error;
     EXPECT_EQ(Assets::Load(Mesh::kKind, "characters/Nobody", error), nullptr);
     EXPECT_NE(error.find("characters/Nobody"), std::string::npos) << error;
+}
+
+// The binary file the generators write: what it holds comes back whole, it is found before a
+// JSON file of the same name, and a damaged one is refused, never read past its end.
+TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
+    std::string error;
+    const auto source = Mesh::FromJson(Triangle(), error);
+    ASSERT_NE(source, nullptr) << error;
+    MeshFile::Arrays arrays{source->vertices, source->normals,     source->uvs,
+                            source->indices,  source->boneIndices, source->boneWeights,
+                            source->bindPoses};
+    const fs::path path = root / "meshes" / "Bar.mesh";
+    ASSERT_TRUE(MeshFile::Write(path.string(), arrays, error)) << error;
+    Write("Bar", R"({"vertices": [], "normals": [], "indices": []})");
+
+    const auto mesh = Assets::Load<Mesh>("Bar");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertices, source->vertices);
+    EXPECT_EQ(mesh->normals, source->normals);
+    EXPECT_EQ(mesh->uvs, source->uvs);
+    EXPECT_EQ(mesh->indices, source->indices);
+    EXPECT_EQ(mesh->boneIndices, source->boneIndices);
+    EXPECT_EQ(mesh->boneWeights, source->boneWeights);
+    EXPECT_EQ(mesh->bindPoses, source->bindPoses);
+    EXPECT_TRUE(mesh->hasSkin());
+    EXPECT_EQ(mesh->boundsMax(), glm::vec3(1, 1, 0));
+
+    std::vector<std::byte> good(fs::file_size(path));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(good.data()), static_cast<std::streamsize>(good.size()));
+    const auto countAt = [](std::size_t field) {
+        return MeshFile::kMagic.size() + field * sizeof(std::uint32_t);
+    };
+    const std::size_t indicesAt = MeshFile::kHeaderBytes + 3 * 24 + 3 * 8;
+    const std::size_t boneIndicesAt = indicesAt + 3 * 4;
+    struct Damage {
+        const char* what;
+        std::size_t at; // where a 32-bit value is written over
+        std::uint32_t value;
+        std::ptrdiff_t resize; // bytes added (or cut, when negative) at the end
+        const char* message;
+    };
+    const Damage cases[] = {
+        {"not a mesh file", 0, 0x4e4f534a, 0, "not a mesh file"},
+        {"too short for its header", 0, 0, -static_cast<std::ptrdiff_t>(good.size()) + 10,
+         "not a mesh file"},
+        {"cut short", 0, 0, -4, "bytes long"},
+        {"a byte too many", 0, 0, 1, "bytes long"},
+        {"a huge vertex count", countAt(0), 0xffffffffu, 0, "do not fit"},
+        {"uvs for some vertices only", countAt(1), 2, 0, "do not fit"},
+        {"a triangle and a bit", countAt(2), 4, 0, "do not fit"},
+        {"too many bones", countAt(4), 33, 0, "more than 32"},
+        {"a later version", countAt(5), 1, 0, "later version"},
+        {"an index past the vertices", indicesAt, 3, 0, "index is not below"},
+        {"a bone past the bind poses", boneIndicesAt, 2, 0, "bone index is not below"},
+    };
+    for (const Damage& damage : cases) {
+        std::vector<std::byte> bytes = good;
+        if (damage.resize == 0) {
+            std::memcpy(bytes.data() + damage.at, &damage.value, sizeof damage.value);
+        } else {
+            bytes.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bytes.size()) +
+                                                  damage.resize));
+        }
+        error.clear();
+        EXPECT_EQ(Mesh::FromMeshFile(bytes, error), nullptr) << damage.what;
+        EXPECT_NE(error.find(damage.message), std::string::npos) << damage.what << ": " << error;
+    }
 }
 
 TEST_F(MeshFiles, ASkinnedRendererTakesItsBonesFromSceneData) {

@@ -1,5 +1,5 @@
 // Builds every person of assets/characters/characters.json: `character_generator DESCRIPTIONS
-// MESH_DIR PREFAB_DIR` writes MESH_DIR/<Name>_Body.json (and _Eyes, _Hair, one per garment)
+// MESH_DIR PREFAB_DIR` writes MESH_DIR/<Name>_Body.mesh (and _Eyes, _Hair, one per garment)
 // and PREFAB_DIR/<Name>.json for each.
 #include "BodySurface.h"
 #include "CharacterDescription.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             bindPoses.push_back(skeleton.BindPose(b));
         }
         auto write = [&](const std::string& piece, const SkinnedMesh& mesh) {
-            const fs::path file = meshDir / (character.name + "_" + piece + ".json");
+            const fs::path file = meshDir / (character.name + "_" + piece + ".mesh");
             return mesh.Write(file.string(), bindPoses, error);
         };
         bool ok = write("Body", HumanoidMesh::Body(surface)) &&

@@ -1,5 +1,9 @@
 #include "SkinnedMesh.h"
 
+#include "platform/render/MeshFile.h"
+
+#include <glm/gtc/type_precision.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -147,50 +151,20 @@ void SkinnedMesh::ComputeNormals() {
 
 bool SkinnedMesh::Write(const std::string& path, const std::vector<glm::mat4>& bindPoses,
                         std::string& error) const {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"),
-                                                         &std::fclose);
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
+    std::vector<glm::u8vec4> boneIndices;
+    std::vector<glm::vec4> boneWeights;
+    boneIndices.reserve(weights.size());
+    boneWeights.reserve(weights.size());
+    for (const BoneWeights& w : weights) {
+        boneIndices.emplace_back(w.bones[0], w.bones[1], w.bones[2], w.bones[3]);
+        boneWeights.emplace_back(w.weights[0], w.weights[1], w.weights[2], w.weights[3]);
     }
-    std::FILE* f = file.get();
-    auto numbers = [&](const char* key, std::size_t count, auto at) {
-        std::fprintf(f, "  \"%s\": [", key);
-        for (std::size_t i = 0; i < count; ++i) {
-            std::fprintf(f, i == 0 ? "%s" : ",%s", at(i).c_str());
-            if (i % 24 == 23) {
-                std::fputc('\n', f);
-            }
-        }
-        std::fprintf(f, "],\n");
-    };
-    auto real = [](float v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.5g", static_cast<double>(std::abs(v) < 1e-7f ? 0 : v));
-        return std::string(text);
-    };
-    std::fprintf(f, "{\n");
-    numbers("vertices", vertices.size() * 3,
-            [&](std::size_t i) { return real(vertices[i / 3][static_cast<int>(i % 3)]); });
-    numbers("normals", normals.size() * 3,
-            [&](std::size_t i) { return real(normals[i / 3][static_cast<int>(i % 3)]); });
-    numbers("indices", indices.size(), [&](std::size_t i) { return std::to_string(indices[i]); });
-    numbers("boneIndices", weights.size() * 4,
-            [&](std::size_t i) { return std::to_string(weights[i / 4].bones[i % 4]); });
-    numbers("boneWeights", weights.size() * 4,
-            [&](std::size_t i) { return real(weights[i / 4].weights[i % 4]); });
-    std::fprintf(f, "  \"bindPoses\": [\n");
-    for (std::size_t b = 0; b < bindPoses.size(); ++b) {
-        std::fprintf(f, "    [");
-        for (int k = 0; k < 16; ++k) {
-            std::fprintf(f, k == 0 ? "%s" : ",%s", real(bindPoses[b][k / 4][k % 4]).c_str());
-        }
-        std::fprintf(f, b + 1 < bindPoses.size() ? "],\n" : "]\n");
-    }
-    std::fprintf(f, "  ]\n}\n");
-    if (std::ferror(f)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    MeshFile::Arrays arrays;
+    arrays.vertices = vertices;
+    arrays.normals = normals;
+    arrays.indices = indices;
+    arrays.boneIndices = boneIndices;
+    arrays.boneWeights = boneWeights;
+    arrays.bindPoses = bindPoses;
+    return MeshFile::Write(path, arrays, error);
 }

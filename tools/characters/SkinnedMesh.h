@@ -46,8 +46,8 @@ public:
     void Add(const TubePatch& patch);
     // Smooth normals from the triangles around each vertex.
     void ComputeNormals();
-    // The mesh-file JSON: positions, normals, indices, four bone indices and weights a vertex,
-    // and one bind pose per bone.
+    // The binary mesh file (.mesh): positions, normals, indices, four bone indices and weights
+    // a vertex, and one bind pose per bone.
     bool Write(const std::string& path, const std::vector<glm::mat4>& bindPoses,
                std::string& error) const;
 

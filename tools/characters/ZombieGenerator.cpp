@@ -1,5 +1,5 @@
 // Builds the figures of assets/characters/zombies.json: `zombie_generator DESCRIPTIONS MESH_DIR
-// PREFAB_DIR` writes MESH_DIR/<Name>_Body.json (and _Eyes, _Hair, one per garment) and
+// PREFAB_DIR` writes MESH_DIR/<Name>_Body.mesh (and _Eyes, _Hair, one per garment) and
 // PREFAB_DIR/<Name>.json for each.
 #include "BodySurface.h"
 #include "GarmentMesh.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             bindPoses.push_back(skeleton.BindPose(b));
         }
         auto write = [&](const std::string& piece, const SkinnedMesh& mesh) {
-            const fs::path file = meshDir / (look.name + "_" + piece + ".json");
+            const fs::path file = meshDir / (look.name + "_" + piece + ".mesh");
             return mesh.Write(file.string(), bindPoses, error);
         };
         bool ok =

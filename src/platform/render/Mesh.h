@@ -7,7 +7,9 @@
 #include <glm/gtc/type_precision.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,9 +60,13 @@ public:
     // "boneIndices" with "boneWeights" (4 a vertex) and "bindPoses" (16 numbers each, column
     // by column). Nullptr and a message naming the key on any fault.
     static std::shared_ptr<Mesh> FromJson(const nlohmann::json& data, std::string& error);
-    // The file a non-primitive mesh is read from: assets/meshes/<name>.json, else the one the
-    // build generated; empty when there is neither.
+    // A mesh from the bytes of a binary mesh file (MeshFile.h), checked as FromJson checks.
+    static std::shared_ptr<Mesh> FromMeshFile(std::span<const std::byte> bytes, std::string& error);
+    // The file a non-primitive mesh is read from: assets/meshes/<name>.mesh or .json, else the
+    // one the build generated; empty when there is none.
     static std::string FindFile(const std::string& name);
+    // Reads the file FindFile found, binary or JSON.
+    static std::shared_ptr<Mesh> Load(const std::string& path, std::string& error);
 
 private:
     std::uint32_t version_ = 0;
