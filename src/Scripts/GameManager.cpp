@@ -10,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr const char* kBalanceKey = "Balance";
 constexpr std::int32_t kKillReward = 50;
 constexpr float kIntroSeconds = 6.0f;
 constexpr double kLevelCompleteDelay = 2.0;
+const std::string kPauseButton = "Pause";
+const std::string kCancelButton = "Cancel";
 
 // The mixed levels, where the kill count never ends the level: there the checkpoint does.
 bool KillsNeverCompleteLevel(const std::string& levelName) {
@@ -89,6 +92,21 @@ void GameManager::Start() {
     totalZombies = static_cast<std::int32_t>(levelZombies.size());
     deadZombies = 0;
     Time::setTimeScale(1.0f);
+}
+
+void GameManager::Update() {
+    const bool pressedPause = Input::GetButtonDown(kPauseButton);
+    if (PauseMenu && PauseMenu->activeInHierarchy()) {
+        if (pressedPause || Input::GetButtonDown(kCancelButton)) {
+            onClickResume();
+        }
+        return;
+    }
+    const bool pauseOffered =
+        PauseButton && PauseButton->isActiveAndEnabled() && PauseButton->interactable;
+    if (pauseOffered && (pressedPause || Input::GetKeyDown(KeyCode::Escape))) {
+        onClickPause();
+    }
 }
 
 void GameManager::OnDestroy() {

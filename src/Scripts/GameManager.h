@@ -59,6 +59,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Escape or a pad's Start pauses whenever the on-screen pause button could be pressed; in
+    // the pause menu, Start, Escape or B resumes.
+    void Update() override;
     void OnDestroy() override;
 
     std::int32_t zombiesKilled() const { return deadZombies; }

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -141,6 +142,8 @@ Routine ZombieAI_WithAnim::Attack(Ref<Transform> player) {
     if (target != nullptr &&
         glm::distance(transform()->position(), target->position()) <= attackRange) {
         Debug::Log("Zombie hit player: " + target->gameObject()->name());
+        // A blow is heavier and longer than a shot.
+        Input::Rumble(0.9f, 0.4f, 0.3f);
         GameManager* level = GameManager::Instance.get();
         if (Image* bar = level != nullptr ? level->playerHealth.get() : nullptr) {
             bar->fillAmount = std::clamp(bar->fillAmount - kBlowDamage, 0.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "app/GameWindow.h"
 
 #include "app/DevOverlay.h"
+#include "app/GamepadInput.h"
 #include "app/WindowInput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -41,6 +42,7 @@ GameWindow::GameWindow(Runtime& runtime, std::unique_ptr<Window> window)
         UpdateScreenSize();
     }
     input_ = std::make_unique<WindowInput>(*window_, runtime_.Get<InputState>());
+    pads_ = std::make_unique<GamepadInput>(runtime_.Get<InputState>());
 }
 
 GameWindow::~GameWindow() {
@@ -127,6 +129,7 @@ void GameWindow::FocusChanged(bool hasFocus) {
         // The system may end a backgrounded game without another word: keep the progress now.
         PlayerPrefs::Save();
         input_->ReleaseAll();
+        pads_->ReleaseAll();
     }
     Application::NotifyFocusChanged(hasFocus);
 }
@@ -150,6 +153,10 @@ void GameWindow::HandleWindowEvent(const SDL_Event& event) {
 bool GameWindow::PumpEvents() {
     // What the last frame asked for, before its events are read as look or as pointer.
     UpdateMouseCapture();
+    // The last frame's shots and blows.
+    for (const RumbleRequest& rumble : runtime_.Get<InputState>().TakeRumbles()) {
+        pads_->Rumble(rumble);
+    }
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event) != 0) {
@@ -215,6 +222,9 @@ bool GameWindow::PumpEvents() {
             }
             break;
         default:
+            if (pads_->HandleEvent(event)) {
+                break;
+            }
             if (overlay_) {
                 overlay_->ProcessEvent(event);
             }

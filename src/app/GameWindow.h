@@ -1,5 +1,6 @@
 // Everything that shows the game: the window (or offscreen surface), the renderer, the
-// developer overlay, and the window's events turned into input, focus and size changes.
+// developer overlay, and the window's and game controllers' events turned into input, focus and
+// size changes.
 #pragma once
 
 #include "app/Window.h"
@@ -9,6 +10,7 @@
 #include <string>
 
 class DevOverlay;
+class GamepadInput;
 class GlRenderer;
 class Runtime;
 class WindowInput;
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<WindowInput> input_;
+    std::unique_ptr<GamepadInput> pads_;
     std::uint64_t lastCounter_ = 0;
     bool hasFocus_ = true;
     bool pictureRequested_ = false;

@@ -10,6 +10,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiRendering.h"
 #include "platform/ui/UiState.h"
 
@@ -19,6 +20,7 @@ PlatformRuntime::PlatformRuntime() {
     Install(std::make_unique<InputState>());
     Install(std::make_unique<PointerEventQueue>());
     Install(std::make_unique<UiState>());
+    Install(std::make_unique<UiNavigator>());
     Install(std::make_unique<RenderRegistry>());
     Install(std::make_unique<FrameDrawLists>()).AddBuilder(BuildUiDrawLists);
     Install<SceneSource>(std::make_unique<SceneFileSource>());

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr float kZoomPerScroll = 0.05f;
+const std::string kZoomAxis = "Zoom";
 } // namespace
 
 REFLECT_BEGIN(Zoom, Behaviour) {
@@ -29,5 +30,8 @@ void Zoom::Update() {
     }
     const float scroll = Input::mouseScrollDelta().y;
     currentZoom = std::clamp(currentZoom + scroll * sensitivity * kZoomPerScroll, 0.0f, 1.0f);
-    camera->fieldOfView = defaultFOV + (maxZoomFOV - defaultFOV) * currentZoom;
+    // A held zoom (a pad's trigger) narrows the view only while held and never undoes the
+    // wheel's: the narrower of the two shows.
+    const float held = Input::GetAxis(kZoomAxis);
+    camera->fieldOfView = defaultFOV + (maxZoomFOV - defaultFOV) * std::max(currentZoom, held);
 }

@@ -1,5 +1,5 @@
 // Narrows the camera's field of view with the scroll input, from its own view at rest down to
-// `maxZoomFOV` fully zoomed.
+// `maxZoomFOV` fully zoomed, and as far as the held "Zoom" axis says while it is held.
 #pragma once
 
 #include "platform/core/Component.h"

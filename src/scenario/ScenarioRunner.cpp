@@ -353,6 +353,25 @@ void Act(Stage&, const script::Axis& axis) {
         {InputEvent::Kind::Axis, KeyCode::None, axis.axis, NarrowToFloat(axis.value)});
 }
 
+void Act(Stage&, const script::Pad& pad) {
+    InputEvent event{};
+    if (pad.isButton) {
+        event.kind = pad.down ? InputEvent::Kind::PadButtonDown : InputEvent::Kind::PadButtonUp;
+        event.padButton = PadButtonFromName(pad.control);
+        if (event.padButton == PadButton::Count) {
+            Fault(Concat({"unknown pad button ", Named(pad.control)}));
+        }
+    } else {
+        event.kind = InputEvent::Kind::PadAxis;
+        event.padAxis = PadAxisFromName(pad.control);
+        if (event.padAxis == PadAxis::Count) {
+            Fault(Concat({"unknown pad axis ", Named(pad.control)}));
+        }
+        event.value = NarrowToFloat(pad.value);
+    }
+    InputQueue().QueueEvent(std::move(event));
+}
+
 void Act(Stage&, const script::Scroll& scroll) {
     InputQueue().QueueEvent(
         {InputEvent::Kind::Scroll, KeyCode::None, "", NarrowToFloat(scroll.dy)});

@@ -664,6 +664,20 @@ Axis Axis::Parse(ScriptWords& words) {
     return axis;
 }
 
+Pad Pad::Parse(ScriptWords& words) {
+    Pad pad;
+    const ScriptWords::Word& first = words.Next("down or up and a button, or an axis and a value");
+    if (!first.quoted && (first.text == "down" || first.text == "up")) {
+        pad.isButton = true;
+        pad.down = first.text == "down";
+        pad.control = words.Next("a button name, like 'pad down A'").text;
+        return pad;
+    }
+    pad.control = first.text;
+    pad.value = words.FloatOf(words.Next("a value, like 'pad LeftX 0.5'"), "pad axis value");
+    return pad;
+}
+
 Drag Drag::Parse(ScriptWords& words) {
     Drag drag;
     drag.target = words.NextAddress();

@@ -168,6 +168,17 @@ struct Axis {
     double value = 0.0;
 };
 
+// A game controller: `pad down|up BUTTON`, or `pad AXIS VALUE`, which holds until changed.
+struct Pad {
+    static constexpr std::string_view kKeyword = "pad";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Pad Parse(ScriptWords& words);
+    bool isButton = false;
+    bool down = false;   // a button's
+    std::string control; // "A", "Start", "DPadUp", ... or "LeftX", "RightTrigger", ...
+    double value = 0.0;  // an axis's
+};
+
 // One drag movement of dx on the target, and the end of the drag with the next frame.
 struct Drag {
     static constexpr std::string_view kKeyword = "drag";
@@ -344,8 +355,8 @@ struct ExpectTimeScale {
 } // namespace script
 
 using ScriptAction =
-    std::variant<script::Click, script::Key, script::Button, script::Axis, script::Drag,
-                 script::Scroll, script::Call, script::SetField, script::SetPref,
+    std::variant<script::Click, script::Key, script::Button, script::Axis, script::Pad,
+                 script::Drag, script::Scroll, script::Call, script::SetField, script::SetPref,
                  script::SetTimeScale, script::LookAt, script::Place, script::Screenshot,
                  script::ExpectActive, script::ExpectText, script::ExpectFill, script::ExpectColor,
                  script::ExpectField, script::ExpectPref, script::ExpectNoPref, script::ExpectScene,

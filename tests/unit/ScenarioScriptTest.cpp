@@ -126,6 +126,10 @@ std::string Render(const ScriptLine& l) {
                    [](const Key& a) { return (a.down ? " down" : " up") + Name(a.key); },
                    [](const Button& a) { return (a.down ? " down" : " up") + Name(a.button); },
                    [](const Axis& a) { return Name(a.axis) + " " + Num(a.value); },
+                   [](const Pad& a) {
+                       return a.isButton ? (a.down ? " down" : " up") + Name(a.control)
+                                         : Name(a.control) + " " + Num(a.value);
+                   },
                    [](const Drag& a) { return " " + Render(a.target) + " " + Num(a.dx); },
                    [](const Scroll& a) { return " " + Num(a.dy); },
                    [](const Call& a) {
@@ -233,6 +237,10 @@ TEST(ScenarioScriptTest, ParsesEveryKindOfLine) {
         {"at 1s axis Mouse X 0.5", "1s axis <Mouse X> 0.5"},
         {"at 1s axis \"Mouse Y\" -2.5e-1", "1s axis <Mouse Y> -0.25"},
         {"at 1s axis Vertical +1", "1s axis <Vertical> 1"},
+        {"at 1s pad down A", "1s pad down <A>"},
+        {"at 1s pad up DPadLeft", "1s pad up <DPadLeft>"},
+        {"at 1s pad LeftY -0.5", "1s pad <LeftY> -0.5"},
+        {"at 1s pad RightTrigger 1", "1s pad <RightTrigger> 1"},
 
         // Drag, scroll.
         {"at 2s drag @Slider/#0 40", "2s drag @Slider /#0 40"},
@@ -435,6 +443,11 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s button Jump", "button needs down or up, found 'Jump'"},
         {"at 1s button down \"Fire\" 2", "a quoted name must be the only word of the name"},
         {"at 1s axis Horizontal", "axis needs a name and a value"},
+        {"at 1s pad", "pad needs down or up and a button, or an axis and a value"},
+        {"at 1s pad down", "pad needs a button name"},
+        {"at 1s pad down A B", "unexpected 'B' after the end of pad"},
+        {"at 1s pad LeftX", "pad needs a value"},
+        {"at 1s pad LeftX far", "pad axis value must be a number, found 'far'"},
         {"at 1s axis Mouse X fast", "axis value must be a number, found 'fast'"},
         {"at 1s axis Horizontal \"1\"", "axis value must be a number"},
         {"at 1s axis Horizontal 1e999", "axis value '1e999' is out of range"},

@@ -200,6 +200,8 @@ void GunScript::ShootMethod() {
     kick_ = std::min(kick_ + recoilKick, maxRecoil);
     coolDown_ = 1.0f;
     --bulletsInMagazine;
+    // A short, sharp kick in the hands.
+    Input::Rumble(0.25f, 0.6f, 0.08f);
 }
 
 bool GunScript::CanReload() const {

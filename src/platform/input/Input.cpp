@@ -2,12 +2,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchPad.h"
 #include "platform/input/VirtualJoystick.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -82,6 +84,24 @@ constexpr std::array kKeyNames = {
     KeyName{KeyCode::F12, "F12"},
 };
 
+constexpr std::array<std::string_view, static_cast<std::size_t>(PadButton::Count)> kPadButtonNames =
+    {"A",
+     "B",
+     "X",
+     "Y",
+     "Back",
+     "Start",
+     "LeftStick",
+     "RightStick",
+     "LeftShoulder",
+     "RightShoulder",
+     "DPadUp",
+     "DPadDown",
+     "DPadLeft",
+     "DPadRight"};
+constexpr std::array<std::string_view, static_cast<std::size_t>(PadAxis::Count)> kPadAxisNames = {
+    "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+
 InputState& state() {
     return Runtime::Current().Get<InputState>();
 }
@@ -105,6 +125,16 @@ std::string_view KeyCodeName(KeyCode key) {
     return "None";
 }
 
+PadButton PadButtonFromName(std::string_view name) {
+    const auto it = std::find(kPadButtonNames.begin(), kPadButtonNames.end(), name);
+    return static_cast<PadButton>(it - kPadButtonNames.begin());
+}
+
+PadAxis PadAxisFromName(std::string_view name) {
+    const auto it = std::find(kPadAxisNames.begin(), kPadAxisNames.end(), name);
+    return static_cast<PadAxis>(it - kPadAxisNames.begin());
+}
+
 std::vector<std::pair<std::string, int>> EnumNames<KeyCode>::Get() {
     std::vector<std::pair<std::string, int>> names = {{"None", static_cast<int>(KeyCode::None)}};
     for (const KeyName& k : kKeyNames) {
@@ -124,7 +154,61 @@ constexpr std::array kButtonBindings = {
     ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
     ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true},
     ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false},
+    ButtonBinding{"Submit", {KeyCode::Return, KeyCode::None}, false},
+    ButtonBinding{"Cancel", {KeyCode::Escape, KeyCode::None}, false},
+    ButtonBinding{"UiUp", {KeyCode::UpArrow, KeyCode::None}, false},
+    ButtonBinding{"UiDown", {KeyCode::DownArrow, KeyCode::None}, false},
+    ButtonBinding{"UiLeft", {KeyCode::LeftArrow, KeyCode::None}, false},
+    ButtonBinding{"UiRight", {KeyCode::RightArrow, KeyCode::None}, false},
+    ButtonBinding{"UiNext", {KeyCode::Tab, KeyCode::None}, false},
 };
+// Pad buttons that also press a named button or hold a key. A pad button may appear twice:
+// A both jumps and confirms in a menu, B both crouches and goes back.
+struct PadBinding {
+    PadButton button;
+    std::string_view name; // a named button, or empty
+    KeyCode key;
+};
+constexpr std::array kPadBindings = {
+    PadBinding{PadButton::A, "Jump", KeyCode::None},
+    PadBinding{PadButton::A, "Submit", KeyCode::None},
+    PadBinding{PadButton::B, "Cancel", KeyCode::None},
+    PadBinding{PadButton::B, "", KeyCode::C}, // the crouch key
+    PadBinding{PadButton::X, "Interact", KeyCode::None},
+    PadBinding{PadButton::Y, "", KeyCode::R},                 // the reload key
+    PadBinding{PadButton::LeftStick, "", KeyCode::LeftShift}, // the run key
+    PadBinding{PadButton::Start, "Pause", KeyCode::None},
+    PadBinding{PadButton::DPadUp, "UiUp", KeyCode::None},
+    PadBinding{PadButton::DPadDown, "UiDown", KeyCode::None},
+    PadBinding{PadButton::DPadLeft, "UiLeft", KeyCode::None},
+    PadBinding{PadButton::DPadRight, "UiRight", KeyCode::None},
+};
+// The left stick as menu directions: the button and the stick direction it stands for.
+struct StickDirection {
+    std::string_view button;
+    glm::vec2 direction;
+};
+constexpr std::array kStickDirections = {
+    StickDirection{"UiUp", {0.0f, 1.0f}},
+    StickDirection{"UiDown", {0.0f, -1.0f}},
+    StickDirection{"UiLeft", {-1.0f, 0.0f}},
+    StickDirection{"UiRight", {1.0f, 0.0f}},
+};
+
+// A stick's deflection past a radial dead zone, rescaled so the edge of the dead zone is 0 and
+// full deflection is 1 (never more: a stick's corners read past 1 on many pads).
+glm::vec2 StickPastDeadZone(glm::vec2 raw, float deadZone) {
+    const float length = glm::length(raw);
+    if (length <= deadZone) {
+        return glm::vec2(0.0f);
+    }
+    const float scaled = std::min((length - deadZone) / (1.0f - deadZone), 1.0f);
+    return raw * (scaled / length);
+}
+
+float TriggerPastDeadZone(float raw, float deadZone) {
+    return raw <= deadZone ? 0.0f : std::min((raw - deadZone) / (1.0f - deadZone), 1.0f);
+}
 constexpr std::string_view kFire = "Fire1";
 
 // Keys that move an axis: `positive` keys count +1, `negative` keys -1.
@@ -155,6 +239,7 @@ void InputState::BeginFrame() {
     upButtons_.clear();
     scroll_ = glm::vec2(0.0f);
     look_ = glm::vec2(0.0f);
+    rumbles_.clear();
     for (auto& [axis, delta] : kitDeltas_) {
         delta = 0.0f; // the entries stay, so a steady drag does not allocate
     }
@@ -166,6 +251,13 @@ void InputState::BeginFrame() {
         Apply(e);
     }
     queued_.clear();
+    // Once all of the frame's axis events are in: a stick swept from one side to a diagonal
+    // within a frame never pressed a direction the frame does not end on.
+    if (std::exchange(padAxesMoved_, false)) {
+        RefreshPadDerived();
+    }
+    // The stick gives a turning rate; the look axes are movement for this frame, as the mouse's.
+    padLook_ = padLookRate_ * Time::unscaledDeltaTime();
 }
 
 void InputState::Apply(const InputEvent& e) {
@@ -209,12 +301,102 @@ void InputState::Apply(const InputEvent& e) {
             look_ += e.vector * kLookPerPixel;
         }
         break;
+    case InputEvent::Kind::PadButtonDown:
+    case InputEvent::Kind::PadButtonUp:
+        ApplyPadButton(e.padButton, e.kind == InputEvent::Kind::PadButtonDown);
+        break;
+    case InputEvent::Kind::PadAxis:
+        ApplyPadAxis(e.padAxis, e.value);
+        break;
     }
+}
+
+void InputState::ApplyPadButton(PadButton button, bool down) {
+    if (button >= PadButton::Count) {
+        return;
+    }
+    padButtons_[static_cast<std::size_t>(button)] = down;
+    for (const PadBinding& binding : kPadBindings) {
+        if (binding.button != button) {
+            continue;
+        }
+        if (!binding.name.empty()) {
+            RefreshButton(std::string(binding.name));
+        }
+        if (binding.key != KeyCode::None) {
+            RefreshKey(binding.key);
+        }
+    }
+}
+
+void InputState::ApplyPadAxis(PadAxis axis, float value) {
+    if (axis >= PadAxis::Count) {
+        return;
+    }
+    padAxes_[static_cast<std::size_t>(axis)] = value;
+    padAxesMoved_ = true;
+}
+
+void InputState::RefreshPadDerived() {
+    auto raw = [this](PadAxis axis) { return padAxes_[static_cast<std::size_t>(axis)]; };
+    padMove_ = StickPastDeadZone({raw(PadAxis::LeftX), raw(PadAxis::LeftY)}, kPadMoveDeadZone);
+    const glm::vec2 look =
+        StickPastDeadZone({raw(PadAxis::RightX), raw(PadAxis::RightY)}, kPadLookDeadZone);
+    // Square response: fine aim near the centre, a full turn at the edge.
+    padLookRate_ = look * glm::length(look) * (kPadLookPixelsPerSecond * kLookPerPixel);
+    padZoom_ = TriggerPastDeadZone(raw(PadAxis::LeftTrigger), kPadTriggerDeadZone);
+    const float fire = raw(PadAxis::RightTrigger);
+    const bool fireNow = padFire_ ? fire >= kPadTriggerRelease : fire >= kPadTriggerPress;
+    if (fireNow != padFire_) {
+        padFire_ = fireNow;
+        RefreshButton(std::string(kFire));
+    }
+    for (const StickDirection& direction : kStickDirections) {
+        RefreshButton(std::string(direction.button));
+    }
+}
+
+bool InputState::StickNavigates(std::string_view button) const {
+    const glm::vec2 stick(padAxes_[static_cast<std::size_t>(PadAxis::LeftX)],
+                          padAxes_[static_cast<std::size_t>(PadAxis::LeftY)]);
+    for (const StickDirection& direction : kStickDirections) {
+        // Along the direction past the threshold, and more along it than across it, so a
+        // diagonal counts as one direction only.
+        if (direction.button == button) {
+            const float along = glm::dot(stick, direction.direction);
+            const float across =
+                std::abs(stick.x * direction.direction.y - stick.y * direction.direction.x);
+            return along >= kPadNavigateThreshold && along > across;
+        }
+    }
+    return false;
+}
+
+bool InputState::PadHoldsButton(std::string_view button) const {
+    if (button == kFire && padFire_) {
+        return true;
+    }
+    for (const PadBinding& binding : kPadBindings) {
+        if (binding.name == button && padButtons_[static_cast<std::size_t>(binding.button)]) {
+            return true;
+        }
+    }
+    return StickNavigates(button);
+}
+
+bool InputState::PadHoldsKey(KeyCode key) const {
+    for (const PadBinding& binding : kPadBindings) {
+        if (binding.key == key && padButtons_[static_cast<std::size_t>(binding.button)]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void InputState::RefreshKey(KeyCode key) {
     auto kit = kitKeys_.find(key);
-    const bool now = eventKeys_.count(key) != 0 || (kit != kitKeys_.end() && kit->second > 0);
+    const bool now = eventKeys_.count(key) != 0 || (kit != kitKeys_.end() && kit->second > 0) ||
+                     PadHoldsKey(key);
     const bool was = held_.count(key) != 0;
     if (now == was) {
         return;
@@ -238,6 +420,9 @@ bool InputState::ButtonHeldBySources(const std::string& button) const {
         return true;
     }
     if (auto kit = kitButtons_.find(button); kit != kitButtons_.end() && kit->second > 0) {
+        return true;
+    }
+    if (PadHoldsButton(button)) {
         return true;
     }
     for (const ButtonBinding& binding : kButtonBindings) {
@@ -278,10 +463,13 @@ void InputState::Clear() {
 float InputState::GetAxis(const std::string& name) const {
     float value = ValueOr0(axes_, name) + ValueOr0(kitAxes_, name) + ValueOr0(kitDeltas_, name);
     if (name == "Mouse X") {
-        return value + look_.x;
+        return value + look_.x + padLook_.x;
     }
     if (name == "Mouse Y") {
-        return value + look_.y;
+        return value + look_.y + padLook_.y;
+    }
+    if (name == "Zoom") {
+        return std::clamp(value + padZoom_, 0.0f, 1.0f);
     }
     for (const KeyAxis& keyAxis : kKeyAxes) {
         if (keyAxis.axis != name) {
@@ -293,6 +481,7 @@ float InputState::GetAxis(const std::string& name) const {
         };
         value +=
             (anyHeld(keyAxis.positive) ? 1.0f : 0.0f) - (anyHeld(keyAxis.negative) ? 1.0f : 0.0f);
+        value += keyAxis.axis == "Horizontal" ? padMove_.x : padMove_.y;
         return std::clamp(value, -1.0f, 1.0f);
     }
     return value;
@@ -376,4 +565,7 @@ glm::vec2 Input::mouseScrollDelta() {
 }
 void Input::RequestMouseCapture(bool wanted) {
     state().RequestMouseCapture(wanted);
+}
+void Input::Rumble(float lowFrequency, float highFrequency, float seconds) {
+    state().RequestRumble({lowFrequency, highFrequency, seconds});
 }

@@ -1,5 +1,6 @@
 // What the player pressed this frame: keys, named buttons, named axes and the scroll wheel.
-// Window events and scenario scripts feed it through QueueEvent; the touch-controls kit
+// Window events (keyboard, mouse, game controllers) and scenario scripts feed it through
+// QueueEvent; the touch-controls kit
 // (VirtualJoystick, TouchPad, TouchButton) through the kit calls, as its pointer events arrive.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +91,38 @@ std::string_view KeyCodeName(KeyCode key);
 template <class T> struct EnumNames;
 template <> struct EnumNames<KeyCode> { static std::vector<std::pair<std::string, int>> Get(); };
 
+// A game controller's buttons and axes, laid out as SDL's game-controller API names them (A is
+// the bottom face button, Y the top one), whatever the pad's own labels say.
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count,
+};
+enum class PadAxis {
+    LeftX,
+    LeftY, // up is positive
+    RightX,
+    RightY, // up is positive
+    LeftTrigger,
+    RightTrigger,
+    Count,
+};
+// "A", "Start", "DPadUp", ... / "LeftX", "RightTrigger", ...; Count for an unknown name.
+PadButton PadButtonFromName(std::string_view name);
+PadAxis PadAxisFromName(std::string_view name);
+
 struct InputEvent {
     enum class Kind {
         KeyDown,
@@ -99,7 +133,10 @@ struct InputEvent {
         Scroll,
         MouseButtonDown, // `value` is the button: 0 left, 1 right, 2 middle
         MouseButtonUp,
-        MouseMove, // `vector` is the movement in pixels, `position` where the pointer is now
+        MouseMove,     // `vector` is the movement in pixels, `position` where the pointer is now
+        PadButtonDown, // `padButton` of a game controller
+        PadButtonUp,
+        PadAxis, // holds `padAxis` at `value` (sticks -1..1, triggers 0..1) until changed
     } kind;
     KeyCode key = KeyCode::None;
     std::string name; // button or axis
@@ -110,6 +147,15 @@ struct InputEvent {
     // MouseMove while the window holds the mouse (relative mode, no cursor): every movement
     // is look, with or without the right button.
     bool captured = false;
+    PadButton padButton = PadButton::Count;
+    PadAxis padAxis = PadAxis::Count;
+};
+
+// A rumble the game asks of the game controllers: both motors' strength 0..1 for `seconds`.
+struct RumbleRequest {
+    float lowFrequency = 0.0f;
+    float highFrequency = 0.0f;
+    float seconds = 0.0f;
 };
 
 // The game's input map:
@@ -122,12 +168,35 @@ struct InputEvent {
 //   "Fire1"       the left mouse button pressed away from on-screen controls, Right Ctrl, or
 //                 an on-screen button named "Fire1" (Left Ctrl is the crouch's)
 //   "Interact"    E, or an on-screen button named "Interact": uses what the guard looks at
+//   "Pause"       a pad's Start: does what the on-screen pause button does
+//   "Submit", "Cancel", "UiUp", "UiDown", "UiLeft", "UiRight", "UiNext", "UiPrevious"
+//                 menu navigation without a pointer: Return / Escape / the arrows / Tab
+//                 (Shift+Tab), a pad's A / B / d-pad or left stick
+//   "Zoom"        a pad's left trigger, 0..1: how far the view is zoomed while it is held
+// A game controller (see kPadBindings in Input.cpp for the whole table) adds:
+//   left stick    "Horizontal" and "Vertical", past a radial dead zone, rescaled to reach 1
+//   right stick   "Mouse X" and "Mouse Y": past a dead zone, along a square response curve,
+//                 a full deflection turns as a track-pad drag of kPadLookPixelsPerSecond
+//                 does, so the saved camera sensitivity means the same on both
+//   buttons       right trigger "Fire1", A "Jump", B the crouch key (C), X "Interact",
+//                 Y the reload key (R), left stick press the run key (Left Shift), Start
+//                 "Pause"; a key the pad holds reads as held as if it were typed
 // Every source adds up: keys, on-screen controls and a value a script holds (Axis events).
 // "Horizontal" and "Vertical" are then clamped to [-1, 1], so full deflection is 1 whichever
 // way it comes. There is no smoothing: keys give -1, 0 or 1 at once.
 class InputState : public RuntimeService {
 public:
     static constexpr float kLookPerPixel = 0.1f;
+    static constexpr float kPadMoveDeadZone = 0.2f;
+    static constexpr float kPadLookDeadZone = 0.15f;
+    static constexpr float kPadLookPixelsPerSecond = 900.0f;
+    static constexpr float kPadTriggerDeadZone = 0.1f;
+    // A trigger presses its button past kPadTriggerPress and lets go under kPadTriggerRelease,
+    // so a finger resting at the threshold does not fire in bursts.
+    static constexpr float kPadTriggerPress = 0.5f;
+    static constexpr float kPadTriggerRelease = 0.35f;
+    // A stick turned this far counts as a menu direction.
+    static constexpr float kPadNavigateThreshold = 0.5f;
 
     void QueueEvent(InputEvent event);
     // Step 1 of a frame: this frame's downs and ups, held keys, axis values, scroll delta.
@@ -147,6 +216,11 @@ public:
     // wish: the window also lets go while it has no focus or the player pressed Escape.
     void RequestMouseCapture(bool wanted) { captureRequested_ = wanted; }
     bool mouseCaptureRequested() const { return captureRequested_; }
+
+    // Rumbles asked for during the last frame, for the window to pass on to the pads before the
+    // next frame begins (which forgets any not taken: a run without a window has no pads).
+    void RequestRumble(RumbleRequest rumble) { rumbles_.push_back(rumble); }
+    std::vector<RumbleRequest> TakeRumbles() { return std::exchange(rumbles_, {}); }
 
     // ---- the on-screen touch controls ----
     // They act while the frame's pointer events are dispatched, so that frame's Update already
@@ -170,6 +244,13 @@ private:
     void RefreshKey(KeyCode key);
     void RefreshButton(const std::string& button);
     bool ButtonHeldBySources(const std::string& button) const;
+    void ApplyPadButton(PadButton button, bool down);
+    void ApplyPadAxis(PadAxis axis, float value);
+    bool PadHoldsButton(std::string_view button) const;
+    bool PadHoldsKey(KeyCode key) const;
+    // Whether the left stick, held past the navigation threshold, points toward `button`.
+    bool StickNavigates(std::string_view button) const;
+    void RefreshPadDerived();
 
     std::vector<InputEvent> queued_;
     // Held keys and buttons by source: device and script events, and on-screen controls.
@@ -189,6 +270,16 @@ private:
     glm::vec2 look_{0.0f};
     glm::vec2 scroll_{0.0f};
     bool captureRequested_ = false;
+    std::vector<RumbleRequest> rumbles_;
+    // Game controllers: what they hold now.
+    std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{};
+    bool padAxesMoved_ = false;
+    bool padFire_ = false; // the right trigger, with its hysteresis
+    glm::vec2 padMove_{0.0f};
+    glm::vec2 padLookRate_{0.0f}; // axis units a second
+    glm::vec2 padLook_{0.0f};     // this frame's share of it
+    float padZoom_ = 0.0f;
 };
 
 class GameObject;
@@ -208,4 +299,6 @@ public:
     static float GetAxis(const std::string& name);
     static glm::vec2 mouseScrollDelta();
     static void RequestMouseCapture(bool wanted);
+    // Asks the pads that can rumble to do so; nothing happens without one.
+    static void Rumble(float lowFrequency, float highFrequency, float seconds);
 };

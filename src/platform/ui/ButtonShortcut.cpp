@@ -8,7 +8,10 @@ REFLECT_BEGIN(ButtonShortcut, Behaviour) {
 }
 
 void ButtonShortcut::Update() {
-    if (key == KeyCode::None || !Input::GetKeyDown(key)) {
+    // Escape is the back key, and a pad's B goes back as well: both press "Cancel".
+    const bool pressed = key == KeyCode::Escape ? Input::GetButtonDown("Cancel")
+                                                : key != KeyCode::None && Input::GetKeyDown(key);
+    if (!pressed) {
         return;
     }
     Button* button = GetComponent<Button>();

@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/WorldText.h"
 
 #include <cmath>
@@ -49,6 +50,9 @@ void BuildUiDrawLists(FrameDrawLists& lists) {
     DrawVisitor visitor(lists.ui);
     for (Canvas* canvas : Canvas::InDrawOrder()) {
         canvas->Traverse(&visitor);
+    }
+    if (const UiNavigator* navigator = UiNavigator::Current()) {
+        navigator->AppendFocusFrame(lists.ui);
     }
     for (WorldText* label : WorldText::Enabled()) {
         label->AppendMesh(lists.world);

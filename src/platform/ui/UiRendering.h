@@ -6,7 +6,8 @@ struct FrameDrawLists;
 // The renderer calls this once per rendered frame, after the overlay pass. It empties
 // lists.ui and fills it with every enabled root canvas of the running scene, back to front
 // (sortingOrder, then scene order); in each, every active object's Image then Text in
-// hierarchy order (parents first), cut to the viewports of the scroll views they are in. Then
+// hierarchy order (parents first), cut to the viewports of the scroll views they are in, and the
+// frame around the control the keyboard or a pad has focused (UiNavigator). Then
 // it appends every enabled WorldText to lists.world. lists.overlay is the overlay pass's
 // (GUI.h). After drawing, the renderer clears all three lists.
 //

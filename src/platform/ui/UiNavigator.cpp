@@ -1,0 +1,316 @@
+#include "platform/ui/UiNavigator.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/PointerEvents.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/UiEventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const std::string kUp = "UiUp";
+const std::string kDown = "UiDown";
+const std::string kLeft = "UiLeft";
+const std::string kRight = "UiRight";
+const std::string kNext = "UiNext";
+const std::string kSubmit = "Submit";
+
+// Off to the side counts this many times more than along the way: a control straight ahead
+// wins over a nearer one at a slant.
+constexpr float kAcrossWeight = 2.0f;
+
+bool HasHandler(const GameObject& object, bool& drags) {
+    bool any = false;
+    drags = false;
+    for (const auto& c : object.components()) {
+        if (!c->isActiveAndEnabled()) {
+            continue;
+        }
+        if (dynamic_cast<IDragHandler*>(c.get()) != nullptr) {
+            drags = true;
+            any = true;
+        } else if (dynamic_cast<IPointerClickHandler*>(c.get()) != nullptr) {
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The object a pointer press on `hit` would be handled by.
+const GameObject* HandlerOwner(const GameObject* hit) {
+    for (const GameObject* o = hit; o != nullptr; o = o->parentObject()) {
+        bool drags = false;
+        if (HasHandler(*o, drags)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+class ControlVisitor : public UiElementVisitor {
+public:
+    explicit ControlVisitor(std::vector<UiNavigator::Control>& controls) : controls_(controls) {}
+    void Visit(const UiElement& element) override {
+        bool drags = false;
+        if (!HasHandler(*element.object, drags) || IsTouchControl(element.object)) {
+            return;
+        }
+        const Button* button = element.object->GetComponent<Button>();
+        if (button != nullptr && !button->interactable) {
+            return;
+        }
+        controls_.push_back({element.object, element.ScreenBounds()});
+    }
+
+private:
+    std::vector<UiNavigator::Control>& controls_;
+};
+
+bool DragsOnly(const GameObject& object) {
+    bool drags = false;
+    HasHandler(object, drags);
+    return drags && object.GetComponent<Button>() == nullptr;
+}
+
+void Send(PointerEventKind kind, GameObject* target, glm::vec2 at, glm::vec2 delta = {}) {
+    PointerEvent event;
+    event.kind = kind;
+    event.target = target;
+    event.data.position = at;
+    event.data.delta = delta;
+    DispatchPointerEvent(event);
+}
+
+} // namespace
+
+UiNavigator* UiNavigator::Current() {
+    return Runtime::Current().Find<UiNavigator>();
+}
+
+const std::vector<UiNavigator::Control>& UiNavigator::CollectControls() {
+    controls_.clear();
+    ControlVisitor visitor(controls_);
+    for (Canvas* canvas : Canvas::InDrawOrder()) {
+        canvas->Traverse(&visitor);
+    }
+    // Only what a pointer at its middle would reach.
+    std::erase_if(controls_, [](const Control& c) {
+        return HandlerOwner(UiEventSystem::Raycast(c.centre())) != c.object;
+    });
+    // Reading order: rows from the top, a row being controls whose middles are within half
+    // the smaller height of each other.
+    std::stable_sort(controls_.begin(), controls_.end(), [](const Control& a, const Control& b) {
+        const float rowTolerance = std::min(a.bounds.w, b.bounds.w) * 0.5f;
+        const float dy = a.centre().y - b.centre().y;
+        if (std::abs(dy) > rowTolerance) {
+            return dy > 0.0f;
+        }
+        return a.centre().x < b.centre().x;
+    });
+    return controls_;
+}
+
+GameObject* UiNavigator::focused() const {
+    GameObject* object = focused_.get();
+    return object != nullptr && object->activeInHierarchy() ? object : nullptr;
+}
+
+void UiNavigator::Focus(GameObject* object) {
+    focused_ = object;
+    if (const Control* control = FindControl(object)) {
+        focusBounds_ = control->bounds;
+    }
+}
+
+const UiNavigator::Control* UiNavigator::FindControl(const GameObject* object) const {
+    for (const Control& c : controls_) {
+        if (c.object == object) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void UiNavigator::SceneTeardown() {
+    focused_ = nullptr;
+    controls_.clear();
+    repeating_ = Direction::None;
+}
+
+UiNavigator::Direction UiNavigator::HeldDirection() const {
+    const InputState& input = Runtime::Current().Get<InputState>();
+    if (input.GetButton(kUp)) {
+        return Direction::Up;
+    }
+    if (input.GetButton(kDown)) {
+        return Direction::Down;
+    }
+    if (input.GetButton(kLeft)) {
+        return Direction::Left;
+    }
+    if (input.GetButton(kRight)) {
+        return Direction::Right;
+    }
+    return Direction::None;
+}
+
+bool UiNavigator::DirectionFires(Direction held) {
+    if (held != repeating_) {
+        repeating_ = held;
+        heldFor_ = 0.0f;
+        nextRepeat_ = kRepeatDelay;
+        return held != Direction::None;
+    }
+    if (held == Direction::None) {
+        return false;
+    }
+    heldFor_ += Time::unscaledDeltaTime();
+    if (heldFor_ < nextRepeat_) {
+        return false;
+    }
+    nextRepeat_ += kRepeatInterval;
+    return true;
+}
+
+void UiNavigator::DispatchEvents() {
+    const InputState& input = Runtime::Current().Get<InputState>();
+    if (input.mouseCaptureRequested()) {
+        // The game's view has the mouse: the arrows and the stick walk and look.
+        repeating_ = Direction::None;
+        return;
+    }
+    const Direction held = HeldDirection();
+    const bool fires = DirectionFires(held);
+    const bool next = input.GetButtonDown(kNext);
+    const bool submit = input.GetButtonDown(kSubmit);
+    if (!focused_ && !fires && !next && !submit) {
+        return; // nothing to show or do: no walk over the UI
+    }
+    CollectControls();
+    GameObject* current = focused();
+    const Control* control = FindControl(current);
+    if (control == nullptr) {
+        // The focused control went (its panel closed) or none was focused yet: the first press
+        // only shows where the focus is.
+        focused_ = nullptr;
+        if ((fires || next || submit) && !controls_.empty()) {
+            Focus(controls_.front().object);
+        }
+        return;
+    }
+    focusBounds_ = control->bounds;
+    if (fires) {
+        Move(held);
+    }
+    if (next) {
+        const bool back = input.GetKey(KeyCode::LeftShift) || input.GetKey(KeyCode::RightShift);
+        Step(back ? -1 : 1);
+    }
+    if (submit) {
+        Submit();
+    }
+}
+
+void UiNavigator::Move(Direction direction) {
+    GameObject* current = focused();
+    const Control* from = FindControl(current);
+    if (from == nullptr) {
+        return;
+    }
+    if ((direction == Direction::Left || direction == Direction::Right) && DragsOnly(*current)) {
+        DragFocused(direction == Direction::Left ? -kHandleStep : kHandleStep);
+        return;
+    }
+    glm::vec2 way(0.0f);
+    switch (direction) {
+    case Direction::Up:
+        way = {0.0f, 1.0f};
+        break;
+    case Direction::Down:
+        way = {0.0f, -1.0f};
+        break;
+    case Direction::Left:
+        way = {-1.0f, 0.0f};
+        break;
+    case Direction::Right:
+        way = {1.0f, 0.0f};
+        break;
+    case Direction::None:
+        return;
+    }
+    const glm::vec2 start = from->centre();
+    const Control* best = nullptr;
+    float bestScore = 0.0f;
+    for (const Control& c : controls_) {
+        const glm::vec2 offset = c.centre() - start;
+        const float along = glm::dot(offset, way);
+        if (c.object == current || along < 1.0f) {
+            continue;
+        }
+        const float across = std::abs(offset.x * way.y - offset.y * way.x);
+        const float score = along + kAcrossWeight * across;
+        if (best == nullptr || score < bestScore) {
+            best = &c;
+            bestScore = score;
+        }
+    }
+    if (best != nullptr) {
+        Focus(best->object);
+    }
+}
+
+void UiNavigator::Step(int by) {
+    const Control* from = FindControl(focused());
+    const auto count = static_cast<int>(controls_.size());
+    if (from == nullptr || count == 0) {
+        return;
+    }
+    const auto index = static_cast<int>(from - controls_.data());
+    Focus(controls_[static_cast<std::size_t>(((index + by) % count + count) % count)].object);
+}
+
+void UiNavigator::Submit() {
+    GameObject* target = focused();
+    const Control* control = FindControl(target);
+    if (control == nullptr || DragsOnly(*target)) {
+        return;
+    }
+    const glm::vec2 at = control->centre();
+    Send(PointerEventKind::Down, target, at);
+    Send(PointerEventKind::Up, target, at);
+    Send(PointerEventKind::Click, target, at);
+}
+
+void UiNavigator::DragFocused(float dx) {
+    GameObject* target = focused();
+    const Control* control = FindControl(target);
+    if (control == nullptr) {
+        return;
+    }
+    const glm::vec2 at = control->centre();
+    Send(PointerEventKind::Drag, target, at, {dx, 0.0f});
+    Send(PointerEventKind::EndDrag, target, at);
+}
+
+void UiNavigator::AppendFocusFrame(DrawList& list) const {
+    if (focused() == nullptr) {
+        return;
+    }
+    const glm::vec4 b = focusBounds_;
+    const float w = kFrameWidth;
+    const glm::vec2 min(b.x - w, b.y - w);
+    const glm::vec2 max(b.x + b.z + w, b.y + b.w + w);
+    list.AddRect(min, {max.x, min.y + w}, kFrameColor);
+    list.AddRect({min.x, max.y - w}, max, kFrameColor);
+    list.AddRect({min.x, min.y + w}, {min.x + w, max.y - w}, kFrameColor);
+    list.AddRect({max.x - w, min.y + w}, {max.x, max.y - w}, kFrameColor);
+}
