@@ -221,6 +221,10 @@ public:
     // next frame begins (which forgets any not taken: a run without a window has no pads).
     void RequestRumble(RumbleRequest rumble) { rumbles_.push_back(rumble); }
     std::vector<RumbleRequest> TakeRumbles() { return std::exchange(rumbles_, {}); }
+    // A pad button as such, for the UI, which treats the d-pad apart from the stick and arrows.
+    bool GetPadButton(PadButton button) const {
+        return button < PadButton::Count && padButtons_[static_cast<std::size_t>(button)];
+    }
 
     // ---- the on-screen touch controls ----
     // They act while the frame's pointer events are dispatched, so that frame's Update already

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PointerEvents.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
@@ -142,23 +143,27 @@ const UiNavigator::Control* UiNavigator::FindControl(const GameObject* object) c
 
 void UiNavigator::SceneTeardown() {
     focused_ = nullptr;
+    lastInGame_ = nullptr;
+    pendingEndDrag_ = nullptr;
     controls_.clear();
     repeating_ = Direction::None;
 }
 
-UiNavigator::Direction UiNavigator::HeldDirection() const {
+UiNavigator::Direction UiNavigator::HeldDirection(bool padOnly) const {
     const InputState& input = Runtime::Current().Get<InputState>();
-    if (input.GetButton(kUp)) {
-        return Direction::Up;
-    }
-    if (input.GetButton(kDown)) {
-        return Direction::Down;
-    }
-    if (input.GetButton(kLeft)) {
-        return Direction::Left;
-    }
-    if (input.GetButton(kRight)) {
-        return Direction::Right;
+    struct Way {
+        const std::string& button;
+        PadButton pad;
+        Direction direction;
+    };
+    const Way ways[] = {{kUp, PadButton::DPadUp, Direction::Up},
+                        {kDown, PadButton::DPadDown, Direction::Down},
+                        {kLeft, PadButton::DPadLeft, Direction::Left},
+                        {kRight, PadButton::DPadRight, Direction::Right}};
+    for (const Way& way : ways) {
+        if (padOnly ? input.GetPadButton(way.pad) : input.GetButton(way.button)) {
+            return way.direction;
+        }
     }
     return Direction::None;
 }
@@ -182,16 +187,17 @@ bool UiNavigator::DirectionFires(Direction held) {
 }
 
 void UiNavigator::DispatchEvents() {
-    const InputState& input = Runtime::Current().Get<InputState>();
-    if (input.mouseCaptureRequested()) {
-        // The game's view has the mouse: the arrows and the stick walk and look.
-        repeating_ = Direction::None;
-        return;
+    if (GameObject* dragged = pendingEndDrag_.get()) {
+        pendingEndDrag_ = nullptr;
+        Send(PointerEventKind::EndDrag, dragged, pendingEndDragAt_);
     }
-    const Direction held = HeldDirection();
+    const InputState& input = Runtime::Current().Get<InputState>();
+    const bool inGame = input.mouseCaptureRequested();
+    const Direction held = HeldDirection(inGame);
     const bool fires = DirectionFires(held);
     const bool next = input.GetButtonDown(kNext);
-    const bool submit = input.GetButtonDown(kSubmit);
+    // In the game view A jumps: it presses a heads-up button only once one is focused.
+    const bool submit = input.GetButtonDown(kSubmit) && (!inGame || focused_);
     if (!focused_ && !fires && !next && !submit) {
         return; // nothing to show or do: no walk over the UI
     }
@@ -203,7 +209,7 @@ void UiNavigator::DispatchEvents() {
         // only shows where the focus is.
         focused_ = nullptr;
         if ((fires || next || submit) && !controls_.empty()) {
-            Focus(controls_.front().object);
+            Focus(StartingControl());
         }
         return;
     }
@@ -217,7 +223,28 @@ void UiNavigator::DispatchEvents() {
     }
     if (submit) {
         Submit();
+        if (inGame) {
+            lastInGame_ = focused_;
+            focused_ = nullptr;
+        }
     }
+}
+
+GameObject* UiNavigator::StartingControl() const {
+    if (const Control* last = FindControl(lastInGame_.get())) {
+        return last->object;
+    }
+    // Where the eye is: a panel opens in the middle, the view's crosshair is there.
+    const glm::vec2 middle(static_cast<float>(Screen::width()) * 0.5f,
+                           static_cast<float>(Screen::height()) * 0.5f);
+    const Control* nearest = nullptr;
+    for (const Control& c : controls_) {
+        if (nearest == nullptr ||
+            glm::distance(c.centre(), middle) < glm::distance(nearest->centre(), middle)) {
+            nearest = &c;
+        }
+    }
+    return nearest != nullptr ? nearest->object : nullptr;
 }
 
 void UiNavigator::Move(Direction direction) {
@@ -248,7 +275,19 @@ void UiNavigator::Move(Direction direction) {
         return;
     }
     const glm::vec2 start = from->centre();
+    // Controls in line with the focused one (their edges overlap it across the way) come
+    // first, the nearest along the way; only without one does a control at a slant count,
+    // off to the side weighing kAcrossWeight times more than along.
+    const bool horizontal = way.x != 0.0f;
+    auto inLine = [&](const Control& c) {
+        const float lo = horizontal ? from->bounds.y : from->bounds.x;
+        const float hi = lo + (horizontal ? from->bounds.w : from->bounds.z);
+        const float clo = horizontal ? c.bounds.y : c.bounds.x;
+        const float chi = clo + (horizontal ? c.bounds.w : c.bounds.z);
+        return clo < hi && chi > lo;
+    };
     const Control* best = nullptr;
+    bool bestInLine = false;
     float bestScore = 0.0f;
     for (const Control& c : controls_) {
         const glm::vec2 offset = c.centre() - start;
@@ -256,10 +295,12 @@ void UiNavigator::Move(Direction direction) {
         if (c.object == current || along < 1.0f) {
             continue;
         }
+        const bool line = inLine(c);
         const float across = std::abs(offset.x * way.y - offset.y * way.x);
-        const float score = along + kAcrossWeight * across;
-        if (best == nullptr || score < bestScore) {
+        const float score = line ? along : along + kAcrossWeight * across;
+        if (best == nullptr || (line && !bestInLine) || (line == bestInLine && score < bestScore)) {
             best = &c;
+            bestInLine = line;
             bestScore = score;
         }
     }
@@ -298,7 +339,10 @@ void UiNavigator::DragFocused(float dx) {
     }
     const glm::vec2 at = control->centre();
     Send(PointerEventKind::Drag, target, at, {dx, 0.0f});
-    Send(PointerEventKind::EndDrag, target, at);
+    // As a finger's, the end of the drag comes with the next frame, once whatever follows the
+    // handle has seen where it went.
+    pendingEndDrag_ = target;
+    pendingEndDragAt_ = at;
 }
 
 void UiNavigator::AppendFocusFrame(DrawList& list) const {

@@ -16,15 +16,19 @@ class GameObject;
 // whose middle a pointer would reach (so a control under an open panel, or scrolled out of its
 // view, is not one), except the touch controls, which a pad and keys replace.
 //
-// Only while no game view holds the mouse (a menu or a panel asks for the cursor) does the
-// navigator act; until the player first navigates, nothing has focus and nothing shows.
+// Until the player first navigates, nothing has focus and nothing shows; the first press shows
+// the focus on the control nearest the middle of the screen (see StartingControl). While a menu or
+// panel asks for the cursor, every way below navigates. While the game view holds the mouse (the
+// guard looks around), the arrows and the stick walk and look and a pad's A jumps, so only the
+// d-pad and Tab show and move the focus over the heads-up buttons; Return or A then presses the
+// focused one and the focus goes away again, so the next jump presses nothing.
 // - "UiUp", "UiDown", "UiLeft", "UiRight" move the focus to the nearest control that way
 //   (nearer along the way counts more than off to the side); held, they repeat.
 // - "UiNext" (Tab) goes to the next control in reading order, with Shift to the previous one,
 //   and wraps.
 // - "Submit" presses and releases the focused control, as a pointer would.
-// - Left and right on a drag handle (a slider's handle) drag it kHandleStep local units and end
-//   the drag, so it keeps its value as after a pointer's drag.
+// - Left and right on a drag handle (a slider's handle) drag it kHandleStep local units, and
+//   the next frame ends the drag, so it keeps its value as after a pointer's drag.
 // Going back ("Cancel": Escape, a pad's B) is the buttons' own: ButtonShortcut and the game.
 class UiNavigator : public RuntimeService {
 public:
@@ -32,7 +36,8 @@ public:
     static constexpr float kRepeatInterval = 0.12f; // seconds between repeats
     static constexpr float kHandleStep = 20.0f;
     static constexpr float kFrameWidth = 4.0f; // pixels of the focus frame
-    static constexpr glm::vec4 kFrameColor{1.0f, 0.82f, 0.2f, 1.0f};
+    // Cyan: apart from the menus' own yellow markers.
+    static constexpr glm::vec4 kFrameColor{0.25f, 0.9f, 1.0f, 1.0f};
 
     // The current run's navigator, or nullptr on a runtime without one.
     static UiNavigator* Current();
@@ -61,7 +66,8 @@ public:
 private:
     enum class Direction { None, Up, Down, Left, Right };
 
-    Direction HeldDirection() const;
+    // `padOnly`: the d-pad's alone, not the arrows' or the stick's.
+    Direction HeldDirection(bool padOnly) const;
     // Whether a held direction acts this frame: on its press, then after the delay at the
     // repeat interval.
     bool DirectionFires(Direction held);
@@ -70,8 +76,14 @@ private:
     void Submit();
     void DragFocused(float dx);
     const Control* FindControl(const GameObject* object) const;
+    // Where the focus first shows: the heads-up button last pressed from the game view if it is
+    // still there, else the control nearest the middle of the screen.
+    GameObject* StartingControl() const;
 
     Ref<GameObject> focused_;
+    Ref<GameObject> lastInGame_; // pressed from the game view; where the focus shows again
+    Ref<GameObject> pendingEndDrag_;
+    glm::vec2 pendingEndDragAt_{0.0f};
     glm::vec4 focusBounds_{0.0f};
     std::vector<Control> controls_; // reused, so a steady frame does not allocate
     Direction repeating_ = Direction::None;
