@@ -168,7 +168,9 @@ struct Axis {
     double value = 0.0;
 };
 
-// A game controller: `pad down|up BUTTON`, or `pad AXIS VALUE`, which holds until changed.
+// A game controller: `pad down|up BUTTON` ("A", "Start", "DPadUp", ...), or `pad AXIS VALUE`
+// ("LeftX", "RightY": -1..1 with up positive; "LeftTrigger": 0..1), which holds until changed.
+// The names are checked when the line runs, as key names are.
 struct Pad {
     static constexpr std::string_view kKeyword = "pad";
     static constexpr ActionKind kKind = ActionKind::Act;

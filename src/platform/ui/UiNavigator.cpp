@@ -209,7 +209,7 @@ void UiNavigator::DispatchEvents() {
         // only shows where the focus is.
         focused_ = nullptr;
         if ((fires || next || submit) && !controls_.empty()) {
-            Focus(StartingControl());
+            Focus(StartingControl(inGame));
         }
         return;
     }
@@ -230,13 +230,14 @@ void UiNavigator::DispatchEvents() {
     }
 }
 
-GameObject* UiNavigator::StartingControl() const {
-    if (const Control* last = FindControl(lastInGame_.get())) {
+GameObject* UiNavigator::StartingControl(bool inGame) const {
+    if (const Control* last = inGame ? FindControl(lastInGame_.get()) : nullptr) {
         return last->object;
     }
-    // Where the eye is: a panel opens in the middle, the view's crosshair is there.
+    // Where the eye is: a panel opens in the middle, the view's crosshair is there. A little
+    // above it, so a panel's list starts on its first entry (Resume, not Restart).
     const glm::vec2 middle(static_cast<float>(Screen::width()) * 0.5f,
-                           static_cast<float>(Screen::height()) * 0.5f);
+                           static_cast<float>(Screen::height()) * (0.5f + kStartAbove));
     const Control* nearest = nullptr;
     for (const Control& c : controls_) {
         if (nearest == nullptr ||

@@ -23,7 +23,8 @@ class GameObject;
 // d-pad and Tab show and move the focus over the heads-up buttons; Return or A then presses the
 // focused one and the focus goes away again, so the next jump presses nothing.
 // - "UiUp", "UiDown", "UiLeft", "UiRight" move the focus to the nearest control that way
-//   (nearer along the way counts more than off to the side); held, they repeat.
+//   (one in line with it first; else nearer along the way counts more than off to the side);
+//   held, they repeat.
 // - "UiNext" (Tab) goes to the next control in reading order, with Shift to the previous one,
 //   and wraps.
 // - "Submit" presses and releases the focused control, as a pointer would.
@@ -36,6 +37,7 @@ public:
     static constexpr float kRepeatInterval = 0.12f; // seconds between repeats
     static constexpr float kHandleStep = 20.0f;
     static constexpr float kFrameWidth = 4.0f; // pixels of the focus frame
+    static constexpr float kStartAbove = 0.1f; // of the screen's height: see StartingControl
     // Cyan: apart from the menus' own yellow markers.
     static constexpr glm::vec4 kFrameColor{0.25f, 0.9f, 1.0f, 1.0f};
 
@@ -76,9 +78,10 @@ private:
     void Submit();
     void DragFocused(float dx);
     const Control* FindControl(const GameObject* object) const;
-    // Where the focus first shows: the heads-up button last pressed from the game view if it is
-    // still there, else the control nearest the middle of the screen.
-    GameObject* StartingControl() const;
+    // Where the focus first shows: in the game view the heads-up button last pressed from it if
+    // it is still there, else the control nearest a point kStartAbove over the middle of the
+    // screen.
+    GameObject* StartingControl(bool inGame) const;
 
     Ref<GameObject> focused_;
     Ref<GameObject> lastInGame_; // pressed from the game view; where the focus shows again
