@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/ButtonShortcut.h"
 
 namespace {
 constexpr const char* kBalanceKey = "Balance";
@@ -97,14 +98,22 @@ void GameManager::Start() {
 void GameManager::Update() {
     const bool pressedPause = Input::GetButtonDown(kPauseButton);
     if (PauseMenu && PauseMenu->activeInHierarchy()) {
-        if (pressedPause || Input::GetButtonDown(kCancelButton)) {
+        if (pressedPause || Input::TakeButtonDown(kCancelButton)) {
             onClickResume();
         }
         return;
     }
     const bool pauseOffered =
         PauseButton && PauseButton->isActiveAndEnabled() && PauseButton->interactable;
-    if (pauseOffered && (pressedPause || Input::GetKeyDown(KeyCode::Escape))) {
+    if (!pauseOffered) {
+        return;
+    }
+    // Escape closes a panel that has a back button rather than pausing over it; a pad's B,
+    // which crouches, never pauses.
+    const bool escapePauses = Input::GetKeyDown(KeyCode::Escape) &&
+                              !ButtonShortcut::BackShortcutShown(SceneManager::GetActiveScene()) &&
+                              Input::TakeButtonDown(kCancelButton);
+    if (pressedPause || escapePauses) {
         onClickPause();
     }
 }

@@ -59,8 +59,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    // Escape or a pad's Start pauses whenever the on-screen pause button could be pressed; in
-    // the pause menu, Start, Escape or B resumes.
+    // Escape or a pad's Start pauses whenever the on-screen pause button could be pressed (Escape
+    // only when no panel's back button takes it); in the pause menu, Start, Escape or B resumes.
     void Update() override;
     void OnDestroy() override;
 

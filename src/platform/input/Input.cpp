@@ -237,6 +237,7 @@ void InputState::BeginFrame() {
     up_.clear();
     downButtons_.clear();
     upButtons_.clear();
+    takenDowns_.clear();
     scroll_ = glm::vec2(0.0f);
     look_ = glm::vec2(0.0f);
     rumbles_.clear();
@@ -456,6 +457,15 @@ void InputState::RefreshButton(const std::string& button) {
     }
 }
 
+bool InputState::TakeButtonDown(const std::string& name) {
+    if (!GetButtonDown(name) ||
+        std::find(takenDowns_.begin(), takenDowns_.end(), name) != takenDowns_.end()) {
+        return false;
+    }
+    takenDowns_.push_back(name);
+    return true;
+}
+
 void InputState::Clear() {
     *this = InputState();
 }
@@ -556,6 +566,9 @@ bool Input::GetButtonDown(const std::string& name) {
 }
 bool Input::GetButtonUp(const std::string& name) {
     return state().GetButtonUp(name);
+}
+bool Input::TakeButtonDown(const std::string& name) {
+    return state().TakeButtonDown(name);
 }
 float Input::GetAxis(const std::string& name) {
     return state().GetAxis(name);

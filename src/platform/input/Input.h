@@ -211,6 +211,9 @@ public:
     bool GetButtonUp(const std::string& name) const { return upButtons_.count(name) != 0; }
     float GetAxis(const std::string& name) const;
     glm::vec2 mouseScrollDelta() const { return scroll_; }
+    // The button went down this frame and nothing took its press yet; takes it. For presses
+    // two listeners may both answer (Escape closes a panel or pauses, not both).
+    bool TakeButtonDown(const std::string& name);
 
     // Whether the game wants the window to hold the mouse for looking (relative mode). Only a
     // wish: the window also lets go while it has no focus or the player pressed Escape.
@@ -267,6 +270,7 @@ private:
     // What the game sees.
     std::unordered_set<KeyCode> held_, down_, up_;
     std::unordered_set<std::string> heldButtons_, downButtons_, upButtons_;
+    std::vector<std::string> takenDowns_;
     std::unordered_map<std::string, float> axes_;      // held by scripts
     std::unordered_map<std::string, float> kitAxes_;   // held by joysticks
     std::unordered_map<std::string, float> kitDeltas_; // this frame's track-pad movement
@@ -300,6 +304,7 @@ public:
     static bool GetButton(const std::string& name);
     static bool GetButtonDown(const std::string& name);
     static bool GetButtonUp(const std::string& name);
+    static bool TakeButtonDown(const std::string& name);
     static float GetAxis(const std::string& name);
     static glm::vec2 mouseScrollDelta();
     static void RequestMouseCapture(bool wanted);

@@ -1,10 +1,13 @@
 // Presses an on-screen button from the keyboard, so that a desktop player reaches it with one
 // key as a touch player taps it: only while the button is shown and can be pressed. A shortcut
-// on Escape also answers a pad's B (the "Cancel" button), so back buttons take it.
+// on Escape is a back button's: it answers a pad's B too (the "Cancel" button) and takes the
+// press, so nothing else answers it as well.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/input/Input.h"
+
+class Scene;
 
 class ButtonShortcut : public Behaviour {
     REFLECT_COMPONENT(ButtonShortcut)
@@ -12,4 +15,10 @@ public:
     KeyCode key = KeyCode::None;
 
     void Update() override;
+
+    // Whether a back button (a shortcut on Escape) is shown and can be pressed in `scene`.
+    static bool BackShortcutShown(const Scene& scene);
+
+private:
+    bool CanPress() const;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiEventSystem.h"
 
 #include <algorithm>
@@ -76,10 +77,17 @@ private:
     std::vector<UiNavigator::Control>& controls_;
 };
 
-bool DragsOnly(const GameObject& object) {
+// A slider's handle: dragged sideways, nothing to click.
+bool IsHandle(const GameObject& object) {
     bool drags = false;
     HasHandler(object, drags);
-    return drags && object.GetComponent<Button>() == nullptr;
+    return drags && object.GetComponent<Button>() == nullptr &&
+           object.GetComponent<ScrollRect>() == nullptr;
+}
+
+ScrollRect* ScrollViewOf(const GameObject& object) {
+    ScrollRect* view = object.GetComponent<ScrollRect>();
+    return view != nullptr && view->isActiveAndEnabled() ? view : nullptr;
 }
 
 void Send(PointerEventKind kind, GameObject* target, glm::vec2 at, glm::vec2 delta = {}) {
@@ -254,9 +262,23 @@ void UiNavigator::Move(Direction direction) {
     if (from == nullptr) {
         return;
     }
-    if ((direction == Direction::Left || direction == Direction::Right) && DragsOnly(*current)) {
-        DragFocused(direction == Direction::Left ? -kHandleStep : kHandleStep);
+    const bool sideways = direction == Direction::Left || direction == Direction::Right;
+    if (sideways && IsHandle(*current)) {
+        DragFocused({direction == Direction::Left ? -kHandleStep : kHandleStep, 0.0f});
         return;
+    }
+    // Up and down scroll a focused scroll view until it can go no further that way; only then
+    // does the focus leave it.
+    if (const ScrollRect* view = ScrollViewOf(*current); view != nullptr && !sideways) {
+        const float position = view->verticalNormalizedPosition();
+        if (direction == Direction::Down && position > 0.0f) {
+            DragFocused({0.0f, kScrollStep}); // the content goes up, showing what is below
+            return;
+        }
+        if (direction == Direction::Up && position < 1.0f) {
+            DragFocused({0.0f, -kScrollStep});
+            return;
+        }
     }
     glm::vec2 way(0.0f);
     switch (direction) {
@@ -323,7 +345,7 @@ void UiNavigator::Step(int by) {
 void UiNavigator::Submit() {
     GameObject* target = focused();
     const Control* control = FindControl(target);
-    if (control == nullptr || DragsOnly(*target)) {
+    if (control == nullptr || IsHandle(*target)) {
         return;
     }
     const glm::vec2 at = control->centre();
@@ -332,14 +354,14 @@ void UiNavigator::Submit() {
     Send(PointerEventKind::Click, target, at);
 }
 
-void UiNavigator::DragFocused(float dx) {
+void UiNavigator::DragFocused(glm::vec2 delta) {
     GameObject* target = focused();
     const Control* control = FindControl(target);
     if (control == nullptr) {
         return;
     }
     const glm::vec2 at = control->centre();
-    Send(PointerEventKind::Drag, target, at, {dx, 0.0f});
+    Send(PointerEventKind::Drag, target, at, delta);
     // As a finger's, the end of the drag comes with the next frame, once whatever follows the
     // handle has seen where it went.
     pendingEndDrag_ = target;

@@ -30,14 +30,17 @@ class GameObject;
 // - "Submit" presses and releases the focused control, as a pointer would.
 // - Left and right on a drag handle (a slider's handle) drag it kHandleStep local units, and
 //   the next frame ends the drag, so it keeps its value as after a pointer's drag.
+// - Up and down on a scroll view drag its content kScrollStep pixels while it can still go
+//   that way; at its end the focus moves on.
 // Going back ("Cancel": Escape, a pad's B) is the buttons' own: ButtonShortcut and the game.
 class UiNavigator : public RuntimeService {
 public:
     static constexpr float kRepeatDelay = 0.4f;     // seconds held before a direction repeats
     static constexpr float kRepeatInterval = 0.12f; // seconds between repeats
-    static constexpr float kHandleStep = 20.0f;
-    static constexpr float kFrameWidth = 4.0f; // pixels of the focus frame
-    static constexpr float kStartAbove = 0.1f; // of the screen's height: see StartingControl
+    static constexpr float kHandleStep = 20.0f;     // a slider handle's local units a press
+    static constexpr float kScrollStep = 80.0f;     // screen pixels a scroll view moves a press
+    static constexpr float kFrameWidth = 4.0f;      // pixels of the focus frame
+    static constexpr float kStartAbove = 0.1f;      // of the screen's height: see StartingControl
     // Cyan: apart from the menus' own yellow markers.
     static constexpr glm::vec4 kFrameColor{0.25f, 0.9f, 1.0f, 1.0f};
 
@@ -76,7 +79,7 @@ private:
     void Move(Direction direction);
     void Step(int by);
     void Submit();
-    void DragFocused(float dx);
+    void DragFocused(glm::vec2 delta);
     const Control* FindControl(const GameObject* object) const;
     // Where the focus first shows: in the game view the heads-up button last pressed from it if
     // it is still there, else the control nearest a point kStartAbove over the middle of the
