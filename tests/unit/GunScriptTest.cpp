@@ -176,6 +176,17 @@ TEST_F(GunRange, ExactlyFourIsStillWalkingPace) {
     EXPECT_EQ(Damage(), 10);
 }
 
+TEST_F(GunRange, AShotRumblesThePadAndAHeldShotDoesNot) {
+    InputState& input = runtime.Get<InputState>();
+    gun->ShootMethod();
+    const std::vector<RumbleRequest> shot = input.TakeRumbles();
+    ASSERT_EQ(shot.size(), 1u);
+    EXPECT_GT(shot[0].seconds, 0.0f);
+    EXPECT_GT(shot[0].highFrequency, 0.0f);
+    gun->ShootMethod(); // still cooling down: no shot, no rumble
+    EXPECT_TRUE(input.TakeRumbles().empty());
+}
+
 TEST_F(GunRange, AnAutoGunAtTenShotsASecondFiresAboutEveryTenthOfASecondWhileHeld) {
     GunScript* rifle = Gun(inventory->transform(), "Rifle", FireStyle::Auto, WeaponType::Auto);
     rifle->shotsPerSecond = 10.0f;

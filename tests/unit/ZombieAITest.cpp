@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -189,6 +190,20 @@ TEST_F(Horde, ABlowLandsHalfwayThroughTheAttackDelayAndTheCycleRepeats) {
     EXPECT_EQ(Blows(), 1u);
     Seconds(0.15);
     EXPECT_EQ(Blows(), 2u);
+}
+
+TEST_F(Horde, ABlowThatLandsRumblesThePadOnce) {
+    guard->setPosition({0, 0, 1.5f});
+    Zombie("Zombie", {0, 0, 0});
+    InputState& input = runtime.Get<InputState>();
+    std::size_t rumbles = 0;
+    // Rumbles are asked for during a frame and taken before the next, as the window does.
+    for (int frame = 0; frame < 51; ++frame) { // 0.85 s: the blow lands at 0.75 s
+        Frame();
+        rumbles += input.TakeRumbles().size();
+    }
+    EXPECT_EQ(Blows(), 1u);
+    EXPECT_EQ(rumbles, 1u);
 }
 
 TEST_F(Horde, APlayerWhoStepsAwayBeforeTheBlowTakesNothingFromThatCycle) {
