@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -227,6 +228,14 @@ TEST_F(UiNavigatorTest, TheFirstPressShowsTheFocusAndReturnPressesIt) {
     EXPECT_THAT(TakeLog(), ElementsAre("B.Down", "B.Up", "B.Click"));
     TapPad(PadButton::A);
     EXPECT_THAT(TakeLog(), ElementsAre("B.Down", "B.Up", "B.Click"));
+    // A pointer pressed anywhere: the player went back to it, the frame steps aside.
+    UiEventSystem::PointerDown(0, {10.0f, 10.0f});
+    UiEventSystem::PointerUp(0, {10.0f, 10.0f});
+    Step();
+    EXPECT_EQ(Focused(), "(none)");
+    Tap(KeyCode::Return); // shows it again
+    EXPECT_EQ(Focused(), "B");
+    EXPECT_THAT(TakeLog(), IsEmpty());
     // The focused control goes away (its panel closed): the focus is gone with it.
     Obj("B")->SetActive(false);
     Step();

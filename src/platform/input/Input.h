@@ -169,7 +169,7 @@ struct RumbleRequest {
 //                 an on-screen button named "Fire1" (Left Ctrl is the crouch's)
 //   "Interact"    E, or an on-screen button named "Interact": uses what the guard looks at
 //   "Pause"       a pad's Start: does what the on-screen pause button does
-//   "Submit", "Cancel", "UiUp", "UiDown", "UiLeft", "UiRight", "UiNext", "UiPrevious"
+//   "Submit", "Cancel", "UiUp", "UiDown", "UiLeft", "UiRight", "UiNext"
 //                 menu navigation without a pointer: Return / Escape / the arrows / Tab
 //                 (Shift+Tab), a pad's A / B / d-pad or left stick
 //   "Zoom"        a pad's left trigger, 0..1: how far the view is zoomed while it is held

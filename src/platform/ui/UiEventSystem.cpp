@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventQueue.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiState.h"
 
 #include <optional>
@@ -83,6 +84,10 @@ GameObject* UiEventSystem::Raycast(glm::vec2 screenPos) {
 }
 
 void UiEventSystem::PointerDown(int pointerId, glm::vec2 screenPos) {
+    // The player went back to the mouse or the screen: the keys' and pad's focus steps aside.
+    if (UiNavigator* navigator = UiNavigator::Current()) {
+        navigator->Focus(nullptr);
+    }
     UiState& ui = UiState::Current();
     ui.lastPointerPosition = screenPos;
     std::erase_if(ui.pointersDown, [pointerId](const Pointer& p) { return p.id == pointerId; });

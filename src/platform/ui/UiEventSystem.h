@@ -10,7 +10,8 @@ class GameObject;
 // screen pixels from the bottom left; each pointer (the mouse, each finger) has its own id and
 // its own press. The events go to PointerEventQueue and reach their handlers in the
 // next frame's pointer step, exactly like the events a scenario script queues:
-// - Down on the topmost raycast target under the pointer;
+// - Down on the topmost raycast target under the pointer (a press also hides the focus the keys
+//   or a pad moved, UiNavigator);
 // - Drag, once the pointer has moved kDragThreshold pixels from where it went down, with the
 //   movement since the previous Drag (the first one: since the press), to the pressed object;
 // - on release Up to the pressed object, then Click when the pointer is still over the same
