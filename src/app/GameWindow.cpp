@@ -42,7 +42,11 @@ GameWindow::GameWindow(Runtime& runtime, std::unique_ptr<Window> window)
         UpdateScreenSize();
     }
     input_ = std::make_unique<WindowInput>(*window_, runtime_.Get<InputState>());
-    pads_ = std::make_unique<GamepadInput>(runtime_.Get<InputState>());
+    // An offscreen surface takes no input: a pad plugged into the machine never reaches a
+    // headless run.
+    if (window_->kind() == Window::Kind::Desktop) {
+        pads_ = std::make_unique<GamepadInput>(runtime_.Get<InputState>());
+    }
 }
 
 GameWindow::~GameWindow() {
@@ -129,7 +133,9 @@ void GameWindow::FocusChanged(bool hasFocus) {
         // The system may end a backgrounded game without another word: keep the progress now.
         PlayerPrefs::Save();
         input_->ReleaseAll();
-        pads_->ReleaseAll();
+        if (pads_) {
+            pads_->ReleaseAll();
+        }
     }
     Application::NotifyFocusChanged(hasFocus);
 }
@@ -155,7 +161,9 @@ bool GameWindow::PumpEvents() {
     UpdateMouseCapture();
     // The last frame's shots and blows.
     for (const RumbleRequest& rumble : runtime_.Get<InputState>().TakeRumbles()) {
-        pads_->Rumble(rumble);
+        if (pads_) {
+            pads_->Rumble(rumble);
+        }
     }
     SDL_Event event;
     bool open = true;
@@ -222,7 +230,7 @@ bool GameWindow::PumpEvents() {
             }
             break;
         default:
-            if (pads_->HandleEvent(event)) {
+            if (pads_ && pads_->HandleEvent(event)) {
                 break;
             }
             if (overlay_) {

@@ -336,6 +336,24 @@ TEST_F(UiNavigatorTest, TheFocusedControlIsFramedOverTheUi) {
     EXPECT_NEAR(max.x, 1010.0f + w, 0.5f);
     EXPECT_NEAR(min.y, 690.0f - w, 0.5f);
     EXPECT_NEAR(max.y, 790.0f + w, 0.5f);
+
+    // The control moves (a handle slides): the frame follows it on the next frame.
+    Obj("B")->GetComponent<RectTransform>()->setAnchoredPosition({100.0f, 200.0f});
+    Step();
+    list.Clear();
+    navigator().AppendFocusFrame(list);
+    ASSERT_FALSE(list.empty());
+    float left = 1e9f;
+    for (const DrawVertex& v : list.vertices) {
+        left = std::min(left, v.position.x);
+    }
+    EXPECT_NEAR(left, 1010.0f - w, 0.5f);
+    // Its panel closes: no frame.
+    Obj("B")->SetActive(false);
+    Step();
+    list.Clear();
+    navigator().AppendFocusFrame(list);
+    EXPECT_TRUE(list.empty());
 }
 
 } // namespace

@@ -78,6 +78,23 @@ private:
 };
 
 // A slider's handle: dragged sideways, nothing to click.
+// Finds one object's screen rectangle in a layout walk.
+class FindVisitor : public UiElementVisitor {
+public:
+    explicit FindVisitor(const GameObject* target) : target_(target) {}
+    void Visit(const UiElement& element) override {
+        if (element.object == target_) {
+            bounds = element.ScreenBounds();
+            found = true;
+        }
+    }
+    glm::vec4 bounds{0.0f};
+    bool found = false;
+
+private:
+    const GameObject* target_;
+};
+
 bool IsHandle(const GameObject& object) {
     bool drags = false;
     HasHandler(object, drags);
@@ -115,17 +132,38 @@ const std::vector<UiNavigator::Control>& UiNavigator::CollectControls() {
     std::erase_if(controls_, [](const Control& c) {
         return HandlerOwner(UiEventSystem::Raycast(c.centre())) != c.object;
     });
-    // Reading order: rows from the top, a row being controls whose middles are within half
-    // the smaller height of each other.
-    std::stable_sort(controls_.begin(), controls_.end(), [](const Control& a, const Control& b) {
-        const float rowTolerance = std::min(a.bounds.w, b.bounds.w) * 0.5f;
-        const float dy = a.centre().y - b.centre().y;
-        if (std::abs(dy) > rowTolerance) {
-            return dy > 0.0f;
-        }
-        return a.centre().x < b.centre().x;
-    });
+    SortInReadingOrder();
     return controls_;
+}
+
+void UiNavigator::FollowFocused() {
+    GameObject* target = focused();
+    FindVisitor visitor(target);
+    if (target != nullptr) {
+        for (Canvas* canvas : Canvas::InDrawOrder()) {
+            canvas->Traverse(&visitor);
+        }
+    }
+    if (visitor.found) {
+        focusBounds_ = visitor.bounds;
+    } else {
+        focused_ = nullptr; // its panel closed
+    }
+}
+
+void UiNavigator::SortInReadingOrder() {
+    // Top to bottom first; then rows, a row being the controls whose middles lie within half
+    // its first control's height below that one's, each row left to right.
+    std::sort(controls_.begin(), controls_.end(),
+              [](const Control& a, const Control& b) { return a.centre().y > b.centre().y; });
+    for (auto row = controls_.begin(); row != controls_.end();) {
+        const float rowBottom = row->centre().y - row->bounds.w * 0.5f;
+        auto end = std::find_if(row, controls_.end(),
+                                [rowBottom](const Control& c) { return c.centre().y < rowBottom; });
+        std::sort(row, end,
+                  [](const Control& a, const Control& b) { return a.centre().x < b.centre().x; });
+        row = end;
+    }
 }
 
 GameObject* UiNavigator::focused() const {
@@ -204,10 +242,14 @@ void UiNavigator::DispatchEvents() {
     const Direction held = HeldDirection(inGame);
     const bool fires = DirectionFires(held);
     const bool next = input.GetButtonDown(kNext);
-    // In the game view A jumps: it presses a heads-up button only once one is focused.
-    const bool submit = input.GetButtonDown(kSubmit) && (!inGame || focused_);
-    if (!focused_ && !fires && !next && !submit) {
-        return; // nothing to show or do: no walk over the UI
+    // In the game view A jumps: it presses a heads-up button only while one is focused.
+    const bool submit = input.GetButtonDown(kSubmit) && (!inGame || focused() != nullptr);
+    if (!fires && !next && !submit) {
+        // Nothing to do but keep the frame on the focused control, wherever it moved.
+        if (focused_) {
+            FollowFocused();
+        }
+        return;
     }
     CollectControls();
     GameObject* current = focused();

@@ -81,6 +81,9 @@ private:
     void Submit();
     void DragFocused(glm::vec2 delta);
     const Control* FindControl(const GameObject* object) const;
+    void SortInReadingOrder();
+    // Keeps the frame's rectangle on the focused control; drops the focus once it is gone.
+    void FollowFocused();
     // Where the focus first shows: in the game view the heads-up button last pressed from it if
     // it is still there, else the control nearest a point kStartAbove over the middle of the
     // screen.
