@@ -303,6 +303,29 @@ TEST_F(GuardRig, ZoomStaysWithinItsLimits) {
     EXPECT_FLOAT_EQ(camera->fieldOfView, 60.0f);
 }
 
+TEST_F(GuardRig, AHeldZoomNarrowsTheViewOnlyWhileHeldAndKeepsTheWheels) {
+    Build();
+    Frames(1);
+    Send(InputEvent::Kind::Scroll, KeyCode::None, {}, 10.0f); // the wheel: half zoom, kept
+    Frames(1);
+    struct Case {
+        float held; // the "Zoom" axis (a pad's left trigger)
+        float fieldOfView;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 15.0f},  // fully zoomed while held
+        {0.8f, 24.0f},  // as far as held
+        {0.25f, 37.5f}, // less than the wheel's: the wheel's shows
+        {0.0f, 37.5f},  // let go: back to the wheel's
+    };
+    for (const Case& c : cases) {
+        Axis("Zoom", c.held);
+        Frames(1);
+        EXPECT_FLOAT_EQ(camera->fieldOfView, c.fieldOfView) << c.held;
+        EXPECT_FLOAT_EQ(zoom->currentZoom, 0.5f) << "holding never moves the wheel's zoom";
+    }
+}
+
 TEST_F(GuardRig, LookTakesTheSavedSensitivityAndSmoothsTowardsIt) {
     PlayerPrefs::SetFloat("CameraSensitivity", 0.5f);
     Build();
