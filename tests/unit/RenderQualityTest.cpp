@@ -223,6 +223,32 @@ TEST_F(QualityFrame, ParticlesThinOutToTheLevelsLimit) {
     EXPECT_EQ(renderer->stats().particles, system->particleCount());
 }
 
+// A change of quality builds and warms its programs in the frame it is chosen: that frame
+// shows the same picture and counts the same draws as any later one at that quality.
+TEST_F(QualityFrame, AQualityChosenAgainDrawsAsBeforeWithoutItsWarmingCounted) {
+    const auto grey =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    const auto glass =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.2f, 0.4f, 0.9f, 0.5f));
+    AddShape("Cube", {-0.6f, 0, 0}, glm::vec3(0.5f), grey);
+    AddShape("Sphere", {0.6f, 0, 0}, glm::vec3(0.6f), glass);
+    runtime.activeScene()->CreateGameObject("Sun")->AddComponent<Light>();
+    for (const int level : {QualitySettings::kHigh, QualitySettings::kLow}) {
+        const int other =
+            level == QualitySettings::kHigh ? QualitySettings::kLow : QualitySettings::kHigh;
+        const FrameImage settled = [&] {
+            Draw(level, "quality_rechosen_settle");
+            return Draw(level, "quality_rechosen_settled");
+        }();
+        const GlRenderer::Stats steady = renderer->stats();
+        Draw(other, "quality_rechosen_other");
+        const FrameImage rechosen = Draw(level, "quality_rechosen_again");
+        EXPECT_EQ(renderer->stats().drawCalls, steady.drawCalls) << "level " << level;
+        EXPECT_EQ(renderer->stats().triangles, steady.triangles) << "level " << level;
+        EXPECT_EQ(rechosen.pixels, settled.pixels) << "level " << level;
+    }
+}
+
 TEST_F(QualityFrame, CastersOutsideTheLightsViewAreNotDrawn) {
     const auto grey =
         std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));

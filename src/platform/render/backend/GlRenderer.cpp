@@ -17,7 +17,10 @@
 #include "platform/render/backend/GlShadowMap.h"
 #include "platform/render/backend/GlTextureCache.h"
 
+#include "platform/render/Texture.h"
+
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +97,7 @@ struct GlRenderer::Parts {
     GlTextureCache textures;
     GlFrameTarget target;
     GlShadowMap shadows;
-    GlScenePass scene{meshes, textures};
+    GlScenePass scene{meshes, textures, QualitySettings::Active().shadowTaps};
     std::unique_ptr<GlProgram> spriteProgram;
     std::unique_ptr<GlDrawListPass> lists;
     std::unique_ptr<GlParticlePass> particles;
@@ -104,6 +107,10 @@ struct GlRenderer::Parts {
     int culled = 0;
     int renderTexturesDrawn = 0;
     std::uint64_t framesDrawn = 0;
+    // What Warm draws through the list passes.
+    DrawList warmList;
+    const QualityPreset* warmedFor = nullptr;
+    std::shared_ptr<Texture> warmTexture = std::make_shared<Texture>(4, 4);
 };
 
 GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
@@ -118,6 +125,65 @@ GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
     p.lists = std::make_unique<GlDrawListPass>(*p.spriteProgram, p.textures);
     p.particles = std::make_unique<GlParticlePass>(*p.lists);
     p.targetCameras.reserve(8);
+    // The picture's size comes from the running game's screen; without a runtime the first
+    // frame warms instead.
+    if (p.error.empty() && Runtime::TryCurrent() != nullptr) {
+        Warm();
+    }
+}
+
+void GlRenderer::Warm() {
+    Parts& p = *parts_;
+    const QualityPreset& quality = QualitySettings::Active();
+    p.warmedFor = &quality;
+    p.scene.SetShadowTaps(quality.shadowTaps);
+    const int width = Screen::width();
+    const int height = Screen::height();
+    const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
+    p.target.Begin(static_cast<int>(std::lround(static_cast<float>(width) * scale)),
+                   static_cast<int>(std::lround(static_cast<float>(height) * scale)),
+                   quality.msaaSamples);
+    const GlShadowMap* shadows = nullptr;
+    if (quality.shadowMapSize > 0) {
+        p.shadows.Resize(quality.shadowMapSize);
+        p.shadows.BeginDraw();
+        p.scene.WarmShadowCasters();
+        shadows = &p.shadows;
+        p.target.Rebind();
+    }
+    GlView view;
+    GlLighting lighting;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    p.scene.Warm(view, lighting, shadows);
+    // The draw lists: world labels and particles in the 3D picture, the UI over the screen. A
+    // triangle outside the picture and a texture, as glyphs and images are drawn.
+    p.warmList.Clear();
+    const DrawVertex corner{{-10.0f, -10.0f, 0.0f}, {0.0f, 0.0f}, glm::vec4(1.0f)};
+    p.warmList.AddQuad(corner, corner, corner, corner, nullptr);
+    p.warmList.AddQuad(corner, corner, corner, corner, p.warmTexture.get());
+    const glm::mat4 away = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f));
+    p.lists->DrawWorld(p.warmList, away);
+    // Particles, added or blended over, as GlParticlePass draws them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    for (const bool additive : {true, false}) {
+        if (additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        p.lists->DrawParticles(p.warmList, away, true);
+        p.lists->DrawParticles(p.warmList, away, false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    p.target.Resolve(width, height);
+    p.lists->DrawScreen(p.warmList, width, height);
+    p.warmList.Clear();
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -133,12 +199,17 @@ void GlRenderer::Render() {
     Parts& p = *parts_;
     FrameDrawLists& lists = FrameDrawLists::Current();
     lists.RunBuilders();
+    glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
+    const QualityPreset& quality = QualitySettings::Active();
+    // Another quality builds other programs and draws into another kind of picture: warmed
+    // again in the frame it is chosen, rather than piece by piece in the next level's first.
+    if (&quality != p.warmedFor) {
+        Warm();
+    }
+    // The frame's counts leave out what warming drew.
     p.scene.drawCalls = p.scene.triangles = 0;
     p.lists->drawCalls = 0;
     p.culled = p.renderTexturesDrawn = 0;
-    glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
-    const QualityPreset& quality = QualitySettings::Active();
-    p.scene.SetShadowTaps(quality.shadowTaps);
     DrawRenderTextures(quality);
     // The 3D picture may be smaller than the screen and is scaled up to fill it; the UI and the
     // overlay are drawn after that, at the screen's own size, so text stays sharp.

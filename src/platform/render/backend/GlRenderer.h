@@ -42,6 +42,9 @@ public:
 
 private:
     struct Parts;
+    // Draws once, out of sight, with every program in every state a frame uses, and sizes the
+    // picture and the shadow map for the quality in effect (see GlScenePass::Warm).
+    void Warm();
     void DrawRenderTextures(const QualityPreset& quality);
     void DrawScene(const QualityPreset& quality);
     void DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,
