@@ -1,9 +1,9 @@
 // The frames where something is drawn, heard or spawned for the first time, against the steady
-// frames just before them, rendered at 1280 x 720 offscreen: a level's first frame, the first
-// zombie of Level5's wave, the first shot in Level4 and the scanner's first beam on clothes in
-// Level1 and Level2. Each case runs once on a fresh GL context with the assets read cold, as a
-// player meets it; the time reported is the worst frame of the first use, and the counters give
-// the steady frame (median) and the ratio of the two.
+// frames just before them, rendered at 1280 x 720 offscreen: the menu's early frames, a level's
+// first frame after the menu, the first zombie of Level5's wave, the first shot in Level4 and the
+// scanner's first beam on clothes in Level1 and Level2. Each case runs once on a fresh GL context
+// with the level's assets read cold, as a player meets it; the time reported is the worst frame of
+// the first use, and the counters give the steady frame (median) and the ratio of the two.
 #include "BenchLevel.h"
 #include "FPS/Scripts/GunScript.h"
 #include "FPS/Scripts/WeaponInventory.h"
@@ -87,7 +87,14 @@ void MeasureFirstUse(
 void BM_FirstLevelFrame(benchmark::State& state) {
     const std::string scene = "Level" + std::to_string(state.range(0));
     BenchLevel level;
-    if (!OpenCold(level, state, scene.c_str(), 0)) {
+    // The game shows its menu, for a second at the least, before any level.
+    std::string error;
+    if (!OpenCold(level, state, "MainMenu", 60)) {
+        return;
+    }
+    Assets::ClearCache();
+    if (!level.runtime.OpenScene(SceneRequest::ByName(scene), error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
     const double first = TimedStep(level);
@@ -101,6 +108,20 @@ BENCHMARK(BM_FirstLevelFrame)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The menu's frames after its first, over which the renderer warms its programs a part at a
+// time: the worst of them against the menu's steady frame.
+void BM_MenuFramesWhileWarming(benchmark::State& state) {
+    BenchLevel level;
+    if (!OpenCold(level, state, "MainMenu", 1)) {
+        return;
+    }
+    const std::vector<double> warming = TimedSteps(level, 10);
+    level.Steps(30);
+    Report(state, *std::max_element(warming.begin(), warming.end()),
+           Median(TimedSteps(level, kSteadyFrames)));
+}
+BENCHMARK(BM_MenuFramesWhileWarming)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstZombieFrame(benchmark::State& state) {
     BenchLevel level;

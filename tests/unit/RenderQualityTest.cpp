@@ -223,8 +223,8 @@ TEST_F(QualityFrame, ParticlesThinOutToTheLevelsLimit) {
     EXPECT_EQ(renderer->stats().particles, system->particleCount());
 }
 
-// A change of quality builds and warms its programs in the frame it is chosen: that frame
-// shows the same picture and counts the same draws as any later one at that quality.
+// A change of quality builds its programs and warms them over the frames that follow: those
+// frames show the same picture and count the same draws as a settled one at that quality.
 TEST_F(QualityFrame, AQualityChosenAgainDrawsAsBeforeWithoutItsWarmingCounted) {
     const auto grey =
         std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));
@@ -233,19 +233,23 @@ TEST_F(QualityFrame, AQualityChosenAgainDrawsAsBeforeWithoutItsWarmingCounted) {
     AddShape("Cube", {-0.6f, 0, 0}, glm::vec3(0.5f), grey);
     AddShape("Sphere", {0.6f, 0, 0}, glm::vec3(0.6f), glass);
     runtime.activeScene()->CreateGameObject("Sun")->AddComponent<Light>();
+    // More frames than warming takes parts.
+    constexpr int kFrames = 10;
     for (const int level : {QualitySettings::kHigh, QualitySettings::kLow}) {
         const int other =
             level == QualitySettings::kHigh ? QualitySettings::kLow : QualitySettings::kHigh;
-        const FrameImage settled = [&] {
-            Draw(level, "quality_rechosen_settle");
-            return Draw(level, "quality_rechosen_settled");
-        }();
+        for (int i = 0; i < kFrames; ++i) {
+            Draw(level, "quality_rechosen_settling");
+        }
+        const FrameImage settled = Draw(level, "quality_rechosen_settled");
         const GlRenderer::Stats steady = renderer->stats();
         Draw(other, "quality_rechosen_other");
-        const FrameImage rechosen = Draw(level, "quality_rechosen_again");
-        EXPECT_EQ(renderer->stats().drawCalls, steady.drawCalls) << "level " << level;
-        EXPECT_EQ(renderer->stats().triangles, steady.triangles) << "level " << level;
-        EXPECT_EQ(rechosen.pixels, settled.pixels) << "level " << level;
+        for (int i = 0; i < kFrames; ++i) {
+            const FrameImage again = Draw(level, "quality_rechosen_again");
+            EXPECT_EQ(renderer->stats().drawCalls, steady.drawCalls) << level << ", frame " << i;
+            EXPECT_EQ(renderer->stats().triangles, steady.triangles) << level << ", frame " << i;
+            EXPECT_EQ(again.pixels, settled.pixels) << level << ", frame " << i;
+        }
     }
 }
 

@@ -321,12 +321,10 @@ void GlScenePass::DrawBlended(const GlView& view, const GlLighting& light,
     glDisable(GL_BLEND);
 }
 
-void GlScenePass::WarmShadowCasters() {
-    const std::shared_ptr<Mesh> rigidMesh = WarmTriangle(false);
-    const std::shared_ptr<Mesh> skinnedMesh = WarmTriangle(true);
-    const GlMesh* rigid = meshes_.Get(rigidMesh);
-    const GlMesh* skinned = meshes_.Get(skinnedMesh);
-    if (rigid == nullptr || skinned == nullptr) {
+void GlScenePass::WarmShadowCasters(bool skinned) {
+    const std::shared_ptr<Mesh> mesh = WarmTriangle(skinned);
+    const GlMesh* gpu = meshes_.Get(mesh);
+    if (gpu == nullptr) {
         return;
     }
     glEnable(GL_DEPTH_TEST);
@@ -337,19 +335,22 @@ void GlScenePass::WarmShadowCasters() {
     glPolygonOffset(1.5f, 2.0f);
     // Outside the light's volume: the map stays clear.
     const glm::mat4 away = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f));
-    for (const bool skin : {false, true}) {
-        const ShadowProgram& shadow = skin ? shadowSkinned_ : shadowRigid_;
-        shadow.program->Use();
-        shadow.program->Set(shadow.viewProjection, glm::mat4(1.0f));
-        shadow.program->Set(skin ? shadow.bones : shadow.model, away);
-        glBindVertexArray((skin ? skinned : rigid)->vertexArray);
-        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    }
+    const ShadowProgram& shadow = skinned ? shadowSkinned_ : shadowRigid_;
+    shadow.program->Use();
+    shadow.program->Set(shadow.viewProjection, glm::mat4(1.0f));
+    shadow.program->Set(skinned ? shadow.bones : shadow.model, away);
+    glBindVertexArray(gpu->vertexArray);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
 
-void GlScenePass::Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows) {
+void GlScenePass::Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows,
+                       int part) {
+    static constexpr ShaderKind kKinds[] = {ShaderKind::Standard, ShaderKind::Cloth,
+                                            ShaderKind::Unlit};
+    const bool skin = part >= kWarmParts / 2;
+    const ShaderKind kind = kKinds[part % 3];
     // Kept only while warming: the cache lets go of meshes nobody holds.
     const std::shared_ptr<Mesh> rigidMesh = WarmTriangle(false);
     const std::shared_ptr<Mesh> skinnedMesh = WarmTriangle(true);
@@ -361,32 +362,28 @@ void GlScenePass::Warm(const GlView& view, const GlLighting& light, const GlShad
     // Behind the eye, so that nothing of it lands on the picture.
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), view.position - view.forward);
     const MaterialPropertyBlock noOverrides;
-    for (const bool skin : {false, true}) {
-        const GlMesh& mesh = skin ? *skinned : *rigid;
-        for (const ShaderKind kind : {ShaderKind::Standard, ShaderKind::Cloth, ShaderKind::Unlit}) {
-            for (const bool textured : {false, true}) {
-                for (const float alpha : {1.0f, 0.5f}) {
-                    Material material(kind, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
-                    if (textured) {
-                        material.setTexture(warmTexture_);
-                    }
-                    if (material.isBlended()) {
-                        glEnable(GL_BLEND);
-                        glDepthMask(GL_FALSE);
-                    } else {
-                        glDisable(GL_BLEND);
-                        glDepthMask(GL_TRUE);
-                    }
-                    MeshProgram& program = ProgramFor(material, skin);
-                    BeginProgram(program, view, light, shadows);
-                    const GlProgram& p = *program.program;
-                    p.Set(skin ? program.bones : program.model, model);
-                    p.Set(program.normalMatrix, glm::mat3(1.0f));
-                    ApplyMaterial(program, material, noOverrides);
-                    glBindVertexArray(mesh.vertexArray);
-                    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-                }
+    const GlMesh& mesh = skin ? *skinned : *rigid;
+    for (const bool textured : {false, true}) {
+        for (const float alpha : {1.0f, 0.5f}) {
+            Material material(kind, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+            if (textured) {
+                material.setTexture(warmTexture_);
             }
+            if (material.isBlended()) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            MeshProgram& program = ProgramFor(material, skin);
+            BeginProgram(program, view, light, shadows);
+            const GlProgram& p = *program.program;
+            p.Set(skin ? program.bones : program.model, model);
+            p.Set(program.normalMatrix, glm::mat3(1.0f));
+            ApplyMaterial(program, material, noOverrides);
+            glBindVertexArray(mesh.vertexArray);
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
     glBindVertexArray(0);

@@ -70,10 +70,12 @@ public:
     // draw it in (opaque and blended, plain and textured, rigid and skinned) into the bound
     // target: a software GL builds its machine code at a program's first draw in a state, and
     // doing it here keeps that cost out of a level's first frame. `shadows` is bound as the
-    // frame's would be, its map drawn into first with the caster programs.
-    void Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
-    // The same for the shadow caster programs, into the bound shadow map.
-    void WarmShadowCasters();
+    // frame's would be.
+    // In parts, so that the work can be spread over frames: `part` runs from 0 to kWarmParts - 1.
+    static constexpr int kWarmParts = 6;
+    void Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows, int part);
+    // The same for the rigid or the skinned shadow caster program, into the bound shadow map.
+    void WarmShadowCasters(bool skinned);
 
     int drawCalls = 0;
     int triangles = 0;
