@@ -359,8 +359,8 @@ void GlScenePass::Warm(const GlView& view, const GlLighting& light, const GlShad
     if (rigid == nullptr || skinned == nullptr) {
         return;
     }
-    // Behind the eye, so that nothing of it lands on the picture.
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), view.position - view.forward);
+    // Far behind the eye, outside the view volume, so that nothing of it lands on the picture.
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), view.position - view.forward * 1e4f);
     const MaterialPropertyBlock noOverrides;
     const GlMesh& mesh = skin ? *skinned : *rigid;
     for (const bool textured : {false, true}) {
