@@ -21,7 +21,8 @@ const char* CommandLine::Usage() {
            "  --script FILE           play a scenario script\n"
            "  --dump FILE             write log, preferences and scene as JSON at the end\n"
            "  --screenshot FILE --at FRAME   write a PNG of that frame\n"
-           "  --fullscreen            fullscreen at desktop resolution\n";
+           "  --fullscreen            fullscreen at desktop resolution\n"
+           "  --startup-time          print how long the first frame took to reach the screen\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
@@ -41,6 +42,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
             out.headless = true;
         } else if (arg == "--fullscreen") {
             out.fullscreen = true;
+        } else if (arg == "--startup-time") {
+            out.startupTime = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--frames" || arg == "--at") {

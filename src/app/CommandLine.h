@@ -10,6 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool fullscreen = false;
     bool help = false;
+    bool startupTime = false; // print when the first frame reached the screen
     std::optional<std::uint64_t> frames;
     double frameTime = 1.0 / 60.0;
     std::optional<std::uint32_t> seed;

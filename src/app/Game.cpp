@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -30,6 +31,10 @@
 #include <optional>
 
 namespace {
+
+// Taken while the executable's statics are set up, before main: the nearest this code gets to
+// the moment the process started.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 // A headless run without a script or a frame count stops after this many frames.
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
@@ -104,6 +109,15 @@ bool WriteDump(const std::string& path, Runtime& runtime, std::uint64_t frames) 
         return false;
     }
     return true;
+}
+
+// Headless, the first frame is only stepped (and drawn if a picture is due), never shown.
+void ReportStartUp(bool headless) {
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart);
+    std::printf("first frame %s %.1f ms after start\n", headless ? "stepped" : "on screen",
+                elapsed.count());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -202,6 +216,9 @@ int RunGame(const CommandLine& options) {
                 if (timer != nullptr) {
                     timer->Presented();
                 }
+            }
+            if (options.startupTime && ran == 1) {
+                ReportStartUp(headless);
             }
             if ((runner && runner->failed()) || runtime.quitRequested()) {
                 break;

@@ -233,21 +233,37 @@ TEST_F(AudioClipFiles, LengthIsExactlyFramesOverRateAndOutputIsResampled) {
 }
 
 TEST_F(AudioClipFiles, ResamplingKeepsTheWaveform) {
-    // A 441 Hz sine at 22050 Hz must read as the same sine at the output rate.
-    constexpr int kRate = 22050;
-    std::vector<std::int16_t> samples(kRate / 10);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(
-            std::lround(16000.0 * std::sin(2.0 * M_PI * 441.0 * static_cast<double>(i) / kRate)));
-    }
-    std::string error;
-    auto clip = AudioClip::LoadFile(Write("sine.wav", Wav(1, kRate, samples)), error);
-    ASSERT_NE(clip, nullptr) << error;
-    for (int j = 0; j < clip->outputFrames() - 3; j += 97) {
-        const double t = static_cast<double>(j) / AudioClip::kOutputRate;
-        EXPECT_NEAR(clip->outputSamples()[static_cast<std::size_t>(j)],
-                    16000.0 / 32768.0 * std::sin(2.0 * M_PI * 441.0 * t), 0.01)
-            << "frame " << j;
+    // A 441 Hz sine (and a 300 Hz one on the right) at the file's rate must read as the same
+    // sines at the output rate, to the clip's last frame: the interpolation may not drift.
+    struct Case {
+        int channels;
+        int rate;
+    };
+    const double hertz[] = {441.0, 300.0};
+    for (const Case& c : {Case{1, 22050}, Case{2, 44100}, Case{2, 8000}, Case{1, 192000}}) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        const int frames = c.rate / 5;
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * c.channels));
+        for (int i = 0; i < frames; ++i) {
+            for (int k = 0; k < c.channels; ++k) {
+                samples[static_cast<std::size_t>(i * c.channels + k)] = static_cast<std::int16_t>(
+                    std::lround(16000.0 *
+                                std::sin(2.0 * M_PI * hertz[k] * static_cast<double>(i) / c.rate)));
+            }
+        }
+        std::string error;
+        auto clip = AudioClip::LoadFile(Write("sine.wav", Wav(c.channels, c.rate, samples)), error);
+        ASSERT_NE(clip, nullptr) << error;
+        // The last few frames hold the final input frame rather than interpolate past it.
+        const int checked = clip->outputFrames() - AudioClip::kOutputRate / c.rate - 2;
+        for (int j = 0; j < checked; j += 97) {
+            const double t = static_cast<double>(j) / AudioClip::kOutputRate;
+            for (int k = 0; k < c.channels; ++k) {
+                EXPECT_NEAR(clip->outputSamples()[static_cast<std::size_t>(j * c.channels + k)],
+                            16000.0 / 32768.0 * std::sin(2.0 * M_PI * hertz[k] * t), 0.01)
+                    << "frame " << j << ", channel " << k;
+            }
+        }
     }
 }
 

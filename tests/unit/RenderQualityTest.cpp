@@ -223,6 +223,36 @@ TEST_F(QualityFrame, ParticlesThinOutToTheLevelsLimit) {
     EXPECT_EQ(renderer->stats().particles, system->particleCount());
 }
 
+// A change of quality builds its programs and warms them over the frames that follow: those
+// frames show the same picture and count the same draws as a settled one at that quality.
+TEST_F(QualityFrame, AQualityChosenAgainDrawsAsBeforeWithoutItsWarmingCounted) {
+    const auto grey =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    const auto glass =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.2f, 0.4f, 0.9f, 0.5f));
+    AddShape("Cube", {-0.6f, 0, 0}, glm::vec3(0.5f), grey);
+    AddShape("Sphere", {0.6f, 0, 0}, glm::vec3(0.6f), glass);
+    runtime.activeScene()->CreateGameObject("Sun")->AddComponent<Light>();
+    // More frames than warming takes parts.
+    constexpr int kFrames = 10;
+    for (const int level : {QualitySettings::kHigh, QualitySettings::kLow}) {
+        const int other =
+            level == QualitySettings::kHigh ? QualitySettings::kLow : QualitySettings::kHigh;
+        for (int i = 0; i < kFrames; ++i) {
+            Draw(level, "quality_rechosen_settling");
+        }
+        const FrameImage settled = Draw(level, "quality_rechosen_settled");
+        const GlRenderer::Stats steady = renderer->stats();
+        Draw(other, "quality_rechosen_other");
+        for (int i = 0; i < kFrames; ++i) {
+            const FrameImage again = Draw(level, "quality_rechosen_again");
+            EXPECT_EQ(renderer->stats().drawCalls, steady.drawCalls) << level << ", frame " << i;
+            EXPECT_EQ(renderer->stats().triangles, steady.triangles) << level << ", frame " << i;
+            EXPECT_EQ(again.pixels, settled.pixels) << level << ", frame " << i;
+        }
+    }
+}
+
 TEST_F(QualityFrame, CastersOutsideTheLightsViewAreNotDrawn) {
     const auto grey =
         std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));

@@ -182,7 +182,37 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
 }
 
 // Linear interpolation between neighbouring frames: plenty for effects and speech at the
-// common rates, and cheap enough to do at load time.
+// common rates, and cheap enough to do at load time. Output frame j lies `from / to` input
+// frames further than the one before: its whole part and its remainder (in 1/to ths) are
+// stepped in integers, so no frame pays for a division or a conversion from double.
+template <int kChannels>
+void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from, int to) {
+    const auto inFrames = static_cast<std::int64_t>(in.size()) / kChannels;
+    const auto outFrames = static_cast<std::int64_t>(out.size()) / kChannels;
+    const std::int64_t wholeStep = from / to;
+    const std::int64_t restStep = from % to;
+    const float perRest = 1.0f / static_cast<float>(to);
+    const float* source = in.data();
+    float* target = out.data();
+    std::int64_t whole = 0;
+    std::int64_t rest = 0;
+    for (std::int64_t j = 0; j < outFrames; ++j) {
+        const float t = static_cast<float>(rest) * perRest;
+        const std::int64_t next = std::min(whole + 1, inFrames - 1);
+        for (int c = 0; c < kChannels; ++c) {
+            const float a = source[whole * kChannels + c];
+            const float b = source[next * kChannels + c];
+            target[j * kChannels + c] = a + (b - a) * t;
+        }
+        whole += wholeStep;
+        rest += restStep;
+        if (rest >= to) {
+            rest -= to;
+            ++whole;
+        }
+    }
+}
+
 std::vector<float> Resample(std::vector<float> in, int channels, int from, int to) {
     if (from == to) {
         in.shrink_to_fit(); // the clip keeps this buffer for as long as it lives
@@ -191,17 +221,11 @@ std::vector<float> Resample(std::vector<float> in, int channels, int from, int t
     const auto inFrames = static_cast<std::int64_t>(in.size()) / channels;
     const std::int64_t outFrames = (inFrames * to + from - 1) / from;
     std::vector<float> out(static_cast<std::size_t>(outFrames * channels));
-    const double step = static_cast<double>(from) / to;
-    for (std::int64_t j = 0; j < outFrames; ++j) {
-        const double position = static_cast<double>(j) * step;
-        const auto i = static_cast<std::int64_t>(position);
-        const auto next = std::min(i + 1, inFrames - 1);
-        const auto t = static_cast<float>(position - static_cast<double>(i));
-        for (int c = 0; c < channels; ++c) {
-            const float a = in[static_cast<std::size_t>(i * channels + c)];
-            const float b = in[static_cast<std::size_t>(next * channels + c)];
-            out[static_cast<std::size_t>(j * channels + c)] = a + (b - a) * t;
-        }
+    // Clips hold one or two channels (the decoders refuse others).
+    if (channels == 1) {
+        Interpolate<1>(in, out, from, to);
+    } else {
+        Interpolate<2>(in, out, from, to);
     }
     return out;
 }

@@ -17,7 +17,10 @@
 #include "platform/render/backend/GlShadowMap.h"
 #include "platform/render/backend/GlTextureCache.h"
 
+#include "platform/render/Texture.h"
+
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,11 @@
 #include <vector>
 
 namespace {
+
+// Warming's parts: the rigid and the skinned shadow casters, world labels, added and blended
+// particles and the screen's lists, then the scene pass's parts.
+constexpr int kListWarmParts = 6;
+constexpr int kWarmParts = kListWarmParts + GlScenePass::kWarmParts;
 
 glm::vec3 ToLinear(glm::vec4 srgb) {
     return glm::pow(glm::vec3(srgb), glm::vec3(2.2f));
@@ -81,6 +89,12 @@ GlView ViewOf(const Camera& camera) {
     return view;
 }
 
+glm::ivec2 PictureSize(const QualityPreset& quality, int screenWidth, int screenHeight) {
+    const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
+    return {static_cast<int>(std::lround(static_cast<float>(screenWidth) * scale)),
+            static_cast<int>(std::lround(static_cast<float>(screenHeight) * scale))};
+}
+
 bool HasUsableTarget(const Camera& camera) {
     return camera.targetTexture && camera.targetTexture->width() > 0 &&
            camera.targetTexture->height() > 0;
@@ -94,7 +108,7 @@ struct GlRenderer::Parts {
     GlTextureCache textures;
     GlFrameTarget target;
     GlShadowMap shadows;
-    GlScenePass scene{meshes, textures};
+    GlScenePass scene{meshes, textures, QualitySettings::Active().shadowTaps};
     std::unique_ptr<GlProgram> spriteProgram;
     std::unique_ptr<GlDrawListPass> lists;
     std::unique_ptr<GlParticlePass> particles;
@@ -104,6 +118,11 @@ struct GlRenderer::Parts {
     int culled = 0;
     int renderTexturesDrawn = 0;
     std::uint64_t framesDrawn = 0;
+    // What Warm draws through the list passes.
+    DrawList warmList;
+    const QualityPreset* warmedFor = nullptr;
+    int warmParts = 0; // of warmedFor, done
+    std::shared_ptr<Texture> warmTexture = std::make_shared<Texture>(4, 4);
 };
 
 GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
@@ -120,6 +139,67 @@ GlRenderer::GlRenderer() : parts_(std::make_unique<Parts>()) {
     p.targetCameras.reserve(8);
 }
 
+void GlRenderer::Warm(const QualityPreset& quality, int part) {
+    Parts& p = *parts_;
+    const int width = Screen::width();
+    const int height = Screen::height();
+    const glm::ivec2 picture = PictureSize(quality, width, height);
+    p.target.Begin(picture.x, picture.y, quality.msaaSamples);
+    const GlShadowMap* shadows = nullptr;
+    if (quality.shadowMapSize > 0) {
+        p.shadows.Resize(quality.shadowMapSize);
+        shadows = &p.shadows;
+    }
+    if (part >= kListWarmParts) {
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        p.scene.Warm(GlView{}, GlLighting{}, shadows, part - kListWarmParts);
+        return;
+    }
+    // A plain and a textured triangle outside the picture, as glyphs, images and particles are
+    // drawn.
+    p.warmList.Clear();
+    const DrawVertex corner{{-10.0f, -10.0f, 0.0f}, {0.0f, 0.0f}, glm::vec4(1.0f)};
+    p.warmList.AddQuad(corner, corner, corner, corner, nullptr);
+    p.warmList.AddQuad(corner, corner, corner, corner, p.warmTexture.get());
+    const glm::mat4 away = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f));
+    switch (part) {
+    case 0:
+    case 1:
+        if (shadows != nullptr) {
+            p.shadows.BeginDraw();
+            p.scene.WarmShadowCasters(part == 1);
+            p.target.Rebind();
+        }
+        break;
+    case 2:
+        p.lists->DrawWorld(p.warmList, away);
+        break;
+    case 3:
+    case 4:
+        // Particles, added or blended over, as GlParticlePass draws them.
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        if (part == 3) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        p.lists->DrawParticles(p.warmList, away, false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        break;
+    default:
+        p.target.Resolve(width, height);
+        p.lists->DrawScreen(p.warmList, width, height);
+        break;
+    }
+    p.warmList.Clear();
+}
+
 GlRenderer::~GlRenderer() = default;
 
 const std::string& GlRenderer::error() const {
@@ -133,21 +213,30 @@ void GlRenderer::Render() {
     Parts& p = *parts_;
     FrameDrawLists& lists = FrameDrawLists::Current();
     lists.RunBuilders();
+    glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
+    const QualityPreset& quality = QualitySettings::Active();
+    // Another quality builds other programs and draws into another kind of picture. Warming
+    // starts in the frame after the first, so that the first picture does not wait for it, and
+    // goes a part a frame; the menu's frames are over long before a level's first.
+    if (&quality != p.warmedFor) {
+        p.warmedFor = &quality;
+        p.scene.SetShadowTaps(quality.shadowTaps);
+        p.warmParts = 0;
+    }
+    if (p.framesDrawn > 0 && p.warmParts < kWarmParts) {
+        Warm(quality, p.warmParts++);
+    }
+    // The frame's counts leave out what warming drew.
     p.scene.drawCalls = p.scene.triangles = 0;
     p.lists->drawCalls = 0;
     p.culled = p.renderTexturesDrawn = 0;
-    glDisable(GL_SCISSOR_TEST); // whatever drew last (the overlay) may have left it on
-    const QualityPreset& quality = QualitySettings::Active();
-    p.scene.SetShadowTaps(quality.shadowTaps);
     DrawRenderTextures(quality);
     // The 3D picture may be smaller than the screen and is scaled up to fill it; the UI and the
     // overlay are drawn after that, at the screen's own size, so text stays sharp.
     const int width = Screen::width();
     const int height = Screen::height();
-    const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
-    p.target.Begin(static_cast<int>(std::lround(static_cast<float>(width) * scale)),
-                   static_cast<int>(std::lround(static_cast<float>(height) * scale)),
-                   quality.msaaSamples);
+    const glm::ivec2 picture = PictureSize(quality, width, height);
+    p.target.Begin(picture.x, picture.y, quality.msaaSamples);
     DrawScene(quality);
     p.target.Resolve(width, height);
     p.lists->DrawScreen(lists.ui, width, height);

@@ -42,6 +42,10 @@ public:
 
 private:
     struct Parts;
+    // Draws, out of sight, with every program in every state a frame at `quality` uses (see
+    // GlScenePass::Warm), a part at a time: first the caster and list programs, a state a
+    // part, then the mesh programs.
+    void Warm(const QualityPreset& quality, int part);
     void DrawRenderTextures(const QualityPreset& quality);
     void DrawScene(const QualityPreset& quality);
     void DrawView(const Camera& camera, const GlView& view, const GlLighting& lighting,

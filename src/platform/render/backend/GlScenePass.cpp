@@ -4,8 +4,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/backend/GlShaderSources.h"
 #include "platform/render/backend/GlShadowMap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <string>
@@ -75,6 +78,22 @@ std::string ShadowDefine(int taps) {
     return "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
 }
 
+// One triangle, skinned to a single bone when `skinned`.
+std::shared_ptr<Mesh> WarmTriangle(bool skinned) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.01f, 0.0f}, {0.01f, 0.0f, 0.0f}};
+    mesh->normals.assign(3, glm::vec3(0.0f, 0.0f, -1.0f));
+    mesh->uvs.assign(3, glm::vec2(0.0f));
+    mesh->indices = {0, 1, 2};
+    if (skinned) {
+        mesh->boneIndices.assign(3, glm::u8vec4(0));
+        mesh->boneWeights.assign(3, glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+        mesh->bindPoses = {glm::mat4(1.0f)};
+    }
+    mesh->MarkModified();
+    return mesh;
+}
+
 bool InMask(const Renderer& renderer, std::uint32_t mask) {
     const int layer = renderer.gameObject()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
@@ -82,23 +101,24 @@ bool InMask(const Renderer& renderer, std::uint32_t mask) {
 
 } // namespace
 
-GlScenePass::GlScenePass(GlMeshCache& meshes, GlTextureCache& textures)
-    : meshes_(meshes), textures_(textures),
+GlScenePass::GlScenePass(GlMeshCache& meshes, GlTextureCache& textures, int shadowTaps)
+    : meshes_(meshes), textures_(textures), shadowTaps_(std::clamp(shadowTaps, 1, 3)),
       defaultMaterial_(
           std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f))) {
     BuildSet(rigid_, ShadowDefine(shadowTaps_));
     BuildSet(skinned_, ShadowDefine(shadowTaps_) + "#define SKINNED\n");
     BuildShadow(shadowRigid_, "");
     BuildShadow(shadowSkinned_, "#define SKINNED\n");
+    warmTexture_ = std::make_shared<Texture>(4, 4);
     opaque_.reserve(1024);
     blended_.reserve(256);
     casters_.reserve(1024);
 }
 
-void GlScenePass::SetShadowTaps(int taps) {
+bool GlScenePass::SetShadowTaps(int taps) {
     taps = std::clamp(taps, 1, 3);
     if (taps == shadowTaps_) {
-        return;
+        return false;
     }
     shadowTaps_ = taps;
     rigid_ = {};
@@ -106,6 +126,7 @@ void GlScenePass::SetShadowTaps(int taps) {
     current_ = nullptr;
     BuildSet(rigid_, ShadowDefine(shadowTaps_));
     BuildSet(skinned_, ShadowDefine(shadowTaps_) + "#define SKINNED\n");
+    return true;
 }
 
 void GlScenePass::BuildSet(ProgramSet& out, const std::string& defines) {
@@ -298,6 +319,77 @@ void GlScenePass::DrawBlended(const GlView& view, const GlLighting& light,
     Draw(blended_, view, light, shadows);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GlScenePass::WarmShadowCasters(bool skinned) {
+    const std::shared_ptr<Mesh> mesh = WarmTriangle(skinned);
+    const GlMesh* gpu = meshes_.Get(mesh);
+    if (gpu == nullptr) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    // Outside the light's volume: the map stays clear.
+    const glm::mat4 away = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f));
+    const ShadowProgram& shadow = skinned ? shadowSkinned_ : shadowRigid_;
+    shadow.program->Use();
+    shadow.program->Set(shadow.viewProjection, glm::mat4(1.0f));
+    shadow.program->Set(skinned ? shadow.bones : shadow.model, away);
+    glBindVertexArray(gpu->vertexArray);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlScenePass::Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows,
+                       int part) {
+    static constexpr ShaderKind kKinds[] = {ShaderKind::Standard, ShaderKind::Cloth,
+                                            ShaderKind::Unlit};
+    const bool skin = part >= kWarmParts / 2;
+    const ShaderKind kind = kKinds[part % 3];
+    // Kept only while warming: the cache lets go of meshes nobody holds.
+    const std::shared_ptr<Mesh> rigidMesh = WarmTriangle(false);
+    const std::shared_ptr<Mesh> skinnedMesh = WarmTriangle(true);
+    const GlMesh* rigid = meshes_.Get(rigidMesh);
+    const GlMesh* skinned = meshes_.Get(skinnedMesh);
+    if (rigid == nullptr || skinned == nullptr) {
+        return;
+    }
+    // Far behind the eye, outside the view volume, so that nothing of it lands on the picture.
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), view.position - view.forward * 1e4f);
+    const MaterialPropertyBlock noOverrides;
+    const GlMesh& mesh = skin ? *skinned : *rigid;
+    for (const bool textured : {false, true}) {
+        for (const float alpha : {1.0f, 0.5f}) {
+            Material material(kind, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+            if (textured) {
+                material.setTexture(warmTexture_);
+            }
+            if (material.isBlended()) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            MeshProgram& program = ProgramFor(material, skin);
+            BeginProgram(program, view, light, shadows);
+            const GlProgram& p = *program.program;
+            p.Set(skin ? program.bones : program.model, model);
+            p.Set(program.normalMatrix, glm::mat3(1.0f));
+            ApplyMaterial(program, material, noOverrides);
+            glBindVertexArray(mesh.vertexArray);
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    current_ = nullptr;
 }
 
 void GlScenePass::BeginProgram(MeshProgram& program, const GlView& view, const GlLighting& light,

@@ -18,6 +18,7 @@
 class Material;
 class MaterialPropertyBlock;
 class Renderer;
+class Texture;
 class GlShadowMap;
 
 // What the camera sees this frame.
@@ -49,12 +50,14 @@ struct GlLighting {
 
 class GlScenePass {
 public:
-    GlScenePass(GlMeshCache& meshes, GlTextureCache& textures);
+    // The lit programs are built for `shadowTaps` (see SetShadowTaps).
+    GlScenePass(GlMeshCache& meshes, GlTextureCache& textures, int shadowTaps = 3);
     // Empty when every program compiled; else what went wrong.
     const std::string& error() const { return error_; }
 
-    // Builds the lit programs again when the shadow filter's taps per side (1, 2 or 3) change.
-    void SetShadowTaps(int taps);
+    // Builds the lit programs again when the shadow filter's taps per side (1, 2 or 3) change;
+    // true when it did.
+    bool SetShadowTaps(int taps);
     // Sorts this frame's enabled renderers into the visible opaque ones (near to far, so that
     // hidden pixels fail the depth test before they are shaded) and blended ones (far to near),
     // and gathers every shadow caster.
@@ -63,6 +66,16 @@ public:
     void DrawShadowCasters(const glm::mat4& lightViewProjection);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
+    // Draws a small triangle, off the view, with every program in every state a frame can
+    // draw it in (opaque and blended, plain and textured, rigid and skinned) into the bound
+    // target: a software GL builds its machine code at a program's first draw in a state, and
+    // doing it here keeps that cost out of a level's first frame. `shadows` is bound as the
+    // frame's would be.
+    // In parts, so that the work can be spread over frames: `part` runs from 0 to kWarmParts - 1.
+    static constexpr int kWarmParts = 6;
+    void Warm(const GlView& view, const GlLighting& light, const GlShadowMap* shadows, int part);
+    // The same for the rigid or the skinned shadow caster program, into the bound shadow map.
+    void WarmShadowCasters(bool skinned);
 
     int drawCalls = 0;
     int triangles = 0;
@@ -128,6 +141,7 @@ private:
     int shadowTaps_ = 3;
     ShadowProgram shadowRigid_, shadowSkinned_;
     std::shared_ptr<Material> defaultMaterial_;
+    std::shared_ptr<Texture> warmTexture_;
     std::vector<DrawItem> opaque_, blended_, casters_;
     const MeshProgram* current_ = nullptr;
 };
