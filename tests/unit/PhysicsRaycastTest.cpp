@@ -3,6 +3,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/MeshFile.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -315,6 +317,61 @@ TEST_F(RaycastWorld, SceneDataSetsColliderFields) {
                                   Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+// A collider's triangles may come from a mesh file named in scene data, as the figures' clothes
+// do, alone or beside its own list; a name with no file fails the load and says which.
+TEST_F(RaycastWorld, AMeshColliderTakesItsSharedMeshFromAFile) {
+    namespace fs = std::filesystem;
+    const std::string savedRoot = Assets::Root();
+    const fs::path root = fs::temp_directory_path() / "shared-collision-mesh";
+    fs::create_directories(root / "meshes");
+    // A 2 x 2 square facing up at y = 0, around the origin.
+    const std::vector<glm::vec3> vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+    const std::vector<glm::vec3> normals(4, glm::vec3(0, 1, 0));
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    MeshFile::Arrays arrays;
+    arrays.vertices = vertices;
+    arrays.normals = normals;
+    arrays.indices = indices;
+    std::string error;
+    ASSERT_TRUE(MeshFile::Write((root / "meshes" / "Pad.mesh").string(), arrays, error)) << error;
+    Assets::SetRoot(root.string());
+    Assets::ClearCache();
+
+    const nlohmann::json data = nlohmann::json::parse(R"({
+        "name": "Loaded",
+        "objects": [
+            {"name": "Pad", "position": [0, 1, 0],
+             "components": [{"type": "MeshCollider", "sharedMesh": "Pad"}]},
+            {"name": "Both", "position": [10, 0, 0],
+             "components": [{"type": "MeshCollider", "sharedMesh": "Pad",
+                             "vertices": [[0, 3, 0], [0, 3, 1], [1, 3, 0]],
+                             "triangles": [0, 1, 2]}]}
+        ]})");
+    std::unique_ptr<Scene> loaded = SceneLoader::LoadJson(data, "inline", error);
+    const nlohmann::json missing = nlohmann::json::parse(R"({"name": "Missing", "objects": [
+        {"name": "Gap", "components": [{"type": "MeshCollider", "sharedMesh": "NoSuchPad"}]}]})");
+    std::string missingError;
+    const bool missingLoaded = SceneLoader::LoadJson(missing, "inline", missingError) != nullptr;
+    Assets::SetRoot(savedRoot);
+    Assets::ClearCache();
+    fs::remove_all(root);
+    ASSERT_NE(loaded, nullptr) << error;
+    runtime.StartScene(std::move(loaded));
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->name(), "Pad");
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({1.5f, 5, 0}, {0, -1, 0}, hit)) << "beside the square";
+    ASSERT_TRUE(Physics::Raycast({10.2f, 5, 0.2f}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f) << "its own triangle, above the shared square";
+    ASSERT_TRUE(Physics::Raycast({10.8f, 5, 0.8f}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << "the shared square beside its own triangle";
+
+    EXPECT_FALSE(missingLoaded);
+    EXPECT_NE(missingError.find("NoSuchPad"), std::string::npos) << missingError;
 }
 
 } // namespace

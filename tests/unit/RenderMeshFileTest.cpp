@@ -1,10 +1,10 @@
 // Mesh files: the loader's checks, where it looks, and skinned renderers in scene data.
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MeshFile.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFile.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +251,6 @@ TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
         {"a huge vertex count", countAt(0), 0xffffffffu, 0, "do not fit"},
         {"uvs for some vertices only", countAt(1), 2, 0, "do not fit"},
         {"a triangle and a bit", countAt(2), 4, 0, "do not fit"},
-        {"too many bones", countAt(4), 33, 0, "more than 32"},
         {"a later version", countAt(5), 1, 0, "later version"},
         {"an index past the vertices", indicesAt, 3, 0, "index is not below"},
         {"a bone past the bind poses", boneIndicesAt, 2, 0, "bone index is not below"},
@@ -268,6 +267,14 @@ TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
         EXPECT_EQ(Mesh::FromMeshFile(bytes, error), nullptr) << damage.what;
         EXPECT_NE(error.find(damage.message), std::string::npos) << damage.what << ": " << error;
     }
+
+    // A whole file, but with more bones than the renderer bends by.
+    const std::vector<glm::mat4> manyPoses(Mesh::kMaxBones + 1, glm::mat4(1.0f));
+    arrays.bindPoses = manyPoses;
+    ASSERT_TRUE(MeshFile::Write(path.string(), arrays, error)) << error;
+    Assets::ClearCache();
+    EXPECT_EQ(Assets::Load(Mesh::kKind, "Bar", error), nullptr);
+    EXPECT_NE(error.find("Bar.mesh: it has 33 bones, more than 32"), std::string::npos) << error;
 }
 
 TEST_F(MeshFiles, ASkinnedRendererTakesItsBonesFromSceneData) {

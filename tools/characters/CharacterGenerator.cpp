@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
             const GarmentMesh mesh(surface, garment.cut);
             ok = ok && write(garment.objectName, mesh.Render());
             colliders.push_back(mesh.Collider());
+            ok = ok && write(garment.objectName + "Collider", colliders.back());
         }
         nlohmann::json prefab;
         ok = ok && CharacterPrefabWriter::Build(cast, character, surface, colliders, prefab, error);

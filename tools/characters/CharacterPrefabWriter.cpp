@@ -91,6 +91,11 @@ json CharacterPrefabWriter::SkinnedRenderer(const std::string& mesh, const std::
     return Skinned(mesh, material, receiveShadows);
 }
 
+std::string CharacterPrefabWriter::ColliderMeshName(const CharacterDescription& character,
+                                                    const std::string& garment) {
+    return MeshName(character, garment + "Collider");
+}
+
 std::string CharacterPrefabWriter::VoiceClip(const CharacterDescription& character) {
     std::string lower = character.name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -208,19 +213,13 @@ bool CharacterPrefabWriter::Build(const CharacterCast& cast, const CharacterDesc
                                                             character.hairMaterial, true)})}});
     for (std::size_t g = 0; g < character.outfit.size(); ++g) {
         const auto& garment = character.outfit[g];
-        const SkinnedMesh& collider = garmentColliders[g];
-        json vertices = json::array();
-        for (const glm::vec3& v : collider.vertices) {
-            vertices.push_back(Vec(v));
-        }
         children.push_back(
             {{"name", garment.objectName},
              {"layer", "cloth"},
              {"components",
               json::array({Skinned(MeshName(character, garment.objectName), garment.material, true),
                            {{"type", "MeshCollider"},
-                            {"vertices", vertices},
-                            {"triangles", collider.indices}}})}});
+                            {"sharedMesh", ColliderMeshName(character, garment.objectName)}}})}});
     }
 
     const std::string& v = character.verdict;

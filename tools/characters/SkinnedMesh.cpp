@@ -1,6 +1,6 @@
 #include "SkinnedMesh.h"
 
-#include "platform/render/MeshFile.h"
+#include "platform/core/MeshFile.h"
 
 #include <glm/gtc/type_precision.hpp>
 

@@ -1,5 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -7,6 +8,7 @@ REFLECT_BEGIN(MeshCollider, Collider) {
     // The lists are written in place by scene loading, before the collider joins the world.
     t.Field("vertices", &MeshCollider::vertices_);
     t.Field("triangles", &MeshCollider::triangles_);
+    t.Field("sharedMesh", &MeshCollider::sharedMesh_);
     t.Property("primitive", &MeshCollider::primitive, &MeshCollider::setPrimitive);
 }
 
@@ -51,6 +53,11 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> newVertices,
     ShapeChanged();
 }
 
+void MeshCollider::setSharedMesh(AssetRef<CollisionMesh> mesh) {
+    sharedMesh_ = std::move(mesh);
+    ShapeChanged();
+}
+
 void MeshCollider::setPrimitive(std::string value) {
     primitive_ = std::move(value);
     ShapeChanged();
@@ -81,6 +88,18 @@ bool MeshCollider::BuildTriangles(std::vector<glm::vec3>& points,
     }
     points = vertices_;
     indices = triangles_;
+    if (sharedMesh_) {
+        // Its indices were checked against its own vertices when it was read.
+        const auto first = static_cast<std::int32_t>(points.size());
+        points.insert(points.end(), sharedMesh_->vertices.begin(), sharedMesh_->vertices.end());
+        for (std::int32_t index : sharedMesh_->triangles) {
+            indices.push_back(first + index);
+        }
+        if (!std::all_of(sharedMesh_->vertices.begin(), sharedMesh_->vertices.end(), Finite)) {
+            problem = "a vertex of its shared mesh is not a finite number";
+            return false;
+        }
+    }
     if (primitive_ == "plane") {
         AddPlane(points, indices);
     } else if (primitive_ == "cube") {
@@ -96,7 +115,8 @@ ColliderShape MeshCollider::Shape() const {
     ColliderShape shape{};
     shape.kind = ColliderShape::Kind::Mesh;
     std::size_t key = std::hash<std::string>{}(primitive_);
-    for (std::size_t part : {std::size_t{revision_}, vertices_.size(), triangles_.size()}) {
+    for (std::size_t part : {std::size_t{revision_}, vertices_.size(), triangles_.size(),
+                             std::hash<const CollisionMesh*>{}(sharedMesh_.get())}) {
         key = key * 1000003u ^ part;
     }
     shape.meshKey = static_cast<std::uint32_t>(key ^ (key >> 32));

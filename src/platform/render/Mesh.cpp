@@ -2,7 +2,7 @@
 
 #include "platform/core/BoundedFile.h"
 #include "platform/core/JsonFile.h"
-#include "platform/render/MeshFile.h"
+#include "platform/core/MeshFile.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -432,114 +432,46 @@ std::string Mesh::FindFile(const std::string& name) {
 }
 
 namespace {
-// Reads the arrays of a binary mesh file in order, never past its end.
-class MeshFileReader {
-public:
-    explicit MeshFileReader(std::span<const std::byte> bytes) : bytes_(bytes) {}
-
-    template <class T> void Take(std::vector<T>& out, std::size_t count) {
-        out.resize(count);
-        const std::size_t size = count * sizeof(T);
-        if (size == 0) {
-            return; // an empty vector may have no storage to copy into
-        }
-        std::memcpy(out.data(), bytes_.data() + at_, size);
-        at_ += size;
+// A mesh of what a mesh file held, unless it has more bones than the renderer can bend by.
+std::shared_ptr<Mesh> FromContents(MeshFile::Contents contents, std::string& error) {
+    if (contents.bindPoses.size() > Mesh::kMaxBones) {
+        error = "it has " + std::to_string(contents.bindPoses.size()) + " bones, more than " +
+                std::to_string(Mesh::kMaxBones);
+        return nullptr;
     }
-    std::uint32_t TakeCount() {
-        std::uint32_t value = 0;
-        std::memcpy(&value, bytes_.data() + at_, sizeof value);
-        at_ += sizeof value;
-        return value;
-    }
-    void Skip(std::size_t size) { at_ += size; }
-
-private:
-    std::span<const std::byte> bytes_;
-    std::size_t at_ = 0;
-};
-
-// Whether every value is below `limit`.
-template <class Values> bool AllBelow(const Values& values, std::uint64_t limit) {
-    return std::all_of(values.begin(), values.end(),
-                       [limit](auto v) { return static_cast<std::uint64_t>(v) < limit; });
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = std::move(contents.vertices);
+    mesh->normals = std::move(contents.normals);
+    mesh->uvs = std::move(contents.uvs);
+    mesh->indices = std::move(contents.indices);
+    mesh->boneIndices = std::move(contents.boneIndices);
+    mesh->boneWeights = std::move(contents.boneWeights);
+    mesh->bindPoses = std::move(contents.bindPoses);
+    mesh->MarkModified();
+    return mesh;
 }
 } // namespace
 
 std::shared_ptr<Mesh> Mesh::FromMeshFile(std::span<const std::byte> bytes, std::string& error) {
-    if (bytes.size() < MeshFile::kHeaderBytes ||
-        std::memcmp(bytes.data(), MeshFile::kMagic.data(), MeshFile::kMagic.size()) != 0) {
-        error = "not a mesh file";
+    MeshFile::Contents contents;
+    if (!MeshFile::Read(bytes, contents, error)) {
         return nullptr;
     }
-    MeshFileReader in(bytes);
-    in.Skip(MeshFile::kMagic.size());
-    const std::uint64_t vertexCount = in.TakeCount();
-    const std::uint64_t uvCount = in.TakeCount();
-    const std::uint64_t indexCount = in.TakeCount();
-    const std::uint64_t skinnedCount = in.TakeCount();
-    const std::uint64_t boneCount = in.TakeCount();
-    if (in.TakeCount() != 0) {
-        error = "a mesh file of a later version";
-        return nullptr;
-    }
-    if ((uvCount != 0 && uvCount != vertexCount) ||
-        (skinnedCount != 0 && skinnedCount != vertexCount) || indexCount % 3 != 0) {
-        error = "its counts do not fit together";
-        return nullptr;
-    }
-    if (boneCount > kMaxBones) {
-        error = "it has " + std::to_string(boneCount) + " bones, more than " +
-                std::to_string(kMaxBones);
-        return nullptr;
-    }
-    // Counts are 32-bit, so the total cannot overflow 64 bits.
-    const std::uint64_t expected =
-        MeshFile::kHeaderBytes + vertexCount * 2 * sizeof(glm::vec3) + uvCount * sizeof(glm::vec2) +
-        indexCount * sizeof(std::uint32_t) +
-        skinnedCount * (sizeof(glm::u8vec4) + sizeof(glm::vec4)) + boneCount * sizeof(glm::mat4);
-    if (bytes.size() != expected) {
-        error = "it is " + std::to_string(bytes.size()) + " bytes long, its counts make " +
-                std::to_string(expected);
-        return nullptr;
-    }
-    auto mesh = std::make_shared<Mesh>();
-    in.Take(mesh->vertices, vertexCount);
-    in.Take(mesh->normals, vertexCount);
-    in.Take(mesh->uvs, uvCount);
-    in.Take(mesh->indices, indexCount);
-    in.Take(mesh->boneIndices, skinnedCount);
-    in.Take(mesh->boneWeights, skinnedCount);
-    in.Take(mesh->bindPoses, boneCount);
-    if (!AllBelow(mesh->indices, vertexCount)) {
-        error = "an index is not below the vertex count (" + std::to_string(vertexCount) + ")";
-        return nullptr;
-    }
-    for (const glm::u8vec4& bones : mesh->boneIndices) {
-        if (!AllBelow(std::array{bones.x, bones.y, bones.z, bones.w}, boneCount)) {
-            error =
-                "a bone index is not below the bind pose count (" + std::to_string(boneCount) + ")";
-            return nullptr;
-        }
-    }
-    mesh->MarkModified();
-    return mesh;
+    return FromContents(std::move(contents), error);
 }
 
 std::shared_ptr<Mesh> Mesh::Load(const std::string& path, std::string& error) {
     std::shared_ptr<Mesh> mesh;
     if (path.ends_with(".mesh")) {
-        std::vector<std::byte> bytes;
-        const BoundedFile file = ReadBoundedFile(path, std::uintmax_t{256} << 20, bytes);
-        if (file.fault != BoundedFile::Fault::None) {
-            error = path + ": cannot be read";
-            return nullptr;
+        MeshFile::Contents contents;
+        if (!MeshFile::ReadFile(path, contents, error)) {
+            return nullptr; // the message names the file
         }
-        mesh = FromMeshFile(bytes, error);
+        mesh = FromContents(std::move(contents), error);
     } else {
         json data;
         if (!ReadJsonFile(path, data, error)) {
-            return nullptr;
+            return nullptr; // the message names the file
         }
         mesh = FromJson(data, error);
     }

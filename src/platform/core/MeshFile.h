@@ -6,7 +6,9 @@
 // floats a vertex), normals (3 floats a vertex), uvs (2 floats each), indices (32-bit),
 // bone indices (4 bytes a skinned vertex), bone weights (4 floats a skinned vertex) and bind
 // poses (16 floats each, column by column). uvs and skinned vertices are 0 or the vertex count.
-// The writer is here, header-only, so that the asset tools need nothing of the runtime.
+// The writer is here, header-only, so that the asset tools need nothing of the runtime; the
+// reader checks a file whole before anything is taken from it. Drawn meshes and collision
+// meshes both come in this format.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace MeshFile {
 
@@ -66,5 +69,26 @@ inline bool Write(const std::string& path, const Arrays& arrays, std::string& er
     }
     return true;
 }
+
+// What a file holds, as read.
+struct Contents {
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<std::uint32_t> indices;
+    std::vector<glm::u8vec4> boneIndices;
+    std::vector<glm::vec4> boneWeights;
+    std::vector<glm::mat4> bindPoses;
+};
+
+// The arrays of `bytes`, or false and `error` when the counts do not fit together or with the
+// size, or an index points past its vertices or bind poses.
+bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error);
+
+// Reads the file at `path` (bounded in size); `error` names the file on any fault.
+bool ReadFile(const std::string& path, Contents& out, std::string& error);
+
+// assets/meshes/<name>.mesh, else the one the build generated; empty when there is neither.
+std::string Find(const std::string& name);
 
 } // namespace MeshFile
