@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace MeshFile {
 
@@ -14,32 +15,62 @@ namespace {
 // The largest mesh file read: a figure's garment is a few hundred kilobytes.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
 
-// Takes the arrays of a file in order; the caller has checked the file's size first.
-class Cursor {
-public:
-    explicit Cursor(std::span<const std::byte> bytes) : bytes_(bytes) {}
-
-    template <class T> void Take(std::vector<T>& out, std::size_t count) {
-        out.resize(count);
-        const std::size_t size = count * sizeof(T);
-        if (size == 0) {
-            return; // an empty vector may have no storage to copy into
-        }
-        std::memcpy(out.data(), bytes_.data() + at_, size);
-        at_ += size;
-    }
-    std::uint32_t TakeCount() {
-        std::uint32_t value = 0;
-        std::memcpy(&value, bytes_.data() + at_, sizeof value);
-        at_ += sizeof value;
-        return value;
-    }
-    void Skip(std::size_t size) { at_ += size; }
-
-private:
-    std::span<const std::byte> bytes_;
-    std::size_t at_ = 0;
+// The counts of a file's header.
+struct Counts {
+    std::uint64_t vertices = 0;
+    std::uint64_t uvs = 0;
+    std::uint64_t indices = 0;
+    std::uint64_t skinned = 0;
+    std::uint64_t bones = 0;
 };
+
+// The counts of `header` (kHeaderBytes long), checked against each other and against the
+// size of the whole file.
+bool ParseHeader(std::span<const std::byte> header, std::uint64_t fileSize, Counts& counts,
+                 std::string& error) {
+    if (fileSize < kHeaderBytes || std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
+        error = "not a mesh file";
+        return false;
+    }
+    std::array<std::uint32_t, kCountFields> fields{};
+    std::memcpy(fields.data(), header.data() + kMagic.size(), sizeof fields);
+    counts = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    if (fields[5] != 0) {
+        error = "a mesh file of a later version";
+        return false;
+    }
+    if ((counts.uvs != 0 && counts.uvs != counts.vertices) ||
+        (counts.skinned != 0 && counts.skinned != counts.vertices) || counts.indices % 3 != 0) {
+        error = "its counts do not fit together";
+        return false;
+    }
+    // Counts are 32-bit, so the total cannot overflow 64 bits.
+    const std::uint64_t expected = kHeaderBytes + counts.vertices * 2 * sizeof(glm::vec3) +
+                                   counts.uvs * sizeof(glm::vec2) +
+                                   counts.indices * sizeof(std::uint32_t) +
+                                   counts.skinned * (sizeof(glm::u8vec4) + sizeof(glm::vec4)) +
+                                   counts.bones * sizeof(glm::mat4);
+    if (fileSize != expected) {
+        error = "it is " + std::to_string(fileSize) + " bytes long, its counts make " +
+                std::to_string(expected);
+        return false;
+    }
+    return true;
+}
+
+// Sizes the arrays by `counts` and fills each with `fill(destination, bytes)`, in file order.
+template <class Fill> bool TakeArrays(const Counts& counts, Contents& out, Fill fill) {
+    const auto take = [&fill](auto& array, std::uint64_t count) {
+        array.resize(static_cast<std::size_t>(count));
+        const std::size_t size = array.size() * sizeof(array[0]);
+        // An empty vector may have no storage to copy into.
+        return size == 0 || fill(static_cast<void*>(array.data()), size);
+    };
+    return take(out.vertices, counts.vertices) && take(out.normals, counts.vertices) &&
+           take(out.uvs, counts.uvs) && take(out.indices, counts.indices) &&
+           take(out.boneIndices, counts.skinned) && take(out.boneWeights, counts.skinned) &&
+           take(out.bindPoses, counts.bones);
+}
 
 template <class Values> bool AllBelow(const Values& values, std::uint64_t limit) {
     return std::all_of(values.begin(), values.end(),
@@ -54,73 +85,68 @@ std::string GeneratedMeshesDir() {
 #endif
 }
 
-} // namespace
-
-bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error) {
-    if (bytes.size() < kHeaderBytes ||
-        std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
-        error = "not a mesh file";
-        return false;
-    }
-    Cursor in(bytes);
-    in.Skip(kMagic.size());
-    const std::uint64_t vertexCount = in.TakeCount();
-    const std::uint64_t uvCount = in.TakeCount();
-    const std::uint64_t indexCount = in.TakeCount();
-    const std::uint64_t skinnedCount = in.TakeCount();
-    const std::uint64_t boneCount = in.TakeCount();
-    if (in.TakeCount() != 0) {
-        error = "a mesh file of a later version";
-        return false;
-    }
-    if ((uvCount != 0 && uvCount != vertexCount) ||
-        (skinnedCount != 0 && skinnedCount != vertexCount) || indexCount % 3 != 0) {
-        error = "its counts do not fit together";
-        return false;
-    }
-    // Counts are 32-bit, so the total cannot overflow 64 bits.
-    const std::uint64_t expected =
-        kHeaderBytes + vertexCount * 2 * sizeof(glm::vec3) + uvCount * sizeof(glm::vec2) +
-        indexCount * sizeof(std::uint32_t) +
-        skinnedCount * (sizeof(glm::u8vec4) + sizeof(glm::vec4)) + boneCount * sizeof(glm::mat4);
-    if (bytes.size() != expected) {
-        error = "it is " + std::to_string(bytes.size()) + " bytes long, its counts make " +
-                std::to_string(expected);
-        return false;
-    }
-    in.Take(out.vertices, vertexCount);
-    in.Take(out.normals, vertexCount);
-    in.Take(out.uvs, uvCount);
-    in.Take(out.indices, indexCount);
-    in.Take(out.boneIndices, skinnedCount);
-    in.Take(out.boneWeights, skinnedCount);
-    in.Take(out.bindPoses, boneCount);
-    if (!AllBelow(out.indices, vertexCount)) {
-        error = "an index is not below the vertex count (" + std::to_string(vertexCount) + ")";
+// Indices past the vertices or bind poses, which no size check can see.
+bool CheckIndices(const Counts& counts, const Contents& out, std::string& error) {
+    if (!AllBelow(out.indices, counts.vertices)) {
+        error = "an index is not below the vertex count (" + std::to_string(counts.vertices) + ")";
         return false;
     }
     for (const glm::u8vec4& bones : out.boneIndices) {
-        if (!AllBelow(std::array{bones.x, bones.y, bones.z, bones.w}, boneCount)) {
-            error =
-                "a bone index is not below the bind pose count (" + std::to_string(boneCount) + ")";
+        if (!AllBelow(std::array{bones.x, bones.y, bones.z, bones.w}, counts.bones)) {
+            error = "a bone index is not below the bind pose count (" +
+                    std::to_string(counts.bones) + ")";
             return false;
         }
     }
     return true;
 }
 
+} // namespace
+
+bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error) {
+    Counts counts;
+    if (bytes.size() < kHeaderBytes) {
+        error = "not a mesh file";
+        return false;
+    }
+    if (!ParseHeader(bytes.first(kHeaderBytes), bytes.size(), counts, error)) {
+        return false;
+    }
+    std::size_t at = kHeaderBytes;
+    TakeArrays(counts, out, [&](void* destination, std::size_t size) {
+        std::memcpy(destination, bytes.data() + at, size);
+        at += size;
+        return true;
+    });
+    return CheckIndices(counts, out, error);
+}
+
 bool ReadFile(const std::string& path, Contents& out, std::string& error) {
-    std::vector<std::byte> bytes;
-    const BoundedFile file = ReadBoundedFile(path, kMaxFileBytes, bytes);
-    if (file.fault != BoundedFile::Fault::None) {
+    // Straight from the file into the arrays: a level reads megabytes of these.
+    const BoundedFile file = CheckBoundedFile(path, kMaxFileBytes);
+    std::ifstream in(path, std::ios::binary);
+    std::array<std::byte, kHeaderBytes> header{};
+    if (file.fault != BoundedFile::Fault::None || !in ||
+        (file.size >= kHeaderBytes &&
+         !in.read(reinterpret_cast<char*>(header.data()), header.size()))) {
         error = path + ": cannot be read" + (file.reason.empty() ? "" : " (" + file.reason + ")");
         return false;
     }
-    if (!Read(bytes, out, error)) {
-        error = path + ": " + error;
-        return false;
+    Counts counts;
+    const auto readInto = [&in](void* destination, std::size_t size) {
+        return static_cast<bool>(
+            in.read(static_cast<char*>(destination), static_cast<std::streamsize>(size)));
+    };
+    bool ok = ParseHeader(header, file.size, counts, error);
+    if (ok && !TakeArrays(counts, out, readInto)) {
+        error = "it is shorter than it was a moment ago";
+        ok = false;
     }
-    return true;
+    ok = ok && CheckIndices(counts, out, error);
+    if (!ok) {
+        error = path + ": " + error;
+    }
+    return ok;
 }
 
 std::string Find(const std::string& name) {
