@@ -1,6 +1,6 @@
 // The cost of a frame: updating components, waiting and resuming routines, and whether a steady
 // frame allocates; and how the walk over components scales, for components with nothing to do
-// every frame and for components that update.
+// every frame, for components that move their objects and for ones that only count.
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
@@ -63,6 +63,15 @@ public:
     }
 };
 
+// Counts its own updates: what is left of a frame is the walk over the components and the
+// calls, without the transforms and what follows their moves (the physics' list of moves).
+class Counter : public Behaviour {
+    REFLECT_COMPONENT(Counter)
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
 // Starts, and then has nothing to do in any frame.
 class Idler : public Behaviour {
     REFLECT_COMPONENT(Idler)
@@ -90,6 +99,9 @@ private:
 
 REFLECT_BEGIN(Spinner, Behaviour) {}
 REFLECT_BEGIN(Mover, Behaviour) {}
+REFLECT_BEGIN(Counter, Behaviour) {
+    t.Field("updates", &Counter::updates);
+}
 REFLECT_BEGIN(Idler, Behaviour) {
     t.Field("started", &Idler::started);
 }
@@ -162,6 +174,15 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     FrameOfComponents<Mover>(state);
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithSelfCountingComponents(benchmark::State& state) {
+    FrameOfComponents<Counter>(state);
+}
+BENCHMARK(BM_FrameWithSelfCountingComponents)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

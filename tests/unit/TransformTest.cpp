@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 namespace {
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
@@ -118,6 +122,52 @@ TEST_F(Parenting, AnObjectCannotBecomeItsOwnDescendant) {
     parent->SetParent(child);
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_EQ(child->parent(), parent);
+}
+
+// Which transforms count their changes on the run: those of objects in a running scene, also
+// one more transform added to such an object, and none outside a scene or before it starts.
+TEST(TransformChanges, CountOnlyInARunningSceneAndListEachMovedOnce) {
+    PlatformRuntime runtime;
+    auto owned = std::make_unique<Scene>("Changes");
+    Scene& scene = *owned;
+    Transform* built = scene.CreateGameObject("Built")->transform();
+    GameObject loose("Loose");
+    ChangeCounters& changes = runtime.changes();
+
+    const std::uint64_t atStart = changes.transforms;
+    built->setLocalPosition({1, 0, 0}); // the scene does not run yet
+    loose.transform()->setLocalPosition({1, 0, 0});
+    EXPECT_EQ(changes.transforms, atStart);
+
+    runtime.StartScene(std::move(owned));
+    GameObject* made = scene.CreateGameObject("Made");
+    auto* extra = made->AddComponent<Transform>();
+    changes.logMoves = true;
+    std::vector<const Transform*> moved;
+    changes.TakeMoved(moved);
+
+    struct Case {
+        const char* what;
+        Transform* transform;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"built before the start", built, true},
+        {"made while running", made->transform(), true},
+        {"a second transform of a running object", extra, true},
+        {"an object outside any scene", loose.transform(), false},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = changes.transforms;
+        c.transform->setLocalPosition({2, 0, 0});
+        c.transform->setLocalScale({2, 2, 2});
+        EXPECT_EQ(changes.transforms, before + (c.counts ? 2 : 0)) << c.what;
+    }
+    changes.TakeMoved(moved);
+    EXPECT_EQ(moved, (std::vector<const Transform*>{built, made->transform(), extra}));
+    built->setLocalPosition({3, 0, 0});
+    changes.TakeMoved(moved);
+    EXPECT_EQ(moved, (std::vector<const Transform*>{built})); // a new round lists it again
 }
 
 } // namespace

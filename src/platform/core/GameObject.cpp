@@ -89,9 +89,21 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return AttachComponent(type.create());
 }
 
+void GameObject::setScene(Scene* scene) {
+    scene_ = scene;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<Transform*>(c.get())) {
+            t->scene_ = scene;
+        }
+    }
+}
+
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     component->transform_ = transform();
+    if (auto* extraTransform = dynamic_cast<Transform*>(component.get())) {
+        extraTransform->scene_ = scene_;
+    }
     Component* added = component.get();
     components_.push_back(std::move(component));
     Lifecycle::ComponentAdded(*added);

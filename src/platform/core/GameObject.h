@@ -86,6 +86,9 @@ private:
     friend class Lifecycle;
     friend class Transform;
 
+    // Also tells the object's transforms, which note their changes to the scene's runner.
+    void setScene(Scene* scene);
+
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/ObjectPool.h"
+
 #include <vector>
 
 namespace {
@@ -47,4 +49,12 @@ Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
     }
     const Slot& s = t.slots[slot];
     return s.generation == generation ? s.object : nullptr;
+}
+
+void* Object::operator new(std::size_t size) {
+    return ObjectPool::Allocate(size);
+}
+
+void Object::operator delete(void* memory, std::size_t size) noexcept {
+    ObjectPool::Free(memory, size);
 }

@@ -1,7 +1,9 @@
 // The base of everything a scene owns, and weak handles (Ref<T>) that read empty once it is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 class Object {
@@ -10,6 +12,18 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects come from the ObjectPool, which keeps objects of one size made in a row next
+    // to each other. The virtual destructor passes the size of the most derived class.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    // Over-aligned kinds are rare; they take the general heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+        ::operator delete(memory, alignment);
+    }
 
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }

@@ -441,14 +441,16 @@ template <class Hook> void Runtime::ForEachHooked(std::size_t list, Hook hook) {
     std::vector<Component*>& members = hooked_[list].members;
     const std::size_t count = members.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Components live wherever they were allocated. When there are more than the caches
-        // hold, asking early for the ones ahead, and then for their transforms (which most
-        // hooks touch), hides most of the wait for memory.
+        // The pool keeps components (and transforms) made in a row next to each other, but
+        // the list's order is the order they went live, and what was made at different times
+        // lies apart. When there are more than the caches hold, asking early for the ones
+        // ahead, and then for the part of their transforms that a move touches (which most
+        // hooks do), hides most of the wait for memory.
         if (i + 2 * kPrefetchAhead < count && members[i + 2 * kPrefetchAhead] != nullptr) {
             __builtin_prefetch(members[i + 2 * kPrefetchAhead]);
         }
         if (i + kPrefetchAhead < count && members[i + kPrefetchAhead] != nullptr) {
-            __builtin_prefetch(members[i + kPrefetchAhead]->transform_);
+            __builtin_prefetch(members[i + kPrefetchAhead]->transform_->poseData());
         }
         Component* c = members[i];
         if (c != nullptr && c->started_) {

@@ -24,7 +24,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     GameObject* adopted = object.get();
-    adopted->scene_ = this;
+    adopted->setScene(this);
     objects_.push_back(std::move(object));
     Transform* transform = adopted->transform();
     if (parent != nullptr) {
@@ -54,7 +54,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
     }
     std::unique_ptr<GameObject> released = std::move(*it);
     objects_.erase(it);
-    released->scene_ = nullptr;
+    released->setScene(nullptr);
     return released;
 }
 

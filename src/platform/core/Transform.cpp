@@ -22,8 +22,7 @@ REFLECT_BEGIN(Transform, Component) {
 
 void Transform::NoteChanged() const {
     // Objects outside a running scene are in no world that anyone mirrors.
-    const GameObject* object = gameObject();
-    const Scene* scene = object != nullptr ? object->scene() : nullptr;
+    const Scene* scene = scene_;
     if (scene != nullptr && scene->runner() != nullptr) {
         ChangeCounters& changes = scene->runner()->changes();
         ++changes.transforms;

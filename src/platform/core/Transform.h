@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class Scene;
+
 class Transform : public Component {
     REFLECT_COMPONENT(Transform)
 public:
@@ -70,6 +72,9 @@ public:
     // that whoever caches poses can tell at once that none moved.
     static std::uint64_t changeCount();
 
+    // Where what a change of the local pose touches begins, for a walk that fetches it early.
+    const void* poseData() const { return &scene_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -77,11 +82,15 @@ private:
     // Counts the change on the runtime that runs this object's scene, whichever is current.
     void NoteChanged() const;
 
+    // What a change to the local position touches comes first and together: the three fit one
+    // cache line however the pool places the transform, and the object is not reached.
+    // The scene of the object, kept here as well (GameObject::setScene keeps both).
+    Scene* scene_ = nullptr;
+    // The round of the run's list of changed transforms this one was last put on.
+    mutable std::uint64_t loggedRound_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    // The round of the run's list of changed transforms this one was last put on.
-    mutable std::uint64_t loggedRound_ = 0;
 };
