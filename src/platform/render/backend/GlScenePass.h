@@ -59,8 +59,9 @@ public:
     // hidden pixels fail the depth test before they are shaded) and blended ones (far to near),
     // and gathers every shadow caster.
     void Collect(const GlView& view);
-    // Draws the casters that lie inside the light's view volume.
-    void DrawShadowCasters(const glm::mat4& lightViewProjection);
+    // Draws into `map` the casters that lie inside the light's view volume and whose shadow can
+    // fall inside the view last collected.
+    void DrawShadowCasters(const glm::mat4& lightViewProjection, const GlShadowMap& map);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
 
@@ -129,5 +130,8 @@ private:
     ShadowProgram shadowRigid_, shadowSkinned_;
     std::shared_ptr<Material> defaultMaterial_;
     std::vector<DrawItem> opaque_, blended_, casters_;
+    std::array<glm::vec4, 6> viewPlanes_{};
+    // The lowest point of any visible surface that shows shadows: none falls below it.
+    float receiverFloor_ = 0.0f;
     const MeshProgram* current_ = nullptr;
 };
