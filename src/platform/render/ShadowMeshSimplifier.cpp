@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -21,40 +21,37 @@ CellKey KeyOf(glm::vec3 position, glm::vec3 origin, float cell) {
 }
 
 // For each vertex, the vertex that stands for its cell: the one nearest the middle of the
-// cell's vertices, so that the coarse surface stays centred on the fine one.
+// cell's vertices, so that the coarse surface stays centred on the fine one. The vertices are
+// sorted by cell rather than hashed, so that a figure spawned mid-game costs a few buffers, not
+// one allocation a cell.
 std::vector<std::uint32_t> Representatives(const Mesh& mesh, float cell) {
     const std::vector<glm::vec3>& vertices = mesh.vertices;
-    std::unordered_map<CellKey, std::uint32_t> cellIndex;
-    cellIndex.reserve(vertices.size());
-    std::vector<std::uint32_t> cellOf(vertices.size());
-    std::vector<glm::vec3> sum;
-    std::vector<float> count;
+    std::vector<std::pair<CellKey, std::uint32_t>> byCell(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const auto [it, added] = cellIndex.try_emplace(KeyOf(vertices[i], mesh.boundsMin(), cell),
-                                                       static_cast<std::uint32_t>(sum.size()));
-        if (added) {
-            sum.emplace_back(0.0f);
-            count.push_back(0.0f);
-        }
-        cellOf[i] = it->second;
-        sum[it->second] += vertices[i];
-        count[it->second] += 1.0f;
+        byCell[i] = {KeyOf(vertices[i], mesh.boundsMin(), cell), static_cast<std::uint32_t>(i)};
     }
-    std::vector<std::uint32_t> chosen(sum.size(), std::numeric_limits<std::uint32_t>::max());
-    std::vector<float> bestDistance(sum.size(), std::numeric_limits<float>::max());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const std::uint32_t c = cellOf[i];
-        const glm::vec3 middle = sum[c] / count[c];
-        const glm::vec3 offset = vertices[i] - middle;
-        const float distance = glm::dot(offset, offset);
-        if (distance < bestDistance[c]) {
-            bestDistance[c] = distance;
-            chosen[c] = static_cast<std::uint32_t>(i);
-        }
-    }
+    std::sort(byCell.begin(), byCell.end());
     std::vector<std::uint32_t> representative(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        representative[i] = chosen[cellOf[i]];
+    for (std::size_t first = 0; first < byCell.size();) {
+        std::size_t last = first;
+        glm::vec3 sum(0.0f);
+        for (; last < byCell.size() && byCell[last].first == byCell[first].first; ++last) {
+            sum += vertices[byCell[last].second];
+        }
+        const glm::vec3 middle = sum / static_cast<float>(last - first);
+        std::uint32_t chosen = byCell[first].second;
+        float best = std::numeric_limits<float>::max();
+        for (std::size_t k = first; k < last; ++k) {
+            const glm::vec3 offset = vertices[byCell[k].second] - middle;
+            if (const float distance = glm::dot(offset, offset); distance < best) {
+                best = distance;
+                chosen = byCell[k].second;
+            }
+        }
+        for (std::size_t k = first; k < last; ++k) {
+            representative[byCell[k].second] = chosen;
+        }
+        first = last;
     }
     return representative;
 }
