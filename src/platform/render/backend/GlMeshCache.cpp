@@ -12,8 +12,9 @@ struct PackedVertex {
     glm::vec3 normal;
     glm::vec2 uv;
 };
-// Cells across a figure's longest side for its shadow's triangles: about 3 cm on a grown body,
-// near the size of a shadow texel, so the coarse copy throws the same shadow.
+// Cells across a figure's longest side for its shadow's triangles: about 5 cm on a grown body,
+// within the blur of Medium's shadow filter (2 x 2 taps of 2 cm texels), so the coarse copy
+// throws nearly the same shadow while skinning about a third of the triangles.
 constexpr int kShadowCellsAcross = 32;
 
 // Kept apart from the rest so that rigid meshes carry no bone data.
