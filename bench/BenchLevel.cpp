@@ -11,6 +11,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 std::uint64_t HeapAllocationCount();
@@ -72,8 +73,20 @@ void BenchLevel::Steps(int frames) {
     }
 }
 
+namespace {
+
+// Every thread's processor time so far, the software rasteriser's workers included.
+double ProcessCpuMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+} // namespace
+
 void BenchLevel::MeasureSteadyFrames(benchmark::State& state) {
     const std::uint64_t before = HeapAllocationCount();
+    const double cpuBefore = ProcessCpuMillis();
     std::int64_t frames = 0;
     for (auto _ : state) {
         Step();
@@ -81,4 +94,8 @@ void BenchLevel::MeasureSteadyFrames(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(HeapAllocationCount() - before) / static_cast<double>(frames);
+    // The work of a frame over all threads: unlike the real time it does not grow when other
+    // programs share the cores, so it compares runs on a busy machine.
+    state.counters["all_threads_ms"] =
+        (ProcessCpuMillis() - cpuBefore) / static_cast<double>(frames);
 }

@@ -28,7 +28,8 @@ public:
     // Open. False, with the benchmark skipped and told why, when there is no GL here.
     bool RenderOffscreen(benchmark::State& state, int width, int height);
     void Steps(int frames);
-    // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame.
+    // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame, and
+    // "all_threads_ms", the processor time of a frame over every thread.
     void MeasureSteadyFrames(benchmark::State& state);
 
     PlatformRuntime runtime;

@@ -32,8 +32,8 @@ BENCHMARK(BM_LevelFrame)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// The busiest level's rendered frame at each graphics quality (0 Low, 1 Medium, 2 High), chosen
-// as the menu saves it; run it with LP_NUM_THREADS=2 as well for a weak phone's two cores.
+// Every level's rendered frame at each graphics quality (0 Low, 1 Medium, 2 High), chosen as the
+// menu saves it; run it with LP_NUM_THREADS=2 as well for a weak phone's two cores.
 void BM_LevelFrameQuality(benchmark::State& state) {
     const std::string scene = "Level" + std::to_string(state.range(0));
     BenchLevel level;
@@ -46,7 +46,7 @@ void BM_LevelFrameQuality(benchmark::State& state) {
 
 BENCHMARK(BM_LevelFrameQuality)
     ->ArgNames({"level", "quality"})
-    ->ArgsProduct({{8}, {0, 1, 2}})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -2,7 +2,7 @@
 // render check scene at 1280 x 720, a thousand lit cubes at a small size, where the CPU side
 // (gathering, culling, uniforms, draw calls) dominates, skinned bodies whose bones move every
 // frame, and the guard desk with none, one or all three zone cameras drawing their monitors.
-// Each frame is waited for.
+// Each frame is waited for. Also the coarse shadow copy of a figure's mesh, made once a mesh.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShadowMeshSimplifier.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/backend/GlRenderer.h"
 
@@ -304,5 +305,18 @@ void BM_RenderFloodlights(benchmark::State& state) {
                                          static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderFloodlights)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The coarse shadow copy made when a figure's mesh is first drawn (a zombie spawning mid-wave):
+// a sphere about as fine as a body, 2,400 rings by segments.
+void BM_ShadowMeshSimplify(benchmark::State& state) {
+    const Mesh sphere = Mesh::Sphere(64, 40);
+    const std::uint64_t before = HeapAllocationCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ShadowMeshSimplifier::Simplify(sphere, 32).data());
+    }
+    state.counters["allocs"] = static_cast<double>(HeapAllocationCount() - before) /
+                               static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShadowMeshSimplify)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The graphics quality: the saved choice picks the renderer's preset at once, and each preset
-// changes what is drawn: shadows, the size of the 3D picture under a sharp UI, the particles
-// and the shadow casters outside the light's view. Pictures go to test-output/.
+// changes what is drawn: shadows, the size of the 3D picture under a sharp UI, the particles,
+// the shadow casters outside the light's view or whose shadow the camera cannot see, and the
+// coarse triangles a figure's shadow is drawn with. Pictures go to test-output/.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -15,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ShadowMeshSimplifier.h"
 #include "platform/render/backend/GlRenderer.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 // Draws into the overlay list during the overlay pass, as immediate-mode labels do.
@@ -270,6 +273,88 @@ TEST_F(QualityFrame, CastersOutsideTheLightsViewAreNotDrawn) {
     Draw(QualitySettings::kHigh, "quality_casters_far");
     EXPECT_EQ(renderer->stats().drawCalls, near);
     EXPECT_EQ(renderer->stats().culled, 20) << "the far cubes exist and are left out";
+}
+
+TEST_F(QualityFrame, CastersWhoseShadowFallsOutOfViewAreNotDrawn) {
+    const auto grey =
+        std::make_shared<Material>(ShaderKind::Standard, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    AddShape("Plane", {0, -1, 2}, glm::vec3(1.0f), grey);
+    // The sun shines straight down.
+    GameObject* sun = runtime.activeScene()->CreateGameObject("Sun");
+    sun->transform()->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    sun->AddComponent<Light>();
+    Draw(QualitySettings::kHigh, "quality_shadow_reach_floor");
+    const int floorOnly = renderer->stats().drawCalls;
+    // Both lie inside the light's box and outside the view: the one above the view throws its
+    // shadow onto the floor in sight, the one off to the side onto nothing the camera sees.
+    const struct {
+        glm::vec3 position;
+        int addedDraws;
+    } cases[] = {{{0, 3, 1}, 1}, {{10, 0, 2}, 0}};
+    for (const auto& c : cases) {
+        GameObject* cube = AddShape("Cube", c.position, glm::vec3(0.5f), grey);
+        Draw(QualitySettings::kHigh, "quality_shadow_reach");
+        EXPECT_EQ(renderer->stats().drawCalls, floorOnly + c.addedDraws) << c.position.x;
+        EXPECT_EQ(renderer->stats().culled, 1) << "out of the camera's view";
+        cube->SetActive(false);
+    }
+}
+
+// Every triangle of `indices` names three different vertices of `mesh`.
+void ExpectWellFormed(const Mesh& mesh, const std::vector<std::uint32_t>& indices) {
+    ASSERT_EQ(indices.size() % 3, 0u);
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_LT(indices[t + k], mesh.vertices.size());
+        }
+        EXPECT_NE(indices[t], indices[t + 1]);
+        EXPECT_NE(indices[t + 1], indices[t + 2]);
+        EXPECT_NE(indices[t], indices[t + 2]);
+    }
+}
+
+TEST(ShadowMeshSimplifierTest, AFineMeshKeepsItsShapeWithFarFewerTriangles) {
+    const Mesh sphere = Mesh::Sphere(64, 40);
+    constexpr int kCells = 8;
+    const std::vector<std::uint32_t> coarse = ShadowMeshSimplifier::Simplify(sphere, kCells);
+    ExpectWellFormed(sphere, coarse);
+    EXPECT_LT(coarse.size() * 4, sphere.indices.size());
+    // The vertices kept still reach out to the sphere's surface all round: within a cell of
+    // its box on every side.
+    glm::vec3 low(1e9f);
+    glm::vec3 high(-1e9f);
+    for (const std::uint32_t i : coarse) {
+        low = glm::min(low, sphere.vertices[i]);
+        high = glm::max(high, sphere.vertices[i]);
+    }
+    const float cell = (sphere.boundsMax().x - sphere.boundsMin().x) / kCells;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(low[axis], sphere.boundsMin()[axis], cell) << axis;
+        EXPECT_NEAR(high[axis], sphere.boundsMax()[axis], cell) << axis;
+    }
+    // The coarse surface is closed as the sphere is: each edge is shared by two triangles
+    // that run along it in opposite directions.
+    std::multiset<std::pair<std::uint32_t, std::uint32_t>> edges;
+    for (std::size_t t = 0; t < coarse.size(); t += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            edges.insert({coarse[t + k], coarse[t + (k + 1) % 3]});
+        }
+    }
+    int open = 0;
+    for (const auto& [from, to] : edges) {
+        open += edges.count({to, from}) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(open, 0);
+}
+
+TEST(ShadowMeshSimplifierTest, WhatCannotGainKeepsItsOwnTriangles) {
+    const Mesh cube = Mesh::Cube();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(cube, 8), cube.indices) << "already coarse";
+    const Mesh sphere = Mesh::Sphere();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(sphere, 0), sphere.indices) << "no grid";
+    Mesh broken = Mesh::Sphere();
+    broken.indices.back() = static_cast<std::uint32_t>(broken.vertices.size());
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(broken, 8), broken.indices) << "an index too far";
 }
 
 } // namespace

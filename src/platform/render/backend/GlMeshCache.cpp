@@ -1,6 +1,7 @@
 #include "platform/render/backend/GlMeshCache.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/render/ShadowMeshSimplifier.h"
 
 #include <vector>
 
@@ -11,6 +12,11 @@ struct PackedVertex {
     glm::vec3 normal;
     glm::vec2 uv;
 };
+// Cells across a figure's longest side for its shadow's triangles: about 5 cm on a grown body,
+// within the blur of Medium's shadow filter (2 x 2 taps of 2 cm texels), so the coarse copy
+// throws nearly the same shadow while skinning about a third of the triangles.
+constexpr int kShadowCellsAcross = 32;
+
 // Kept apart from the rest so that rigid meshes carry no bone data.
 struct SkinVertex {
     glm::u8vec4 bones;
@@ -65,10 +71,8 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                  packed.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    gpu.skinned = mesh.hasSkin();
+    UploadIndices(mesh, gpu);
     constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -79,7 +83,6 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-    gpu.skinned = mesh.hasSkin();
     if (gpu.skinned) {
         std::vector<SkinVertex> skin(mesh.vertices.size());
         for (std::size_t i = 0; i < skin.size(); ++i) {
@@ -104,7 +107,34 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
         glDisableVertexAttribArray(4);
     }
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GlMeshCache::UploadIndices(const Mesh& mesh, GlMesh& gpu) {
+    constexpr std::size_t kIndexSize = sizeof(std::uint32_t);
+    const std::size_t own = mesh.indices.size();
+    gpu.indexCount = static_cast<GLsizei>(own);
+    gpu.shadowIndexCount = gpu.indexCount;
+    gpu.shadowIndexOffset = 0;
+    std::vector<std::uint32_t> coarse;
+    if (gpu.skinned) {
+        // Skinning every vertex is the dear part of a figure's shadow on a software rasteriser.
+        coarse = ShadowMeshSimplifier::Simplify(mesh, kShadowCellsAcross);
+        if (coarse.size() == own) {
+            coarse.clear();
+        }
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>((own + coarse.size()) * kIndexSize), nullptr,
+                 GL_STATIC_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * kIndexSize),
+                    mesh.indices.data());
+    if (!coarse.empty()) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(own * kIndexSize),
+                        static_cast<GLsizeiptr>(coarse.size() * kIndexSize), coarse.data());
+        gpu.shadowIndexCount = static_cast<GLsizei>(coarse.size());
+        gpu.shadowIndexOffset = own * kIndexSize;
+    }
 }
 
 void GlMeshCache::Free(GlMesh& gpu) {

@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +17,10 @@ struct GlMesh {
     GLuint indexBuffer = 0;
     GLuint skinBuffer = 0; // bone indices and weights, for meshes that have them
     GLsizei indexCount = 0;
+    // A figure's coarse triangles for its shadow follow its own in the index buffer; any other
+    // mesh casts with its own (offset 0, indexCount).
+    GLsizei shadowIndexCount = 0;
+    std::size_t shadowIndexOffset = 0; // in bytes
     bool skinned = false;
 };
 
@@ -39,6 +44,8 @@ private:
     };
 
     static void Upload(const Mesh& mesh, GlMesh& gpu);
+    // Into the bound vertex array's index buffer: the mesh's triangles, then any coarse copy.
+    static void UploadIndices(const Mesh& mesh, GlMesh& gpu);
     static void Free(GlMesh& gpu);
 
     std::unordered_map<const Mesh*, Entry> entries_;

@@ -320,7 +320,7 @@ void GlRenderer::DrawScene(const QualityPreset& quality) {
         const glm::mat4 lightViewProjection =
             p.shadows.Fit(lighting.direction, view.position + view.forward * radius, radius);
         p.shadows.BeginDraw();
-        p.scene.DrawShadowCasters(lightViewProjection);
+        p.scene.DrawShadowCasters(lightViewProjection, p.shadows);
         shadows = &p.shadows;
         p.target.Rebind();
     }

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -39,6 +40,42 @@ bool SphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, flo
         }
     }
     return true;
+}
+
+// Whether a sphere swept along `along` (a shadow thrown from it) touches the volume: it misses
+// only when both ends lie wholly outside one plane.
+bool SweptSphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius,
+                        glm::vec3 along) {
+    const glm::vec3 end = centre + along;
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 normal(p);
+        if (std::max(glm::dot(normal, centre), glm::dot(normal, end)) + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How far along the light the shadow of a sphere can travel and still be seen: to the far side
+// of the map's box, and (for a light shining downward) no lower than `floor`.
+float ShadowLength(const GlShadowMap& map, glm::vec3 centre, float radius, float floor) {
+    float length = map.ReachFrom(centre);
+    const float descent = -map.direction().y;
+    if (descent > 1e-3f) {
+        length = std::min(length, std::max(centre.y + radius - floor, 0.0f) / descent);
+    }
+    return length;
+}
+
+// The lowest world height of the mesh's bounding box: tighter than its sphere for a wide floor.
+float LowestPoint(const Mesh& mesh, const glm::mat4& model) {
+    const glm::vec3 low = mesh.boundsMin();
+    const glm::vec3 high = mesh.boundsMax();
+    float y = model[3].y;
+    for (int axis = 0; axis < 3; ++axis) {
+        y += std::min(model[axis].y * low[axis], model[axis].y * high[axis]);
+    }
+    return y;
 }
 
 // The mesh's bounding sphere in world space.
@@ -213,7 +250,9 @@ void GlScenePass::Collect(const GlView& view) {
     blended_.clear();
     casters_.clear();
     culled = 0;
-    const auto planes = FrustumPlanes(view.viewProjection);
+    viewPlanes_ = FrustumPlanes(view.viewProjection);
+    receiverFloor_ = std::numeric_limits<float>::infinity();
+    const auto& planes = viewPlanes_;
     for (Renderer* renderer : Renderer::Enabled()) {
         if (!InMask(*renderer, view.cullingMask)) {
             continue;
@@ -256,6 +295,11 @@ void GlScenePass::Collect(const GlView& view) {
             continue;
         }
         (blended ? blended_ : opaque_).push_back(item);
+        if (renderer->receiveShadows()) {
+            receiverFloor_ =
+                std::min(receiverFloor_, bones != nullptr ? centre.y - radius
+                                                          : LowestPoint(*renderer->mesh(), model));
+        }
     }
     // Equal depths keep the enable order, so that of two surfaces in one plane the same one wins
     // every frame.
@@ -266,7 +310,7 @@ void GlScenePass::Collect(const GlView& view) {
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
-void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
+void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection, const GlShadowMap& map) {
     for (ShadowProgram* shadow : {&shadowSkinned_, &shadowRigid_}) {
         shadow->program->Use();
         shadow->program->Set(shadow->viewProjection, lightViewProjection);
@@ -281,8 +325,13 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 2.0f);
     const ShadowProgram* current = &shadowRigid_; // the last one used above
     const auto planes = FrustumPlanes(lightViewProjection);
+    // A figure behind the camera, or off to the side away from the light, casts inside the light's
+    // box but nowhere the camera looks; skinned ones are the dearest to draw.
     for (const DrawItem& item : casters_) {
-        if (!SphereVisible(planes, item.centre, item.radius)) {
+        if (!SphereVisible(planes, item.centre, item.radius) ||
+            !SweptSphereVisible(viewPlanes_, item.centre, item.radius,
+                                map.direction() *
+                                    ShadowLength(map, item.centre, item.radius, receiverFloor_))) {
             continue;
         }
         const ShadowProgram* wanted = item.bones != nullptr ? &shadowSkinned_ : &shadowRigid_;
@@ -296,7 +345,8 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection) {
             current->program->Set(current->model, item.model);
         }
         glBindVertexArray(item.mesh->vertexArray);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.mesh->shadowIndexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(item.mesh->shadowIndexOffset));
         ++drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -62,8 +62,9 @@ public:
     // hidden pixels fail the depth test before they are shaded) and blended ones (far to near),
     // and gathers every shadow caster.
     void Collect(const GlView& view);
-    // Draws the casters that lie inside the light's view volume.
-    void DrawShadowCasters(const glm::mat4& lightViewProjection);
+    // Draws into `map` the casters that lie inside the light's view volume and whose shadow can
+    // fall inside the view last collected.
+    void DrawShadowCasters(const glm::mat4& lightViewProjection, const GlShadowMap& map);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     // Draws a small triangle, off the view, with every program in every state a frame can
@@ -143,5 +144,8 @@ private:
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> warmTexture_;
     std::vector<DrawItem> opaque_, blended_, casters_;
+    std::array<glm::vec4, 6> viewPlanes_{};
+    // The lowest point of any visible surface that shows shadows: none falls below it.
+    float receiverFloor_ = 0.0f;
     const MeshProgram* current_ = nullptr;
 };

@@ -26,6 +26,19 @@ mat4 SkinMatrix() {
     return w.x * uBones[aBones.x] + w.y * uBones[aBones.y] + w.z * uBones[aBones.z] +
            w.w * uBones[aBones.w];
 }
+// Only the skinned place of a point, for passes that need no normal. A bone matrix is affine,
+// so its bottom row is never read: each bone moves the point, and the places are blended.
+vec4 SkinPosition(vec3 position) {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    vec4 p = vec4(position, 1.0);
+    if (total <= 0.0) {
+        return vec4((uBones[aBones.x] * p).xyz, 1.0);
+    }
+    vec4 w = aWeights / total;
+    vec3 moved = w.x * (uBones[aBones.x] * p).xyz + w.y * (uBones[aBones.y] * p).xyz +
+                 w.z * (uBones[aBones.z] * p).xyz + w.w * (uBones[aBones.w] * p).xyz;
+    return vec4(moved, 1.0);
+}
 #endif
 )";
 
@@ -234,7 +247,7 @@ uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 void main() {
 #ifdef SKINNED
-    gl_Position = uLightViewProjection * SkinMatrix() * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * SkinPosition(aPosition);
 #else
     gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
 #endif

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 GlShadowMap::GlShadowMap(int size) : size_(size) {
@@ -57,6 +58,8 @@ glm::mat4 GlShadowMap::Fit(glm::vec3 lightDirection, glm::vec3 centre, float rad
     centreInLight.y = std::floor(centreInLight.y / texel) * texel;
     // Casters up to a few radii toward the light still throw their shadow into the box.
     const float depthReach = radius * 4.0f;
+    direction_ = direction;
+    farAlongLight_ = centreInLight.z + radius;
     const glm::mat4 projection = glm::orthoLH_NO(
         centreInLight.x - radius, centreInLight.x + radius, centreInLight.y - radius,
         centreInLight.y + radius, centreInLight.z - depthReach, centreInLight.z + radius);
@@ -65,6 +68,11 @@ glm::mat4 GlShadowMap::Fit(glm::vec3 lightDirection, glm::vec3 centre, float rad
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * viewProjection;
     return viewProjection;
+}
+
+float GlShadowMap::ReachFrom(glm::vec3 point) const {
+    // The light's view looks along the light from the origin, so depth there is this dot.
+    return std::max(farAlongLight_ - glm::dot(point, direction_), 0.0f);
 }
 
 void GlShadowMap::BeginDraw() {

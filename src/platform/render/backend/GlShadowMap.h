@@ -24,6 +24,11 @@ public:
     const glm::mat4& shadowMatrix() const { return shadowMatrix_; }
     GLuint texture() const { return texture_; }
     float texelSize() const { return 1.0f / static_cast<float>(size_); }
+    // How far along the light a shadow cast from `point` can reach before it leaves the box
+    // fitted last (0 beyond the box's far side).
+    float ReachFrom(glm::vec3 point) const;
+    // Where the light travels, normalised, as last fitted.
+    glm::vec3 direction() const { return direction_; }
 
 private:
     void Create();
@@ -33,4 +38,6 @@ private:
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
     glm::mat4 shadowMatrix_{1.0f};
+    glm::vec3 direction_{0.0f, -1.0f, 0.0f};
+    float farAlongLight_ = 0.0f;
 };
