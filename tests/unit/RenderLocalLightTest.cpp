@@ -1,8 +1,6 @@
 // Lamps and spots: which of them the renderer takes for a view, and what they light in frames
 // drawn offscreen (a wall seen through the opaque, cloth and skinned programs, no sun, no
 // ambient light). Pictures land in test-output/ next to the executables.
-#include "app/Screenshot.h"
-#include "app/Window.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -13,12 +11,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/backend/GlRenderer.h"
+
+#include "OffscreenFrameTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -74,50 +72,7 @@ TEST(LocalLightSelection, TakesTheLightsThatReachNearestTheEyeAndOnlyLiveOnes) {
               (std::vector<std::string>{"Flood", "L11", "L10", "L9", "L8", "L3", "L2", "L1"}));
 }
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
-class LocalLightFrame : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        window = Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = new GlRenderer();
-        ASSERT_EQ(renderer->error(), "");
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_NE(renderer, nullptr);
-        Screen::SetSize(kWidth, kHeight);
-    }
-    void TearDown() override { Screen::SetSize(1280, 720); }
-
-    FrameImage Draw(const std::string& name) {
-        runtime.AddHooks(renderer);
-        runtime.Step(1.0 / 60);
-        runtime.RemoveHooks(renderer);
-        FrameImage image = ReadFramebuffer(kWidth, kHeight);
-        const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(WritePng(image, (folder / (name + ".png")).string(), error)) << error;
-        return image;
-    }
-
-    static Window* window;
-    static GlRenderer* renderer;
-    PlatformRuntime runtime;
-};
-
-Window* LocalLightFrame::window = nullptr;
-GlRenderer* LocalLightFrame::renderer = nullptr;
+class LocalLightFrame : public OffscreenFrameTest {};
 
 // The camera looks along +z at a grey wall one unit past the origin; the lamp or spot stands
 // in front of it. Points are on the wall, `x` units right of the middle.
@@ -216,7 +171,7 @@ TEST_F(LocalLightFrame, ALightBrightensTheWallWithinItsRangeAndConeOnly) {
             light->setEnabled(c.enabled);
             lamp->SetActive(c.active);
             const std::string name = std::string("local_light_") + surface.name + "_" + c.name;
-            const FrameImage image = Draw(name);
+            const FrameImage image = DrawFrame(name);
             for (const Seen& s : c.seen) {
                 const float value = at(image, s.x);
                 if (s.lit) {

@@ -1,8 +1,6 @@
 // Frames drawn offscreen and read back: the clothing hole, a bending skinned mesh, screen
 // orientation, the screen lists and a monitor showing a camera's picture. Each case leaves its
 // picture in test-output/ next to the executables.
-#include "app/Screenshot.h"
-#include "app/Window.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -15,11 +13,11 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/render/backend/GlRenderer.h"
+
+#include "OffscreenFrameTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 // Draws into the overlay list during the overlay pass, as immediate-mode labels do.
@@ -33,36 +31,17 @@ REFLECT_BEGIN(OverlayPainter, Behaviour) {}
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
-glm::vec3 Pixel(const FrameImage& image, int x, int y) {
-    const std::uint8_t* p = image.At(x, y);
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-}
 glm::vec3 Centre(const FrameImage& image) {
     return Pixel(image, image.width / 2, image.height / 2);
 }
 
-class OffscreenFrame : public ::testing::Test {
+class OffscreenFrame : public OffscreenFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        window = Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = new GlRenderer();
-        ASSERT_EQ(renderer->error(), "");
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(renderer, nullptr);
-        Screen::SetSize(kWidth, kHeight);
+        OffscreenFrameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         scene = std::make_unique<Scene>("Offscreen");
         GameObject* eye = scene->CreateGameObject("Camera");
         eye->setTag("MainCamera");
@@ -70,7 +49,6 @@ protected:
         camera = eye->AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 0, 1};
     }
-    void TearDown() override { Screen::SetSize(1280, 720); }
 
     MeshRenderer* AddShape(const char* mesh, glm::vec3 position, float scale,
                            std::shared_ptr<Material> material) {
@@ -85,29 +63,15 @@ protected:
 
     // Runs one frame through the runtime with the renderer hooked in, and keeps the picture.
     FrameImage Draw(const std::string& name) {
-        runtime.AddHooks(renderer);
         if (scene) {
             runtime.StartScene(std::move(scene));
         }
-        runtime.Step(1.0 / 60);
-        runtime.RemoveHooks(renderer);
-        FrameImage image = ReadFramebuffer(kWidth, kHeight);
-        const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(WritePng(image, (folder / (name + ".png")).string(), error)) << error;
-        return image;
+        return DrawFrame(name);
     }
 
-    static Window* window;
-    static GlRenderer* renderer;
-    PlatformRuntime runtime;
     std::unique_ptr<Scene> scene;
     Camera* camera = nullptr;
 };
-
-Window* OffscreenFrame::window = nullptr;
-GlRenderer* OffscreenFrame::renderer = nullptr;
 
 TEST_F(OffscreenFrame, TheClothHoleShowsTheSkinBeneathWithASoftRim) {
     const glm::vec4 skinColor(0.9f, 0.6f, 0.45f, 1);

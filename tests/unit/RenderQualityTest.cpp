@@ -2,8 +2,6 @@
 // changes what is drawn: shadows, the size of the 3D picture under a sharp UI, the particles,
 // the shadow casters outside the light's view or whose shadow the camera cannot see, and the
 // coarse triangles a figure's shadow is drawn with. Pictures go to test-output/.
-#include "app/Screenshot.h"
-#include "app/Window.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -17,11 +15,11 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/ShadowMeshSimplifier.h"
-#include "platform/render/backend/GlRenderer.h"
+
+#include "OffscreenFrameTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -38,8 +36,6 @@ REFLECT_BEGIN(QualityOverlayPainter, Behaviour) {}
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
 const char* const kKey = "QualityLevel";
 
 TEST(QualitySettingsTest, TheSavedChoicePicksThePresetAtOnce) {
@@ -79,30 +75,13 @@ TEST(QualitySettingsTest, EachLevelCostsNoMoreThanTheOneAbove) {
     EXPECT_EQ(high.resolutionScale, 1.0f);
 }
 
-glm::vec3 Pixel(const FrameImage& image, int x, int y) {
-    const std::uint8_t* p = image.At(x, y);
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-}
-
-class QualityFrame : public ::testing::Test {
+class QualityFrame : public OffscreenFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        window = Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = new GlRenderer();
-        ASSERT_EQ(renderer->error(), "");
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(renderer, nullptr);
-        Screen::SetSize(kWidth, kHeight);
+        OffscreenFrameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         auto scene = std::make_unique<Scene>("Quality");
         GameObject* eye = scene->CreateGameObject("Camera");
         eye->setTag("MainCamera");
@@ -111,7 +90,6 @@ protected:
         camera->backgroundColor = {0, 0, 0, 1};
         runtime.StartScene(std::move(scene));
     }
-    void TearDown() override { Screen::SetSize(1280, 720); }
 
     GameObject* AddShape(const char* mesh, glm::vec3 position, glm::vec3 scale,
                          std::shared_ptr<Material> material) {
@@ -127,25 +105,11 @@ protected:
     // One frame at `level` through the runtime with the renderer hooked in; the picture is kept.
     FrameImage Draw(int level, const std::string& name) {
         PlayerPrefs::SetInt(kKey, level);
-        runtime.AddHooks(renderer);
-        runtime.Step(1.0 / 60);
-        runtime.RemoveHooks(renderer);
-        FrameImage image = ReadFramebuffer(kWidth, kHeight);
-        const auto folder = std::filesystem::path(CHECKPOINT_EXE).parent_path() / "test-output";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(WritePng(image, (folder / (name + ".png")).string(), error)) << error;
-        return image;
+        return DrawFrame(name);
     }
 
-    static Window* window;
-    static GlRenderer* renderer;
-    PlatformRuntime runtime;
     Camera* camera = nullptr;
 };
-
-Window* QualityFrame::window = nullptr;
-GlRenderer* QualityFrame::renderer = nullptr;
 
 TEST_F(QualityFrame, LowDropsTheShadowsTheOthersKeep) {
     AddShape("Quad", {0, 0, 1}, glm::vec3(8.0f),
