@@ -24,6 +24,8 @@
 #include "player/FirstPersonLook.h"
 #include "player/FirstPersonMovement.h"
 
+#include "FlushCountingStore.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -39,31 +41,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// An in-memory store that counts the flushes asked of it.
-class CountingStore : public PreferenceStore {
-public:
-    bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
-    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue) const override {
-        return inner_->GetInt(key, defaultValue);
-    }
-    float GetFloat(const std::string& key, float defaultValue) const override {
-        return inner_->GetFloat(key, defaultValue);
-    }
-    void SetInt(const std::string& key, std::int32_t value) override { inner_->SetInt(key, value); }
-    void SetFloat(const std::string& key, float value) override { inner_->SetFloat(key, value); }
-    void Save() override {
-        ++saves;
-        inner_->Save();
-    }
-    std::vector<Entry> Entries() const override { return inner_->Entries(); }
-    bool IsPersistent() const override { return false; }
-
-    int saves = 0;
-
-private:
-    std::unique_ptr<PreferenceStore> inner_ = PreferenceStore::Open(":memory:");
-};
 
 // Each zone door rests in "Closed" until its state is played.
 const char* const kDoorController = R"({
@@ -260,7 +237,7 @@ protected:
         }
     }
 
-    CountingStore store;
+    FlushCountingStore store;
     PlatformRuntime runtime;
     Scene* scene = nullptr;
     GameManager* level = nullptr;
