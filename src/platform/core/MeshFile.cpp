@@ -77,14 +77,6 @@ template <class Values> bool AllBelow(const Values& values, std::uint64_t limit)
                        [limit](auto v) { return static_cast<std::uint64_t>(v) < limit; });
 }
 
-std::string GeneratedMeshesDir() {
-#ifdef CHECKPOINT_GENERATED_MESHES_DIR
-    return CHECKPOINT_GENERATED_MESHES_DIR;
-#else
-    return {};
-#endif
-}
-
 // Indices past the vertices or bind poses, which no size check can see.
 bool CheckIndices(const Counts& counts, const Contents& out, std::string& error) {
     if (!AllBelow(out.indices, counts.vertices)) {
@@ -149,11 +141,16 @@ bool ReadFile(const std::string& path, Contents& out, std::string& error) {
     return ok;
 }
 
+std::vector<std::string> Folders() {
+    std::vector<std::string> folders = {Assets::Root() + "/meshes"};
+#ifdef CHECKPOINT_GENERATED_MESHES_DIR
+    folders.emplace_back(CHECKPOINT_GENERATED_MESHES_DIR);
+#endif
+    return folders;
+}
+
 std::string Find(const std::string& name) {
-    for (const std::string& folder : {Assets::Root() + "/meshes", GeneratedMeshesDir()}) {
-        if (folder.empty()) {
-            continue;
-        }
+    for (const std::string& folder : Folders()) {
         std::string path = folder + "/" + name + ".mesh";
         if (std::filesystem::is_regular_file(path)) {
             return path;

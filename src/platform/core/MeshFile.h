@@ -88,6 +88,10 @@ bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error);
 // Reads the file at `path` (bounded in size); `error` names the file on any fault.
 bool ReadFile(const std::string& path, Contents& out, std::string& error);
 
+// Where mesh files are looked for, in order: assets/meshes, then the build's generated meshes
+// (when the build made any).
+std::vector<std::string> Folders();
+
 // assets/meshes/<name>.mesh, else the one the build generated; empty when there is neither.
 std::string Find(const std::string& name);
 

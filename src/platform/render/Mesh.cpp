@@ -285,14 +285,6 @@ bool ReadIndices(const json& value, const std::string& key, std::size_t per, std
     return true;
 }
 
-std::string GeneratedMeshesDir() {
-#ifdef CHECKPOINT_GENERATED_MESHES_DIR
-    return CHECKPOINT_GENERATED_MESHES_DIR;
-#else
-    return {};
-#endif
-}
-
 } // namespace
 
 bool Mesh::hasSkin() const {
@@ -417,10 +409,7 @@ std::shared_ptr<Mesh> Mesh::FromJson(const json& data, std::string& error) {
 }
 
 std::string Mesh::FindFile(const std::string& name) {
-    for (const std::string& folder : {Assets::Root() + "/meshes", GeneratedMeshesDir()}) {
-        if (folder.empty()) {
-            continue;
-        }
+    for (const std::string& folder : MeshFile::Folders()) {
         for (const char* extension : {".mesh", ".json"}) {
             std::string path = folder + "/" + name + extension;
             if (std::filesystem::is_regular_file(path)) {
