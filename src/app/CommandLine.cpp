@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <charconv>
 
 namespace {
@@ -7,6 +9,11 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return !text.empty() && ec == std::errc() && ptr == end;
+}
+// Seconds go through the game's own number reading, which every C++ library has.
+bool ParseNumber(const std::string& text, double& out) {
+    bool isInteger = false;
+    return ::ParseNumber(text, out, isInteger) == NumberParse::Ok;
 }
 } // namespace
 

@@ -34,7 +34,11 @@ DevOverlay::DevOverlay(const Window& window, const GlRenderer& renderer) : rende
     io.IniFilename = nullptr; // no imgui.ini left in the working directory
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext());
+#ifdef __EMSCRIPTEN__
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
 }
 
 DevOverlay::~DevOverlay() {

@@ -33,6 +33,10 @@ public:
     void Present();
     // True once after the player pressed F12: the frame just rendered is wanted as a picture.
     bool TakePictureRequest();
+    // The browser hid or showed the page (another tab, the phone's home screen): the same as
+    // losing or regaining focus. It comes straight from the page, since a hidden page runs no
+    // more frames that could read it as an event.
+    void SetPageVisible(bool visible) { FocusChanged(visible); }
 
     GlRenderer& renderer() { return *renderer_; }
     Window& window() { return *window_; }

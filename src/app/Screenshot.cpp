@@ -3,7 +3,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Screen.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

@@ -1,13 +1,19 @@
 #include "app/Window.h"
 
+#include "platform/render/backend/GlApi.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 constexpr const char* kTitle = "Outbreak Checkpoint";
+#ifdef __EMSCRIPTEN__
+constexpr const char* kContextName = "OpenGL ES 3.0 (WebGL 2)";
+#else
+constexpr const char* kContextName = "OpenGL 3.3 core";
+#endif
 
 // Starts SDL's video with the offscreen driver when asked, leaving the process's driver
 // choice as it was for any later desktop window.
@@ -30,10 +36,17 @@ bool InitVideo(Window::Kind kind, std::string& error) {
 
 void RequestCoreContext() {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -44,9 +57,13 @@ void RequestCoreContext() {
 } // namespace
 
 bool Window::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#else
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+#endif
 }
 
 std::unique_ptr<Window> Window::Open(Kind kind, glm::ivec2 size, bool fullscreen,
@@ -75,16 +92,18 @@ std::unique_ptr<Window> Window::Open(Kind kind, glm::ivec2 size, bool fullscreen
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + kContextName + " context: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver offers " +
                 std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     if (kind == Kind::Desktop && SDL_GL_SetSwapInterval(1) != 0) {
         SDL_GL_SetSwapInterval(0); // no vsync on this driver: run free rather than fail
     }

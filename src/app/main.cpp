@@ -1,4 +1,5 @@
 // The `checkpoint` executable.
+#include "app/BrowserPage.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 
@@ -18,5 +19,9 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::Usage(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    return BrowserPage::Run(options);
+#else
     return RunGame(options);
+#endif
 }

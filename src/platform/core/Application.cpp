@@ -6,11 +6,49 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// In the page: a new tab, which may not reach back into the game's page.
+bool StartBrowser(const std::string& address) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, address.c_str());
+    return true;
+}
+#else
+bool StartBrowser(const std::string& address) {
+    // An argument vector, never a shell: the address cannot become a command.
+    char opener[] = "xdg-open";
+    char* argv[] = {opener, const_cast<char*>(address.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Debug::LogWarning("OpenURL could not start xdg-open: " + std::string(std::strerror(rc)));
+        return false;
+    }
+    // Some desktops keep xdg-open running as long as the browser: never wait for it here,
+    // but reap the openers that have finished so no zombie processes pile up.
+    static std::vector<pid_t> openers;
+    openers.push_back(pid);
+    std::erase_if(openers, [](pid_t p) {
+        int status = 0;
+        return waitpid(p, &status, WNOHANG) == p;
+    });
+    return true;
+}
+#endif
+
+} // namespace
 
 bool Application::IsWebAddress(std::string_view url) {
     const bool scheme = url.starts_with("http://") || url.starts_with("https://");
@@ -39,25 +77,7 @@ bool Application::OpenURL(std::string_view url) {
         Debug::Log("OpenURL: " + std::string(url) + " (no browser in this run)");
         return true;
     }
-    // An argument vector, never a shell: the address cannot become a command.
-    const std::string address(url);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(address.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Debug::LogWarning("OpenURL could not start xdg-open: " + std::string(std::strerror(rc)));
-        return false;
-    }
-    // Some desktops keep xdg-open running as long as the browser: never wait for it here,
-    // but reap the openers that have finished so no zombie processes pile up.
-    static std::vector<pid_t> openers;
-    openers.push_back(pid);
-    std::erase_if(openers, [](pid_t p) {
-        int status = 0;
-        return waitpid(p, &status, WNOHANG) == p;
-    });
-    return true;
+    return StartBrowser(std::string(url));
 }
 
 int ApplicationState::AddFocusListener(std::function<void(bool hasFocus)> listener) {

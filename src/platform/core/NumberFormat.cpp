@@ -1,10 +1,19 @@
 #include "platform/core/NumberFormat.h"
 
+#include "platform/core/FloatText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+
+// The browser build's C++ library has <charconv> for integers only.
+#if defined(__EMSCRIPTEN__)
+#define CHECKPOINT_FLOAT_CHARCONV 0
+#else
+#define CHECKPOINT_FLOAT_CHARCONV 1
+#endif
 
 namespace {
 template <class T> std::string Shortest(T value) {
@@ -14,6 +23,7 @@ template <class T> std::string Shortest(T value) {
     if (std::isinf(value)) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
+#if CHECKPOINT_FLOAT_CHARCONV
     char buffer[64];
     // Fixed notation keeps "0.0001" and "1500000" readable instead of exponents.
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
@@ -22,6 +32,9 @@ template <class T> std::string Shortest(T value) {
         return ec2 == std::errc() ? std::string(buffer, end2) : std::string("?");
     }
     std::string text(buffer, end);
+#else
+    std::string text = FloatText::ShortestFixed(value);
+#endif
     return text == "-0" ? "0" : text;
 }
 } // namespace
@@ -47,14 +60,23 @@ NumberParse ParseNumber(std::string_view text, double& value, bool& isInteger) {
     // from_chars takes a '-' but refuses a '+'.
     const std::string_view digits = text[0] == '+' ? body : text;
     double parsed = 0.0;
+#if CHECKPOINT_FLOAT_CHARCONV
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    const bool outOfRange = ec == std::errc::result_out_of_range;
+    const bool read = ec == std::errc() || outOfRange;
+    const std::size_t length = static_cast<std::size_t>(end - digits.data());
+#else
+    std::size_t length = 0;
+    const FloatText::Parse result = FloatText::ReadDouble(digits, parsed, length);
+    const bool outOfRange = result == FloatText::Parse::OutOfRange;
+    const bool read = result != FloatText::Parse::Invalid;
+#endif
     // Out of range, from_chars still tells where the number ends.
-    if ((ec != std::errc() && ec != std::errc::result_out_of_range) ||
-        end != digits.data() + digits.size()) {
+    if (!read || length != digits.size()) {
         return NumberParse::NotANumber;
     }
     isInteger = body.find_first_of(".eE") == std::string_view::npos;
-    if (ec == std::errc::result_out_of_range) {
+    if (outOfRange) {
         return NumberParse::OutOfRange;
     }
     value = parsed;

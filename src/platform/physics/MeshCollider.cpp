@@ -119,6 +119,7 @@ ColliderShape MeshCollider::Shape() const {
                              std::hash<const CollisionMesh*>{}(sharedMesh_.get())}) {
         key = key * 1000003u ^ part;
     }
-    shape.meshKey = static_cast<std::uint32_t>(key ^ (key >> 32));
+    const auto wide = static_cast<std::uint64_t>(key); // size_t is 32 bits in the browser
+    shape.meshKey = static_cast<std::uint32_t>(wide ^ (wide >> 32));
     return shape;
 }

@@ -1,5 +1,6 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include "platform/prefs/backend/BrowserStorage.h"
 #include "platform/prefs/backend/SqlitePreferenceStore.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 const char* NonEmpty(const char* value) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
@@ -24,17 +26,25 @@ std::filesystem::path HomeDirectory() {
     }
     return ".";
 }
+#endif
 
 } // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
-    return SqlitePreferenceStore::Open(path);
+    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::Open(path);
+    // Opening may have made the file, or moved a damaged one aside for a new one.
+    BrowserStorage::Persist();
+    return store;
 }
 
 std::string PreferenceStore::DefaultPath() {
+#ifdef __EMSCRIPTEN__
+    return std::string(BrowserStorage::kPersistentRoot) + "/outbreak-checkpoint/prefs.sqlite";
+#else
     // Open() creates the directories, whichever path it is given.
     const char* dataHome = NonEmpty(std::getenv("XDG_DATA_HOME"));
     const std::filesystem::path base = dataHome != nullptr ? std::filesystem::path(dataHome)
                                                            : HomeDirectory() / ".local" / "share";
     return (base / "outbreak-checkpoint" / "prefs.sqlite").string();
+#endif
 }

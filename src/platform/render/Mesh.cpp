@@ -299,7 +299,8 @@ std::shared_ptr<Mesh> Mesh::FromJson(const json& data, std::string& error) {
     }
     static const std::array<const char*, 7> kKeys = {
         "vertices", "normals", "uvs", "indices", "boneIndices", "boneWeights", "bindPoses"};
-    for (const auto& [key, value] : data.items()) {
+    for (const auto& item : data.items()) {
+        const std::string& key = item.key();
         if (std::find_if(kKeys.begin(), kKeys.end(), [&](const char* k) { return key == k; }) ==
             kKeys.end()) {
             error = "unknown key '" + key + "'";

@@ -5,6 +5,11 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+// Brings in the page's helpers that SDL's Web Audio code needs (web/library.js).
+extern "C" void checkpoint_keep_sdl_audio_helpers();
+#endif
+
 namespace {
 constexpr int kBufferFrames = 1024;
 
@@ -15,6 +20,9 @@ void FillBuffer(void* mixer, Uint8* stream, int bytes) {
 
 // The default output pulling from `mixer`, or 0 and `error`.
 SDL_AudioDeviceID OpenDefault(AudioMixer& mixer, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    checkpoint_keep_sdl_audio_helpers();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return 0;
@@ -46,6 +54,16 @@ bool SdlAudioDevice::Open(AudioMixer& mixer, std::string& error) {
 }
 
 void SdlAudioDevice::OpenInBackground(AudioMixer& mixer) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads opens Web Audio at once; it does not block, and the browser keeps
+    // the sound suspended until the player first touches the page.
+    std::string error;
+    if (!Open(mixer, error)) {
+        failure_ = std::move(error);
+        failureTaken_ = false;
+        state_.store(State::Failed, std::memory_order_release);
+    }
+#else
     Close();
     failure_.clear();
     failureTaken_ = false;
@@ -57,6 +75,7 @@ void SdlAudioDevice::OpenInBackground(AudioMixer& mixer) {
         failure_ = std::move(error);
         state_.store(device != 0 ? State::Open : State::Failed, std::memory_order_release);
     });
+#endif
 }
 
 bool SdlAudioDevice::TakeFailure(std::string& error) {

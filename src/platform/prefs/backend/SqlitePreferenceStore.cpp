@@ -1,10 +1,10 @@
 #include "platform/prefs/backend/SqlitePreferenceStore.h"
 
 #include "platform/core/Debug.h"
+#include "platform/prefs/backend/BrowserStorage.h"
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +20,14 @@
 #include <vector>
 
 namespace {
+
+// std::bit_cast, which the browser build's C++ library does not have yet.
+template <class To, class From> To BitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 namespace fs = std::filesystem;
 
@@ -704,7 +712,7 @@ std::int32_t SqlitePreferenceStore::GetInt(const std::string& key,
 
 float SqlitePreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
     const auto it = values_.find(key);
-    return it != values_.end() && it->second.isFloat ? std::bit_cast<float>(it->second.bits)
+    return it != values_.end() && it->second.isFloat ? BitsAs<float>(it->second.bits)
                                                      : defaultValue;
 }
 
@@ -713,7 +721,7 @@ void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
 }
 
 void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
-    Write(key, Value{true, std::bit_cast<std::int32_t>(value)});
+    Write(key, Value{true, BitsAs<std::int32_t>(value)});
 }
 
 void SqlitePreferenceStore::Write(const std::string& key, Value value) {
@@ -736,6 +744,7 @@ void SqlitePreferenceStore::Write(const std::string& key, Value value) {
         PersistPending();
     }
     RecreateIfRemoved();
+    BrowserStorage::Persist();
 }
 
 void SqlitePreferenceStore::RecreateIfRemoved() {
@@ -815,6 +824,7 @@ void SqlitePreferenceStore::Save() {
         WarnOnce(rc, "cannot flush " + path_ + " to disk");
     }
     RecreateIfRemoved();
+    BrowserStorage::Persist();
 }
 
 void SqlitePreferenceStore::WarnOnce(int resultCode, std::string_view what) {
@@ -834,7 +844,7 @@ std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
         entry.key = key;
         entry.isFloat = value.isFloat;
         if (value.isFloat) {
-            entry.floatValue = std::bit_cast<float>(value.bits);
+            entry.floatValue = BitsAs<float>(value.bits);
         } else {
             entry.intValue = value.bits;
         }

@@ -5,7 +5,8 @@
 #include "platform/render/backend/GlProgram.h"
 #include "platform/render/backend/GlTextureCache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
+
 #include <glm/glm.hpp>
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // surface's) own framebuffer, scaled up to fill it.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 class GlFrameTarget {
 public:

@@ -2,7 +2,7 @@
 // once the mesh itself is gone.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 #include <cstddef>
 #include <cstdint>

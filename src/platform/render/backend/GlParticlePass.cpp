@@ -3,8 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
-
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 #include <algorithm>
 

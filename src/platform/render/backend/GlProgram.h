@@ -1,7 +1,8 @@
 // A linked GLSL program with its uniform locations looked up once by name.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
+
 #include <glm/glm.hpp>
 
 #include <string>

@@ -4,7 +4,7 @@
 // after it stops.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 #include <cstdint>
 #include <memory>

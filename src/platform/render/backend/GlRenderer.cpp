@@ -18,8 +18,8 @@
 #include "platform/render/backend/GlTextureCache.h"
 
 #include "platform/render/Texture.h"
+#include "platform/render/backend/GlApi.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

@@ -3,8 +3,19 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/PointLight.h"
 
+using GlShaderSources::Dialect;
+
 namespace {
-constexpr const char* kVersion = "#version 330 core\n";
+// The first lines of every stage. ES has no default precision for floats in fragment shaders
+// nor for shadow samplers anywhere; highp everywhere keeps the uniforms the two stages share
+// alike.
+std::string Version(Dialect dialect) {
+    return dialect == Dialect::GlslEs300 ? "#version 300 es\n"
+                                           "precision highp float;\n"
+                                           "precision highp int;\n"
+                                           "precision highp sampler2DShadow;\n"
+                                         : "#version 330 core\n";
+}
 } // namespace
 
 namespace {
@@ -42,14 +53,14 @@ vec4 SkinPosition(vec3 position) {
 #endif
 )";
 
-std::string Header(const std::string& defines) {
-    return std::string(kVersion) + "#define MAX_BONES " + std::to_string(Mesh::kMaxBones) + "\n" +
+std::string Header(const std::string& defines, Dialect dialect) {
+    return Version(dialect) + "#define MAX_BONES " + std::to_string(Mesh::kMaxBones) + "\n" +
            defines + kSkinning;
 }
 } // namespace
 
-std::string GlShaderSources::MeshVertex(const std::string& defines) {
-    return Header(defines) + R"(
+std::string GlShaderSources::MeshVertex(const std::string& defines, Dialect dialect) {
+    return Header(defines, dialect) + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -82,8 +93,8 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::MeshFragment(const std::string& defines) {
-    return std::string(kVersion) + "#define MAX_LOCAL_LIGHTS " +
+std::string GlShaderSources::MeshFragment(const std::string& defines, Dialect dialect) {
+    return Version(dialect) + "#define MAX_LOCAL_LIGHTS " +
            std::to_string(PointLight::kMaxVisible) + "\n" + defines + R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
@@ -240,8 +251,8 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::ShadowVertex(const std::string& defines) {
-    return Header(defines) + R"(
+std::string GlShaderSources::ShadowVertex(const std::string& defines, Dialect dialect) {
+    return Header(defines, dialect) + R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
@@ -255,14 +266,14 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::ShadowFragment() {
-    return std::string(kVersion) + R"(
+std::string GlShaderSources::ShadowFragment(Dialect dialect) {
+    return Version(dialect) + R"(
 void main() {}
 )";
 }
 
-std::string GlShaderSources::SpriteVertex() {
-    return std::string(kVersion) + R"(
+std::string GlShaderSources::SpriteVertex(Dialect dialect) {
+    return Version(dialect) + R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -277,8 +288,8 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::SpriteFragment() {
-    return std::string(kVersion) + R"(
+std::string GlShaderSources::SpriteFragment(Dialect dialect) {
+    return Version(dialect) + R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;

@@ -2,7 +2,8 @@
 // near the camera, and the matrix that takes world points into it.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
+
 #include <glm/glm.hpp>
 
 class GlShadowMap {

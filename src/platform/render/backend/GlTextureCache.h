@@ -3,7 +3,7 @@
 // Render textures upload nothing: they bind the picture their camera drew this frame, or black.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/backend/GlApi.h"
 
 #include <cstdint>
 #include <unordered_map>

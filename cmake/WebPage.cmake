@@ -1,0 +1,42 @@
+# The browser page: the `checkpoint` module with the assets packed in, the page around it and
+# the scripts it runs. The generated assets (sounds, figures) come from a desktop build, whose
+# generators cannot run in the browser's toolchain.
+set(CHECKPOINT_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "A desktop build whose generated-assets/ the page packs")
+set(host_assets ${CHECKPOINT_HOST_BUILD}/generated-assets)
+if(NOT EXISTS ${host_assets}/prefabs)
+  message(FATAL_ERROR "No generated assets in '${host_assets}': build the desktop game first")
+endif()
+
+# The packed file system holds assets/ at /assets, the generated assets at /generated-assets and
+# the scenario scripts at /scenarios.
+target_compile_definitions(platform_audio PUBLIC
+  CHECKPOINT_GENERATED_SOUNDS_DIR="/generated-assets/sounds")
+target_compile_definitions(platform_core PUBLIC
+  CHECKPOINT_GENERATED_MESHES_DIR="/generated-assets/meshes")
+target_compile_definitions(platform_data PUBLIC
+  CHECKPOINT_GENERATED_PREFABS_DIR="/generated-assets/prefabs")
+
+set(web_dir ${CMAKE_SOURCE_DIR}/web)
+set(dejavu /usr/share/fonts/truetype/dejavu)
+set_target_properties(checkpoint PROPERTIES SUFFIX ".js")
+target_link_options(checkpoint PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${host_assets}@/generated-assets"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/scenarios"
+  # The UI's typeface, from the machine's fonts-dejavu-core, where the desktop finds it.
+  "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
+  "SHELL:--js-library ${web_dir}/library.js")
+set_property(TARGET checkpoint APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js
+  ${web_dir}/library.js)
+
+# The page and its style sit beside the module.
+add_custom_command(TARGET checkpoint POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${web_dir}/page.css ${web_dir}/page.js
+    $<TARGET_FILE_DIR:checkpoint>
+  VERBATIM)

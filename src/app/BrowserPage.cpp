@@ -1,0 +1,72 @@
+#include "app/BrowserPage.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include "app/GameSession.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+namespace {
+
+// The one session of the page, on the heap: main() returns while the browser runs its frames.
+std::unique_ptr<GameSession> session;
+
+// Tells the page's script (web/pre.js) how the run ended.
+void ReportEnd(int status, const std::string& failure) {
+    EM_ASM(
+        {
+            if (Module.onGameEnded) {
+                Module.onGameEnded($0, UTF8ToString($1));
+            }
+        },
+        status, failure.c_str());
+}
+
+void RunFrame() {
+    const bool more = session->Frame();
+    if (session->framesRun() == 1) {
+        EM_ASM({
+            if (Module.onFirstFrame) {
+                Module.onFirstFrame();
+            }
+        });
+    }
+    if (!more) {
+        emscripten_cancel_main_loop();
+        const std::string failure = session->scenarioFailure();
+        const int status = session->Finish();
+        ReportEnd(status, failure);
+    }
+}
+
+} // namespace
+
+// Called by the page's script on the document's visibilitychange.
+extern "C" EMSCRIPTEN_KEEPALIVE void checkpoint_page_visible(int visible) {
+    if (session) {
+        session->SetPageVisible(visible != 0);
+    }
+}
+
+int BrowserPage::Run(const CommandLine& options) {
+    session = std::make_unique<GameSession>(options);
+    if (const int status = session->Start(); status != 0) {
+        session.reset();
+        ReportEnd(status, "");
+        return status;
+    }
+    // 0: at the display's own rate, through requestAnimationFrame. Not an endless loop in main:
+    // main returns and the runtime stays (EXIT_RUNTIME is off).
+    emscripten_set_main_loop(RunFrame, 0, false);
+    return 0;
+}
+
+#else
+
+int BrowserPage::Run(const CommandLine&) {
+    return 2; // the desktop build runs RunGame instead
+}
+
+#endif

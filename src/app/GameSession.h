@@ -1,0 +1,66 @@
+// One run of the game as the command line asks, taken a frame at a time: the desktop loop calls
+// Frame() until it returns false, a browser calls it once per animation frame.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class FrameTimer;
+class GameWindow;
+class PlatformRuntime;
+class AudioSession;
+class ScenarioRunner;
+class ScreenshotHook;
+
+class GameSession {
+public:
+    explicit GameSession(const CommandLine& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens the first scene, the window and the script. 0 when the first frame may run, else
+    // the exit status (after saying why on stderr).
+    int Start();
+    // Reads the window's events, steps and draws one frame and shows it. False once the run is
+    // over: its frames are done, the player closed the window, the game quit or the script
+    // failed.
+    bool Frame();
+    // Closes the window and the sound, writes what the run was asked to write, and returns the
+    // exit status: 0 on success, 1 when the scenario failed, 2 for a missing screenshot or dump.
+    int Finish();
+
+    // Frames run so far.
+    std::uint64_t framesRun() const { return ran_; }
+    // A scripted run in a window steps at the script's fixed frame time and draws only some of
+    // its frames (see Frame).
+    bool scripted() const { return runner_ != nullptr; }
+    // The failure of a scenario that failed, else empty.
+    std::string scenarioFailure() const;
+    // The page was hidden or shown (see GameWindow::SetPageVisible).
+    void SetPageVisible(bool visible);
+
+private:
+    int StartScript();
+    bool OpenWindow();
+    void StepOnce(bool show);
+    bool Over() const;
+
+    CommandLine options_;
+    bool headless_ = false;
+    std::uint64_t frames_ = 0; // frames to run
+    std::uint64_t ran_ = 0;
+    bool windowClosed_ = false;
+    bool finished_ = false;
+    std::unique_ptr<ScenarioRunner> runner_;
+    std::unique_ptr<PlatformRuntime> runtime_;
+    std::unique_ptr<AudioSession> audio_;
+    FrameTimer* timer_ = nullptr; // owned by the runtime
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<ScreenshotHook> screenshot_;
+};
