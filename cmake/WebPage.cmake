@@ -9,7 +9,7 @@ if(NOT EXISTS ${host_assets}/prefabs)
 endif()
 
 # The packed file system holds assets/ at /assets, the generated assets at /generated-assets and
-# the scenario scripts at /scenarios.
+# the scenario scripts (the desktop's and the browser test's own) at /scenarios.
 target_compile_definitions(platform_audio PUBLIC
   CHECKPOINT_GENERATED_SOUNDS_DIR="/generated-assets/sounds")
 target_compile_definitions(platform_core PUBLIC
@@ -23,11 +23,12 @@ set_target_properties(checkpoint PROPERTIES SUFFIX ".js")
 target_link_options(checkpoint PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${host_assets}@/generated-assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/scenarios"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web/scenarios@/scenarios"
   # The UI's typeface, from the machine's fonts-dejavu-core, where the desktop finds it.
   "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
   "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"

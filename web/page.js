@@ -31,7 +31,9 @@ var Module = {
   onGameEnded: function (status, failure) {
     Module.gameResult = { status: status, failure: failure };
     var shown = document.getElementById("status");
-    shown.textContent = status === 0 ? "Finished" : failure || "The game stopped (" + status + ")";
+    shown.textContent =
+      status === 0 ? "The game has ended. Reload the page to play again."
+                   : failure || "The game stopped (" + status + ")";
     shown.classList.remove("hidden");
     shown.classList.add("ended");
   },

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 
 #include "app/GameSession.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <emscripten.h>
 
@@ -48,6 +49,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void checkpoint_page_visible(int visible) {
     if (session) {
         session->SetPageVisible(visible != 0);
     }
+}
+
+// Called by the browser test: one expectation of the script language, checked between frames.
+// Returns "" when it holds, else what failed; the text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* checkpoint_check(const char* expectation) {
+    static std::string failure;
+    failure = session ? ScenarioRunner::CheckNow(expectation) : "the game is not running";
+    return failure.c_str();
 }
 
 int BrowserPage::Run(const CommandLine& options) {

@@ -619,6 +619,21 @@ std::optional<std::uint64_t> ScenarioRunner::FrameOf(const ScriptTime& time, dou
     return frames <= 0 ? 0 : static_cast<std::uint64_t>(frames);
 }
 
+std::string ScenarioRunner::CheckNow(std::string_view expectation) {
+    ScenarioScript script;
+    try {
+        script = ScenarioScript::Parse("at f0 " + std::string(expectation));
+    } catch (const ScenarioParseError& e) {
+        return e.what();
+    }
+    if (script.lines.size() != 1 || KindOf(script.lines[0].action) != ActionKind::Expect ||
+        script.lines[0].until) {
+        return "not one expectation: " + std::string(expectation);
+    }
+    const std::optional<Problem> problem = Evaluate(script.lines[0]);
+    return problem ? problem->message : std::string();
+}
+
 ScenarioRunner::Scheduled ScenarioRunner::Schedule(const ScriptLine& line, double frameTime) {
     const std::optional<std::uint64_t> first = FrameOf(line.time, frameTime);
     const std::optional<std::uint64_t> last = line.until ? FrameOf(*line.until, frameTime) : first;

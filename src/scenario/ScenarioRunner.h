@@ -40,6 +40,10 @@ public:
     // The frame a time names: the first whose run time is at or after it; nullopt beyond the
     // frames a run can count.
     static std::optional<std::uint64_t> FrameOf(const ScriptTime& time, double frameTime);
+    // Checks one expectation of the script language ("expect active ADDRESS true", no time)
+    // against the game as it is now: empty when it holds, else what failed. For drivers that
+    // keep their own clock, such as the browser test.
+    static std::string CheckNow(std::string_view expectation);
 
 private:
     struct Scheduled {

@@ -520,3 +520,31 @@ TEST(CheckpointExecutable, AMalformedScriptOrSceneIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScenarioRun, CheckNowTellsWhetherOneExpectationHoldsAtThisMoment) {
+    struct Case {
+        const char* expectation;
+        const char* failureContains; // nullptr: it holds
+    };
+    const Case cases[] = {
+        {"expect active Canvas/First true", nullptr},
+        {"expect field Canvas/Second Transform.localPosition.x 3", nullptr},
+        {"expect active Canvas/First false", "false"},
+        {"expect active Canvas/Nobody true", "Nobody"},
+        {"click Canvas/First", "not one expectation"},
+        {"expect sideways", "sideways"},
+    };
+    for (const Case& c : cases) {
+        const std::string failure = ScenarioRunner::CheckNow(c.expectation);
+        if (c.failureContains == nullptr) {
+            EXPECT_EQ(failure, "") << c.expectation;
+        } else {
+            EXPECT_NE(failure.find(c.failureContains), std::string::npos)
+                << c.expectation << " -> " << failure;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// The web build in Debian's Chromium, headless: the menu, Play pressed with an emulated touch,
+// a Level3 verdict played by its scenario script inside the page, preferences kept across a
+// reload (and a damaged store replaced), the page hidden mid-level, and the figures the build
+// is judged by (module size, load to first frame, Level3's steady frame rate).
+//
+//   node tests/web/browser_test.js BUILD_WEB_DIR OUTPUT_DIR
+//
+// Exits 0 when every case passes, 1 when one fails. Where Chromium cannot start at all it says
+// so on stderr in a line that begins "SKIPPED:" and exits 77.
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const http = require("http");
+const { spawn } = require("child_process");
+const { chromium } = require("playwright-core");
+
+const [buildDir, outputDir] = process.argv.slice(2);
+if (!buildDir || !outputDir) {
+  console.error("usage: browser_test.js BUILD_WEB_DIR OUTPUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outputDir, { recursive: true });
+const scenarioDirs = [path.join(__dirname, "..", "scenarios"), path.join(__dirname, "scenarios")];
+
+// SwiftShader gives WebGL 2 without a GPU.
+const chromiumArgs = [
+  "--no-sandbox",
+  "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
+  "--ignore-gpu-blocklist",
+];
+
+function serve(dir) {
+  // Python's http.server, as scripts/web.sh serves the page, on a free port.
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                     "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
+    let seen = "";
+    const onData = (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) {
+        server.stdout.off("data", onData);
+        resolve({ server, url: `http://127.0.0.1:${match[1]}/` });
+      }
+    };
+    server.stdout.on("data", onData);
+    server.on("exit", (code) => reject(new Error(`http.server exited (${code}): ${seen}`)));
+    setTimeout(() => reject(new Error("http.server did not start")), 10000);
+  });
+}
+
+// The options a script's "# run:" line gives, as the page's address takes them.
+function scriptQuery(name) {
+  const dir = scenarioDirs.find((d) => fs.existsSync(path.join(d, name)));
+  if (!dir) {
+    throw new Error(`no scenario ${name}`);
+  }
+  const text = fs.readFileSync(path.join(dir, name), "utf8");
+  const run = /^# run:(.*)$/m.exec(text);
+  const query = new URLSearchParams({ script: name });
+  const words = run ? run[1].trim().split(/\s+/) : [];
+  for (let i = 0; i + 1 < words.length; i += 2) {
+    query.set(words[i].replace(/^--/, ""), words[i + 1]);
+  }
+  return query;
+}
+
+async function openPage(context, base, query) {
+  const page = await context.newPage();
+  page.consoleLines = [];
+  page.on("console", (m) => page.consoleLines.push(m.text()));
+  page.on("pageerror", (e) => page.consoleLines.push("pageerror: " + e.message));
+  await page.goto(base + "index.html?" + query.toString());
+  return page;
+}
+
+async function firstFrame(page, timeout = 60000) {
+  await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, null, { timeout });
+  return page.evaluate(() => Module.firstFrameAt);
+}
+
+async function gameResult(page, timeout = 240000) {
+  await page.waitForFunction(() => window.Module && Module.gameResult, null, { timeout });
+  return page.evaluate(() => Module.gameResult);
+}
+
+// One expectation of the script language, checked in the running game: "" when it holds.
+function check(page, expectation) {
+  return page.evaluate((e) => Module.ccall("checkpoint_check", "string", ["string"], [e]),
+                       expectation);
+}
+
+async function waitForCheck(page, expectation, timeout) {
+  const start = Date.now();
+  let failure = "";
+  while (Date.now() - start < timeout) {
+    failure = await check(page, expectation);
+    if (failure === "") {
+      return;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`never held: ${expectation}: ${failure}`);
+}
+
+async function runScript(context, base, name, extra = {}) {
+  const query = scriptQuery(name);
+  for (const [key, value] of Object.entries(extra)) {
+    query.set(key, value);
+  }
+  const page = await openPage(context, base, query);
+  const result = await gameResult(page);
+  if (result.status !== 0) {
+    throw new Error(`${name}: status ${result.status}: ${result.failure}\n` +
+                    page.consoleLines.slice(-15).join("\n"));
+  }
+  return page;
+}
+
+const cases = [];
+const figures = {};
+function test(name, body) {
+  cases.push({ name, body });
+}
+
+test("the main menu draws", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
+  figures.firstFrameMs = await firstFrame(page);
+  await waitForCheck(page, 'expect text Canvas/Main/Play/Label "PLAY"', 10000);
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: path.join(outputDir, "web_menu.png") });
+  await context.close();
+});
+
+test("a tap on PLAY opens Level1, and the tap starts the sound", async ({ browser, base }) => {
+  // A phone held sideways, touch only.
+  const context = await browser.newContext({
+    viewport: { width: 960, height: 540 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+  });
+  const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
+  await firstFrame(page);
+  // A phone's browser holds Web Audio until the first touch; headless Chromium may not, so the
+  // sound is held here as a phone would.
+  const before = await page.evaluate(async () => {
+    await Module.SDL2.audioContext.suspend();
+    return Module.SDL2.audioContext.state;
+  });
+  // PLAY sits at the same place of a 16:9 screen whatever its size (the menu scales with it).
+  await page.touchscreen.tap(0.203 * 960, 0.378 * 540);
+  await waitForCheck(page, "expect scene Level1", 20000);
+  const after = await page.evaluate(() => Module.SDL2.audioContext.state);
+  if (before !== "suspended" || after !== "running") {
+    throw new Error(`sound before the tap: ${before}, after: ${after}`);
+  }
+  await page.waitForTimeout(2500);
+  await page.screenshot({ path: path.join(outputDir, "web_level1_touch.png") });
+  await context.close();
+});
+
+test("Level3 played by its script in the page, every verdict right", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",
+                               { prefs: "memory" });
+  await page.screenshot({ path: path.join(outputDir, "web_level3_complete.png") });
+  // The script's own pictures were taken inside the page.
+  const picture = await page.evaluate(() => {
+    const bytes = FS.readFile("level3_at_the_stop_point.png");
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  fs.writeFileSync(path.join(outputDir, "web_level3_at_the_stop_point.png"),
+                   Buffer.from(picture, "base64"));
+  await context.close();
+});
+
+test("preferences survive a reload; a damaged store starts fresh", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await runScript(context, base, "web_prefs_write.scn");
+  await page.evaluate(() => Module.storageSettled());
+  await page.close();
+  const again = await runScript(context, base, "web_prefs_read.scn");
+  // Garbage where the database was, as a crash mid-write or a bad disk could leave it.
+  await again.evaluate(() => {
+    FS.writeFile("/persistent/outbreak-checkpoint/prefs.sqlite", "this is not a database");
+    return new Promise((resolve, reject) => FS.syncfs(false, (e) => (e ? reject(e) : resolve())));
+  });
+  await again.close();
+  const fresh = await runScript(context, base, "web_prefs_fresh.scn");
+  const warnings = fresh.consoleLines.filter((l) => l.includes("is damaged"));
+  if (warnings.length !== 1) {
+    throw new Error(`expected one warning about the damaged store, saw:\n${warnings.join("\n")}`);
+  }
+  await context.close();
+});
+
+test("hiding the page pauses the level", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await openPage(context, base, new URLSearchParams({ scene: "Level3",
+                                                                    prefs: "memory" }));
+  await firstFrame(page);
+  await page.waitForTimeout(1500);
+  const running = await check(page, "expect timescale 1");
+  // As the browser does when the player switches tabs or goes to the home screen.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForTimeout(300);
+  const paused = await check(page, "expect timescale 0");
+  if (running !== "" || paused !== "") {
+    throw new Error(`before hiding: ${running || "running"}; after: ${paused}`);
+  }
+  await context.close();
+});
+
+test("Level3's steady frame rate", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await openPage(context, base, new URLSearchParams({ scene: "Level3",
+                                                                    prefs: "memory" }));
+  await firstFrame(page);
+  await page.waitForTimeout(4000); // past the intro's first seconds and the shader warm-up
+  figures.level3Fps = await page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    (function tick(now) {
+      frames++;
+      if (now - start < 5000) {
+        requestAnimationFrame(tick);
+      } else {
+        resolve((frames - 1) / ((now - start) / 1000));
+      }
+    })(start);
+  }));
+  await page.screenshot({ path: path.join(outputDir, "web_level3.png") });
+  await context.close();
+});
+
+async function main() {
+  let browser;
+  try {
+    browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+                                      headless: true, args: chromiumArgs });
+  } catch (e) {
+    console.error(`SKIPPED: the browser test cannot start Chromium here: ${e.message.split("\n")[0]}`);
+    process.exit(77);
+  }
+  const { server, url } = await serve(buildDir);
+  let failed = 0;
+  try {
+    for (const c of cases) {
+      const start = Date.now();
+      try {
+        await c.body({ browser, base: url });
+        console.log(`PASS ${c.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        failed++;
+        console.log(`FAIL ${c.name}: ${e.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  const wasm = fs.statSync(path.join(buildDir, "checkpoint.wasm")).size;
+  const data = fs.statSync(path.join(buildDir, "checkpoint.data")).size;
+  const js = fs.statSync(path.join(buildDir, "checkpoint.js")).size;
+  const mb = (n) => (n / 1048576).toFixed(2) + " MB";
+  console.log(`web figures: module ${mb(wasm)} (+ ${mb(js)} script, ${mb(data)} assets); ` +
+              `first frame ${figures.firstFrameMs ? figures.firstFrameMs.toFixed(0) : "?"} ms ` +
+              `after load; Level3 ${figures.level3Fps
+                ? figures.level3Fps.toFixed(1) : "?"} fps`);
+  console.log(`${cases.length - failed} of ${cases.length} browser cases passed; ` +
+              `pictures in ${outputDir}`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
