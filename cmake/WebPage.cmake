@@ -33,11 +33,21 @@ target_link_options(checkpoint PRIVATE
   "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
   "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
   "SHELL:--js-library ${web_dir}/library.js")
+# The packed files are read at link time: a changed asset or script links the page again.
+file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*
+  ${host_assets}/* ${CMAKE_SOURCE_DIR}/tests/scenarios/* ${CMAKE_SOURCE_DIR}/tests/web/scenarios/*)
 set_property(TARGET checkpoint APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js
-  ${web_dir}/library.js)
+  ${web_dir}/library.js ${packed_files})
 
-# The page and its style sit beside the module.
-add_custom_command(TARGET checkpoint POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${web_dir}/page.css ${web_dir}/page.js
-    $<TARGET_FILE_DIR:checkpoint>
-  VERBATIM)
+# The page, its style and its script sit beside the module, copied again whenever they change.
+set(page_files index.html page.css page.js)
+set(page_outputs "")
+foreach(file ${page_files})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${web_dir}/${file}
+    VERBATIM)
+  list(APPEND page_outputs ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_outputs})
+add_dependencies(checkpoint web_page)
