@@ -160,6 +160,51 @@ test("a tap on PLAY opens Level1, and the tap starts the sound", async ({ browse
   await context.close();
 });
 
+test("two thumbs at once: the joystick walks while the pad turns", async ({ browser, base }) => {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+  });
+  const page = await openPage(context, base, new URLSearchParams({ scene: "Level2",
+                                                                    prefs: "memory" }));
+  await firstFrame(page);
+  // After the intro's flyover, once the guard and the HUD are there.
+  await waitForCheck(page, "expect active @GameManager.Player true", 30000);
+  await waitForCheck(page, "expect active LevelHud/Canvas/TouchControls true", 1000);
+  await waitForCheck(page, "expect field PlayerRig Transform.localEulerAngles.y 0", 1000);
+  await page.waitForTimeout(300);
+  // Raw touch points through the DevTools protocol: both fingers in every event, as a phone
+  // sends them. The left thumb on the joystick's knob, the right one on the track pad.
+  const cdp = await context.newCDPSession(page);
+  const fingers = (stick, pad) => [
+    { x: 167 + stick, y: 567, id: 1 },
+    { x: 900 + pad, y: 250, id: 2 },
+  ];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(0, 0) });
+  for (let step = 1; step <= 30; ++step) {
+    await cdp.send("Input.dispatchTouchEvent", {
+      type: "touchMove", touchPoints: fingers(Math.min(90, step * 15), step * 8),
+    });
+    await page.waitForTimeout(33);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForTimeout(500);
+  // Strafed right (x grew from 0) and turned right (yaw grew from 0), both from the same drags.
+  const failures = [];
+  for (const expectation of ["expect field PlayerRig Transform.position.x 5 ~4.9",
+                             "expect field PlayerRig Transform.localEulerAngles.y 90 ~89"]) {
+    const failure = await check(page, expectation);
+    if (failure !== "") {
+      failures.push(failure);
+    }
+  }
+  if (failures.length > 0) {
+    await page.screenshot({ path: path.join(outputDir, "web_level2_two_thumbs_failed.png") });
+    throw new Error(failures.join("; "));
+  }
+  await page.screenshot({ path: path.join(outputDir, "web_level2_two_thumbs.png") });
+  await context.close();
+});
+
 test("Level3 played by its script in the page, every verdict right", async ({ browser, base }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",
