@@ -4,6 +4,7 @@
 // is judged by (module size, load to first frame, Level3's steady frame rate).
 //
 //   node tests/web/browser_test.js BUILD_WEB_DIR OUTPUT_DIR
+//   (CHECKPOINT_WEB_ONLY=TEXT runs only the cases whose names contain TEXT)
 //
 // Exits 0 when every case passes, 1 when one fails. Where Chromium cannot start at all it says
 // so on stderr in a line that begins "SKIPPED:" and exits 77.
@@ -121,8 +122,12 @@ async function runScript(context, base, name, extra = {}) {
 
 const cases = [];
 const figures = {};
+// CHECKPOINT_WEB_ONLY=text runs only the cases whose names contain it.
+const only = process.env.CHECKPOINT_WEB_ONLY;
 function test(name, body) {
-  cases.push({ name, body });
+  if (!only || name.includes(only)) {
+    cases.push({ name, body });
+  }
 }
 
 test("the main menu draws", async ({ browser, base }) => {
@@ -132,6 +137,20 @@ test("the main menu draws", async ({ browser, base }) => {
   await waitForCheck(page, 'expect text Canvas/Main/Play/Label "PLAY"', 10000);
   await page.waitForTimeout(1000);
   await page.screenshot({ path: path.join(outputDir, "web_menu.png") });
+  await context.close();
+});
+
+test("the address cannot name other files or scenes", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+  const query = new URLSearchParams({ script: "../assets/scenes/Level1.json", scene: "x.json",
+                                      prefs: "memory" });
+  const page = await openPage(context, base, query);
+  await firstFrame(page);
+  await waitForCheck(page, "expect scene MainMenu", 5000);
+  const ignored = page.consoleLines.filter((l) => l.startsWith("ignoring the page option"));
+  if (ignored.length !== 2) {
+    throw new Error(`expected both options ignored, saw: ${ignored.join("; ")}`);
+  }
   await context.close();
 });
 
