@@ -140,6 +140,22 @@ test("the main menu draws", async ({ browser, base }) => {
   await context.close();
 });
 
+test("the full-screen button fills the screen and then steps aside", async ({ browser, base }) => {
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
+  });
+  const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
+  await firstFrame(page);
+  await page.tap("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  await page.waitForFunction(() =>
+    getComputedStyle(document.getElementById("fullscreen")).display === "none", null,
+    { timeout: 2000 }).catch(() => {
+    throw new Error("the button still shows in full screen");
+  });
+  await context.close();
+});
+
 test("the address cannot name other files or scenes", async ({ browser, base }) => {
   const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
   const query = new URLSearchParams({ script: "../assets/scenes/Level1.json", scene: "x.json",
