@@ -161,16 +161,18 @@ void Assets::Prefetch(const std::string& kind, const std::string& name) {
     }
     AssetTables& t = tables();
     Key key(kind, name);
-    auto entry = std::make_shared<Underway>();
+    std::shared_ptr<Underway> entry;
     Loader loader;
     {
         std::lock_guard lock(t.mutex);
         auto registration = t.loaders.find(kind);
+        // Most requests of a scene seen before end here, so nothing is made before this.
         if (registration == t.loaders.end() || registration->second.threads != Threads::Any ||
             t.cache.count(key) != 0 || t.underway.count(key) != 0) {
             return;
         }
         loader = registration->second.loader;
+        entry = std::make_shared<Underway>();
         t.underway.emplace(key, entry);
     }
     WorkerPool::Shared().Submit([key = std::move(key), entry = std::move(entry),

@@ -26,7 +26,8 @@ public:
     using Loader =
         std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
     // Whether a kind's loader may run on a worker thread: it reads files and builds the asset
-    // from them, and touches nothing shared (no log, no graphics, no other running state).
+    // from them, and touches nothing shared (no log, no graphics, no other running state). It
+    // may Load only assets of kinds that may load on any thread too.
     enum class Threads { MainOnly, Any };
 
     static void RegisterLoader(const std::string& kind, Loader loader,
