@@ -139,7 +139,8 @@ const bool kControllerLoaderRegistered = [] {
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             return AnimatorController::LoadFile(Assets::Root() + "/animation/" + name + ".json",
                                                 error);
-        });
+        },
+        Assets::Threads::Any);
     return true;
 }();
 

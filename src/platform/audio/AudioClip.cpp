@@ -248,7 +248,8 @@ const bool kAudioClipLoaderRegistered = [] {
                 return nullptr;
             }
             return AudioClip::LoadFile(path, error);
-        });
+        },
+        Assets::Threads::Any);
     return true;
 }();
 

@@ -7,6 +7,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/data/AssetPrefetch.h"
 #include "platform/data/Prefab.h"
 
 #include <nlohmann/json.hpp>
@@ -412,6 +413,8 @@ std::unique_ptr<Scene> SceneLoader::LoadJson(const json& data, const std::string
         }
         name = data["name"].get<std::string>();
     }
+    // The files are read on the workers while the objects are built here.
+    AssetPrefetch::ForObjects(data["objects"]);
     auto scene = std::make_unique<Scene>(name, -1);
     Builder builder(*scene);
     auto scope = std::make_shared<Scope>();
@@ -453,7 +456,8 @@ GameObject* SceneLoader::BuildInstance(Scene& scene, const Prefab& prefab, Trans
 namespace {
 const bool kPrefabLoaderRegistered = [] {
     Assets::RegisterLoader(
-        Prefab::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+        Prefab::kKind,
+        [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             // The game's own prefabs first, then those the build generates (the characters).
             std::string path = Assets::Root() + "/prefabs/" + name + ".json";
 #ifdef CHECKPOINT_GENERATED_PREFABS_DIR
@@ -467,8 +471,11 @@ const bool kPrefabLoaderRegistered = [] {
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;
             }
+            // What the prefab names is on its way before its first instance is built.
+            AssetPrefetch::ForObject(data);
             return std::make_shared<Prefab>(std::move(data), path);
-        });
+        },
+        Assets::Threads::Any);
     return true;
 }();
 } // namespace

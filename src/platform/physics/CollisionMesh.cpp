@@ -34,7 +34,8 @@ const bool kCollisionMeshLoaderRegistered = [] {
                 return nullptr;
             }
             return CollisionMesh::Load(path, error);
-        });
+        },
+        Assets::Threads::Any);
     return true;
 }();
 } // namespace

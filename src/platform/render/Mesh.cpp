@@ -474,7 +474,8 @@ std::shared_ptr<Mesh> Mesh::Load(const std::string& path, std::string& error) {
 namespace {
 const bool kMeshLoaderRegistered = [] {
     Assets::RegisterLoader(
-        Mesh::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+        Mesh::kKind,
+        [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             if (auto primitive = Mesh::CreatePrimitive(name)) {
                 return primitive;
             }
@@ -486,7 +487,8 @@ const bool kMeshLoaderRegistered = [] {
                 return nullptr;
             }
             return Mesh::Load(path, error);
-        });
+        },
+        Assets::Threads::Any);
     return true;
 }();
 } // namespace
