@@ -50,16 +50,19 @@ mkdir -p "$WEB_CACHE/src" "$WEB_PREFIX/include" "$WEB_PREFIX/lib"
 # Debian's emscripten comes with its system libraries built (a frozen cache): nothing here
 # asks it to build more.
 
-# fetch SOURCE_PACKAGE: unpacks the source package under src/ and prints its folder.
+# fetch SOURCE_PACKAGE: unpacks the source package under src/, Debian's patches (security
+# fixes among them) applied, and prints its folder.
 fetch() {
   local pkg=$1
   local dir
   dir=$(find "$WEB_CACHE/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
   if [ -z "$dir" ]; then
-    (cd "$WEB_CACHE/src" && apt-get source -q --download-only "$pkg" >/dev/null &&
-      dpkg-source -x --skip-patches ./"$pkg"_*.dsc >/dev/null 2>&1 ||
-      dpkg-source -x ./"$pkg"_*.dsc >/dev/null)
+    (cd "$WEB_CACHE/src" && apt-get source -q "$pkg" >/dev/null)
     dir=$(find "$WEB_CACHE/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+  fi
+  if [ -z "$dir" ]; then
+    echo "setup-web: the source package $pkg could not be fetched" >&2
+    return 1
   fi
   echo "$dir"
 }
