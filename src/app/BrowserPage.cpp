@@ -27,7 +27,7 @@ void ReportEnd(int status, const std::string& failure) {
 
 void RunFrame() {
     const bool more = session->Frame();
-    if (session->framesRun() == 1) {
+    if (session->framesShown() == 1) {
         EM_ASM({
             if (Module.onFirstFrame) {
                 Module.onFirstFrame();

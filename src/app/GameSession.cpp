@@ -265,11 +265,15 @@ bool GameSession::Frame() {
             TakePlayerPicture();
         }
         window_->Present();
+        ++shown_;
         if (timer_ != nullptr) {
             timer_->Presented();
         }
     }
-    if (options_.startupTime && ran_ == 1) {
+    // The first frame: stepped headless, on screen in a window (a script's first batch may
+    // step several before it shows one).
+    if (options_.startupTime && (headless_ ? ran_ : shown_) == 1 && !startUpReported_) {
+        startUpReported_ = true;
         ReportStartUp(headless_);
     }
     return !Over();

@@ -35,8 +35,9 @@ public:
     // exit status: 0 on success, 1 when the scenario failed, 2 for a missing screenshot or dump.
     int Finish();
 
-    // Frames run so far.
+    // Frames run so far, and of those the ones shown in the window.
     std::uint64_t framesRun() const { return ran_; }
+    std::uint64_t framesShown() const { return shown_; }
     // A scripted run in a window steps at the script's fixed frame time and draws only some of
     // its frames (see Frame).
     bool scripted() const { return runner_ != nullptr; }
@@ -55,6 +56,8 @@ private:
     bool headless_ = false;
     std::uint64_t frames_ = 0; // frames to run
     std::uint64_t ran_ = 0;
+    std::uint64_t shown_ = 0;
+    bool startUpReported_ = false;
     bool windowClosed_ = false;
     bool finished_ = false;
     std::unique_ptr<ScenarioRunner> runner_;

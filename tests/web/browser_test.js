@@ -117,6 +117,10 @@ async function runScript(context, base, name, extra = {}) {
     throw new Error(`${name}: status ${result.status}: ${result.failure}\n` +
                     page.consoleLines.slice(-15).join("\n"));
   }
+  // A script's frames come in batches; the page still hears of the first one shown.
+  if (!(await page.evaluate(() => Module.firstFrameAt > 0))) {
+    throw new Error(`${name}: the page never heard of a first frame`);
+  }
   return page;
 }
 
