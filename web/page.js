@@ -31,9 +31,11 @@ var Module = {
   onGameEnded: function (status, failure) {
     Module.gameResult = { status: status, failure: failure };
     var shown = document.getElementById("status");
+    var scripted = new URLSearchParams(location.search).has("script");
     shown.textContent =
-      status === 0 ? "The game has ended. Reload the page to play again."
-                   : failure || "The game stopped (" + status + ")";
+      status !== 0 ? failure || "The game stopped (" + status + ")"
+      : scripted ? "Scenario passed"
+      : "The game has ended. Reload the page to play again.";
     shown.classList.remove("hidden");
     shown.classList.add("ended");
   },

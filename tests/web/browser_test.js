@@ -248,18 +248,20 @@ test("Level3 played by its script in the page, every verdict right", async ({ br
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",
                                { prefs: "memory" });
-  await page.screenshot({ path: path.join(outputDir, "web_level3_complete.png") });
-  // The script's own pictures were taken inside the page.
-  const picture = await page.evaluate(() => {
-    const bytes = FS.readFile("level3_at_the_stop_point.png");
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  });
-  fs.writeFileSync(path.join(outputDir, "web_level3_at_the_stop_point.png"),
-                   Buffer.from(picture, "base64"));
+  // The script's own pictures were taken inside the page: at the stop point, and the shift
+  // report on the level-complete card.
+  for (const [inPage, kept] of [["level3_at_the_stop_point.png", "web_level3_at_the_stop_point.png"],
+                                ["level3_shift_report.png", "web_level3_complete.png"]]) {
+    const picture = await page.evaluate((file) => {
+      const bytes = FS.readFile(file);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    }, inPage);
+    fs.writeFileSync(path.join(outputDir, kept), Buffer.from(picture, "base64"));
+  }
   await context.close();
 });
 
