@@ -24,9 +24,10 @@ if (!buildDir || !outputDir) {
 fs.mkdirSync(outputDir, { recursive: true });
 const scenarioDirs = [path.join(__dirname, "..", "scenarios"), path.join(__dirname, "scenarios")];
 
-// SwiftShader gives WebGL 2 without a GPU.
+// SwiftShader gives WebGL 2 without a GPU; containers often have a tiny /dev/shm.
 const chromiumArgs = [
   "--no-sandbox",
+  "--disable-dev-shm-usage",
   "--use-angle=swiftshader",
   "--enable-unsafe-swiftshader",
   "--ignore-gpu-blocklist",
