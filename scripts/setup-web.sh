@@ -52,13 +52,14 @@ mkdir -p "$WEB_CACHE/src" "$WEB_PREFIX/include" "$WEB_PREFIX/lib"
 
 # fetch SOURCE_PACKAGE: unpacks the source package under src/, Debian's patches (security
 # fixes among them) applied, and prints its folder.
+unpacked() { find "$WEB_CACHE/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n1; }
 fetch() {
   local pkg=$1
   local dir
-  dir=$(find "$WEB_CACHE/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+  dir=$(unpacked "$pkg")
   if [ -z "$dir" ]; then
     (cd "$WEB_CACHE/src" && apt-get source -q "$pkg" >/dev/null)
-    dir=$(find "$WEB_CACHE/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+    dir=$(unpacked "$pkg")
   fi
   if [ -z "$dir" ]; then
     echo "setup-web: the source package $pkg could not be fetched" >&2

@@ -272,8 +272,7 @@ bool GameSession::Frame() {
     }
     // The first frame: stepped headless, on screen in a window (a script's first batch may
     // step several before it shows one).
-    if (options_.startupTime && (headless_ ? ran_ : shown_) == 1 && !startUpReported_) {
-        startUpReported_ = true;
+    if (options_.startupTime && (headless_ ? ran_ : shown_) == 1) {
         ReportStartUp(headless_);
     }
     return !Over();

@@ -27,20 +27,16 @@ public:
     // Opens the first scene, the window and the script. 0 when the first frame may run, else
     // the exit status (after saying why on stderr).
     int Start();
-    // Reads the window's events, steps and draws one frame and shows it. False once the run is
-    // over: its frames are done, the player closed the window, the game quit or the script
-    // failed.
+    // Reads the window's events, steps one frame (a script in a window: a batch of its frames)
+    // and shows the last. False once the run is over: its frames are done, the player closed
+    // the window, the game quit or the script failed.
     bool Frame();
     // Closes the window and the sound, writes what the run was asked to write, and returns the
     // exit status: 0 on success, 1 when the scenario failed, 2 for a missing screenshot or dump.
     int Finish();
 
-    // Frames run so far, and of those the ones shown in the window.
-    std::uint64_t framesRun() const { return ran_; }
+    // Frames shown in the window so far.
     std::uint64_t framesShown() const { return shown_; }
-    // A scripted run in a window steps at the script's fixed frame time and draws only some of
-    // its frames (see Frame).
-    bool scripted() const { return runner_ != nullptr; }
     // The failure of a scenario that failed, else empty.
     std::string scenarioFailure() const;
     // The page was hidden or shown (see GameWindow::SetPageVisible).
@@ -57,7 +53,6 @@ private:
     std::uint64_t frames_ = 0; // frames to run
     std::uint64_t ran_ = 0;
     std::uint64_t shown_ = 0;
-    bool startUpReported_ = false;
     bool windowClosed_ = false;
     bool finished_ = false;
     std::unique_ptr<ScenarioRunner> runner_;
