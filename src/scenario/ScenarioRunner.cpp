@@ -11,6 +11,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/PointerEventQueue.h"
+#include "platform/ui/UiEventSystem.h"
 #include "scenario/MessageText.h"
 
 #include <algorithm>
@@ -308,14 +309,68 @@ bool NearFloat(float found, double expected, double tolerance) {
 // What acts reach beyond the runtime.
 struct Stage {
     std::vector<Ref<GameObject>>& pendingEndDrags;
+    bool playerOnly = false;
 };
 
 InputState& InputQueue() {
     return Runtime::Current().Get<InputState>();
 }
 
-void Act(Stage&, const script::Click& click) {
+// ---- what a player's pointer reaches ----
+
+// The one place that decides whether the window holds the mouse (for looking, so no cursor
+// can press anything). A headless run has no window: what the game asks of it stands in.
+bool WindowHoldsTheMouse() {
+    return InputQueue().mouseCaptureRequested();
+}
+
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const GameObject* o = object.parentObject(); o != nullptr; o = o->parentObject()) {
+        path = Concat({o->name(), "/", path});
+    }
+    return path;
+}
+
+std::string WhyOutOfReach(const PointerReach& reach) {
+    using Verdict = PointerReach::Verdict;
+    switch (reach.verdict) {
+    case Verdict::Reached:
+        break;
+    case Verdict::NotActive:
+        return "not active";
+    case Verdict::NotOnCanvas:
+        return "not on a canvas that is drawn";
+    case Verdict::OffScreen:
+        return Concat({"off screen (its middle is at ", FormatFloat(reach.point.x), ", ",
+                       FormatFloat(reach.point.y), ")"});
+    case Verdict::OutOfView:
+        return "scrolled out of its view";
+    case Verdict::Covered:
+        return reach.topmost != nullptr ? Concat({"covered by ", PathOf(*reach.topmost)})
+                                        : "nothing at its middle takes a pointer";
+    }
+    return {};
+}
+
+// In a player-only script a click or a drag acts only on what a pointer could press now.
+void RequireReach(const Stage& stage, const GameObject& object) {
+    if (!stage.playerOnly) {
+        return;
+    }
+    std::string why = WhyOutOfReach(UiEventSystem::Reach(object));
+    // Fingers are not the mouse: the window holding it leaves the touch controls in reach.
+    if (why.empty() && WindowHoldsTheMouse() && !IsTouchControl(&object)) {
+        why = "the window holds the mouse";
+    }
+    if (!why.empty()) {
+        NotThere(Concat({"a pointer cannot reach ", Named(PathOf(object)), ": ", why}));
+    }
+}
+
+void Act(Stage& stage, const script::Click& click) {
     GameObject& object = Resolve(click.target);
+    RequireReach(stage, object);
     // A tap: press, release, click, as a finger on the screen gives them.
     for (PointerEventKind kind :
          {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
@@ -325,6 +380,7 @@ void Act(Stage&, const script::Click& click) {
 
 void Act(Stage& stage, const script::Drag& drag) {
     GameObject& object = Resolve(drag.target);
+    RequireReach(stage, object);
     PointerEventData data;
     data.delta = glm::vec2(NarrowToFloat(drag.dx), 0.0f);
     PointerEventQueue::Push(Runtime::Current(), {PointerEventKind::Drag, &object, data});
@@ -708,7 +764,7 @@ void ScenarioRunner::AfterFrame(std::uint64_t frame) {
 }
 
 void ScenarioRunner::RunAct(const ScriptLine& line) {
-    Stage stage{pendingEndDrags_};
+    Stage stage{pendingEndDrags_, script_.playerOnly};
     try {
         std::visit(
             [&](const auto& action) {

@@ -3,6 +3,7 @@
 #include "platform/core/NumberFormat.h"
 #include "scenario/MessageText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -894,6 +895,7 @@ namespace {
 struct ActionRow {
     std::string_view keyword;
     ActionKind kind;
+    bool beyondAPlayer;
     ScriptAction (*parse)(ScriptWords&);
 };
 
@@ -901,9 +903,18 @@ template <class A> ScriptAction ParseAs(ScriptWords& words) {
     return A::Parse(words);
 }
 
+template <class A> constexpr bool IsBeyondAPlayer() {
+    if constexpr (requires { A::kBeyondAPlayer; }) {
+        return A::kBeyondAPlayer;
+    } else {
+        return false;
+    }
+}
+
 // One row per alternative of ScriptAction, in its order, so a row's index is the variant's.
 template <class... A> constexpr auto RowsOf(std::type_identity<std::variant<A...>>) {
-    return std::array<ActionRow, sizeof...(A)>{ActionRow{A::kKeyword, A::kKind, &ParseAs<A>}...};
+    return std::array<ActionRow, sizeof...(A)>{
+        ActionRow{A::kKeyword, A::kKind, IsBeyondAPlayer<A>(), &ParseAs<A>}...};
 }
 constexpr auto kActions = RowsOf(std::type_identity<ScriptAction>{});
 
@@ -1005,6 +1016,10 @@ ActionKind KindOf(const ScriptAction& action) {
     return kActions[action.index()].kind;
 }
 
+bool BeyondAPlayer(const ScriptAction& action) {
+    return kActions[action.index()].beyondAPlayer;
+}
+
 ScenarioParseError::ScenarioParseError(int line, const std::string& reason)
     : std::runtime_error(WithLine(line, reason)), line_(line), reason_(reason) {}
 
@@ -1031,25 +1046,65 @@ std::optional<ScriptLine> ScenarioScript::ParseLine(std::string_view text, int l
     return line;
 }
 
+namespace {
+
+// The text's lines, without their line ends.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t newline = text.find('\n', start);
+        const size_t end = newline == std::string_view::npos ? text.size() : newline;
+        lines.push_back(text.substr(start, end - start));
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        start = newline + 1;
+    }
+    return lines;
+}
+
+std::string_view TrimBlanks(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\r";
+    const size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return line.substr(first, line.find_last_not_of(kBlanks) + 1 - first);
+}
+
+bool MarkedPlayerOnly(const std::vector<std::string_view>& lines) {
+    const size_t head = std::min(lines.size(), static_cast<size_t>(kPlayerOnlyMarkLines));
+    return std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(head),
+                       [](std::string_view line) { return TrimBlanks(line) == kPlayerOnlyMark; });
+}
+
+void RefuseBeyondAPlayer(const ScriptLine& line) {
+    if (BeyondAPlayer(line.action)) {
+        throw ScenarioParseError(line.lineNumber,
+                                 Concat({"'", KeywordOf(line.action),
+                                         "' is refused in a player-only script: no player could "
+                                         "do it with the keys, a pad or a pointer"}));
+    }
+}
+
+} // namespace
+
 ScenarioScript ScenarioScript::Parse(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
+    const std::vector<std::string_view> lines = SplitLines(text);
     ScenarioScript script;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t newline = text.find('\n', start);
-        size_t end = newline == std::string_view::npos ? text.size() : newline;
-        ++lineNumber;
-        if (auto line = ParseLine(text.substr(start, end - start), lineNumber)) {
+    script.playerOnly = MarkedPlayerOnly(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto line = ParseLine(lines[i], static_cast<int>(i) + 1)) {
+            if (script.playerOnly) {
+                RefuseBeyondAPlayer(*line);
+            }
             script.lines.push_back(std::move(*line));
         }
-        if (newline == std::string_view::npos) {
-            break;
-        }
-        start = newline + 1;
     }
     return script;
 }

@@ -26,8 +26,9 @@
 //   preference store and the time scale; root objects of those names are written quoted.
 //
 // The language is a table: one struct per action below, each with its keyword, its kind and
-// its parser; the runner gives each struct its Act, Check or Capture. A new action is a new
-// struct added to ScriptAction, and the compiler points at every place that must handle it.
+// its parser (and kBeyondAPlayer on those that do what no player's hands could); the runner gives
+// each struct its Act, Check or Capture. A new action is a new struct added to ScriptAction, and
+// the compiler points at every place that must handle it.
 //
 // Parse() stops at the first malformed line and throws ScenarioParseError naming it: a script
 // with an error never runs at all, so collecting more lines than the first error buys nothing.
@@ -200,6 +201,7 @@ struct Scroll {
 struct Call {
     static constexpr std::string_view kKeyword = "call";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static Call Parse(ScriptWords& words);
     Address target;
     MemberPath method; // Type.Method
@@ -209,6 +211,7 @@ struct Call {
 struct SetField {
     static constexpr std::string_view kKeyword = "set";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static SetField Parse(ScriptWords& words);
     Address target;
     MemberPath field; // Type.field[.member]
@@ -219,6 +222,7 @@ struct SetField {
 struct SetPref {
     static constexpr std::string_view kKeyword = "set pref";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static SetPref Parse(ScriptWords& words);
     std::string key;
     PrefType type = PrefType::Int;
@@ -229,6 +233,7 @@ struct SetPref {
 struct SetTimeScale {
     static constexpr std::string_view kKeyword = "set timescale";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static SetTimeScale Parse(ScriptWords& words);
     double scale = 1.0; // zero or more
 };
@@ -238,6 +243,7 @@ struct SetTimeScale {
 struct LookAt {
     static constexpr std::string_view kKeyword = "lookat";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static LookAt Parse(ScriptWords& words);
     Address subject;
     Address target;
@@ -249,6 +255,7 @@ struct LookAt {
 struct Place {
     static constexpr std::string_view kKeyword = "place";
     static constexpr ActionKind kKind = ActionKind::Act;
+    static constexpr bool kBeyondAPlayer = true;
     static Place Parse(ScriptWords& words);
     Address subject;
     Address target;
@@ -367,6 +374,8 @@ using ScriptAction =
 // "click", "set pref", "expect nolog", ... as written in a script.
 std::string_view KeywordOf(const ScriptAction& action);
 ActionKind KindOf(const ScriptAction& action);
+// Whether the action does what no player's hands could: refused in a player-only script.
+bool BeyondAPlayer(const ScriptAction& action);
 
 struct ScriptLine {
     int lineNumber = 0;
@@ -377,8 +386,15 @@ struct ScriptLine {
     std::string source; // the line as written, without its comment
 };
 
+// A script with the line `# player` among its first five lines plays as a person would: lines
+// that do what no player's hands could (kBeyondAPlayer: set, call, place, lookat) are refused
+// as it is parsed, and the runner lets clicks and drags act only on what a pointer could reach.
+inline constexpr std::string_view kPlayerOnlyMark = "# player";
+inline constexpr int kPlayerOnlyMarkLines = 5;
+
 struct ScenarioScript {
     std::vector<ScriptLine> lines; // in file order
+    bool playerOnly = false;
 
     static ScenarioScript Parse(std::string_view text);
     // Parse() of a file's contents; errors name the file in front of the line. A file that

@@ -1,7 +1,8 @@
 // Presses an on-screen button from the keyboard, so that a desktop player reaches it with one
-// key as a touch player taps it: only while the button is shown and can be pressed. A shortcut
-// on Escape is a back button's: it answers a pad's B too (the "Cancel" button) and takes the
-// press, so nothing else answers it as well.
+// key as a touch player taps it: only while the button is shown, can be pressed and a pointer
+// could reach it (nothing covers its middle). A shortcut on Escape is a back button's: it
+// answers a pad's B too (the "Cancel" button) and takes the press, so nothing else answers it
+// as well.
 #pragma once
 
 #include "platform/core/Component.h"

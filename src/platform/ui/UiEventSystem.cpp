@@ -49,8 +49,8 @@ private:
 };
 
 // The object whose click handler a click on `object` would reach.
-GameObject* ClickHandlerOf(GameObject* object) {
-    for (GameObject* o = object; o != nullptr; o = o->parentObject()) {
+const GameObject* ClickHandlerOf(const GameObject* object) {
+    for (const GameObject* o = object; o != nullptr; o = o->parentObject()) {
         for (const auto& c : o->components()) {
             if (dynamic_cast<IPointerClickHandler*>(c.get()) != nullptr &&
                 c->isActiveAndEnabled()) {
@@ -59,6 +59,35 @@ GameObject* ClickHandlerOf(GameObject* object) {
         }
     }
     return nullptr;
+}
+
+// Finds the layout of one object in the canvases' walk.
+class ElementFinder : public UiElementVisitor {
+public:
+    explicit ElementFinder(const GameObject& target) : target_(target) {}
+    void Visit(const UiElement& element) override {
+        if (element.object == &target_) {
+            found = element;
+        }
+    }
+    std::optional<UiElement> found;
+
+private:
+    const GameObject& target_;
+};
+
+bool IsSelfOrDescendant(const GameObject* object, const GameObject& ancestor) {
+    for (const GameObject* o = object; o != nullptr; o = o->parentObject()) {
+        if (o == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OnScreen(glm::vec2 point) {
+    return point.x >= 0.0f && point.y >= 0.0f && point.x <= static_cast<float>(Screen::width()) &&
+           point.y <= static_cast<float>(Screen::height());
 }
 
 void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::vec2 delta = {}) {
@@ -81,6 +110,42 @@ GameObject* UiEventSystem::Raycast(glm::vec2 screenPos) {
         canvas->Traverse(&visitor);
     }
     return visitor.hit;
+}
+
+PointerReach UiEventSystem::Reach(const GameObject& target) {
+    PointerReach reach;
+    if (!target.activeInHierarchy()) {
+        reach.verdict = PointerReach::Verdict::NotActive;
+        return reach;
+    }
+    ElementFinder finder(target);
+    for (Canvas* canvas : Canvas::InDrawOrder()) {
+        canvas->Traverse(&finder);
+    }
+    if (!finder.found) {
+        reach.verdict = PointerReach::Verdict::NotOnCanvas;
+        return reach;
+    }
+    const UiElement& element = *finder.found;
+    const glm::vec2 middle = (element.rect.min + element.rect.max) * 0.5f;
+    reach.point = glm::vec2(element.toScreen * glm::vec4(middle, 0.0f, 1.0f));
+    if (!OnScreen(reach.point)) {
+        reach.verdict = PointerReach::Verdict::OffScreen;
+        return reach;
+    }
+    if (!element.ClipContains(reach.point)) {
+        reach.verdict = PointerReach::Verdict::OutOfView;
+        return reach;
+    }
+    reach.topmost = Raycast(reach.point);
+    const GameObject* handler = ClickHandlerOf(&target);
+    const bool reached = reach.topmost != nullptr &&
+                         (IsSelfOrDescendant(reach.topmost, target) ||
+                          (handler != nullptr && ClickHandlerOf(reach.topmost) == handler));
+    if (!reached) {
+        reach.verdict = PointerReach::Verdict::Covered;
+    }
+    return reach;
 }
 
 void UiEventSystem::PointerDown(int pointerId, glm::vec2 screenPos) {
@@ -133,7 +198,7 @@ void UiEventSystem::PointerUp(int pointerId, glm::vec2 screenPos) {
         Queue(PointerEventKind::EndDrag, pressed, screenPos, screenPos - pointer.lastDragPosition);
         return;
     }
-    GameObject* handler = ClickHandlerOf(pressed);
+    const GameObject* handler = ClickHandlerOf(pressed);
     if (handler != nullptr && ClickHandlerOf(Raycast(screenPos)) == handler) {
         Queue(PointerEventKind::Click, pressed, screenPos);
     }
