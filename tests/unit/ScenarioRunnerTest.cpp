@@ -7,9 +7,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <algorithm>
@@ -413,6 +420,113 @@ TEST_F(ScenarioRun, SecondsMapToTheFirstFrameAtOrAfterThem) {
 }
 
 // The executable itself: exit statuses, the message on stderr, and repeatable dumps.
+// A player-only script's clicks and drags against a small UI, fresh for each script: buttons in
+// a row across the middle of a 1920 x 1080 screen, a card over the middle one, a touch stick.
+class PlayerHud {
+public:
+    PlayerHud() {
+        Screen::SetSize(1920, 1080);
+        auto scene = std::make_unique<Scene>("Hud");
+        scene_ = scene.get();
+        canvas_ = scene->CreateGameObject("Canvas");
+        canvas_->AddComponent<Canvas>();
+        canvas_->AddComponent<RectTransform>();
+        AddButton("Go", {-600, 0});
+        AddButton("Behind", {0, 0});
+        AddButton("Hidden", {600, 0})->SetActive(false);
+        AddButton("Away", {1500, 0});
+        Place("Card", {0, 0}, {400, 400})->AddComponent<Image>();
+        GameObject* stick = Place("Stick", {-600, -400}, {200, 200});
+        stick->AddComponent<Image>();
+        stick->AddComponent<VirtualJoystick>();
+        runtime_.StartScene(std::move(scene));
+    }
+    ~PlayerHud() { Screen::SetSize(1280, 720); }
+    PlayerHud(const PlayerHud&) = delete;
+    PlayerHud& operator=(const PlayerHud&) = delete;
+
+    // Runs the script, the window asking to hold the mouse from frame `holdFrom` on; returns
+    // the failure ("" when it passed).
+    std::string Play(const std::string& text, std::uint64_t holdFrom = UINT64_MAX) {
+        ScenarioRunner runner(ScenarioScript::Parse(text), kFrame);
+        runtime_.AddHooks(&runner);
+        for (std::uint64_t f = 0; f <= runner.lastFrame() && !runner.failed(); ++f) {
+            runtime_.Get<InputState>().RequestMouseCapture(f >= holdFrom);
+            runtime_.Step(kFrame);
+        }
+        runtime_.RemoveHooks(&runner);
+        return runner.failure();
+    }
+
+    std::vector<std::string> clicked;
+
+private:
+    GameObject* AddButton(const std::string& name, glm::vec2 at) {
+        GameObject* object = Place(name, at, {200, 100});
+        object->AddComponent<Image>();
+        object->AddComponent<::Button>()->onClick.AddListener(
+            this, [this, name] { clicked.push_back(name); });
+        return object;
+    }
+    GameObject* Place(const std::string& name, glm::vec2 at, glm::vec2 size) {
+        GameObject* object = scene_->CreateGameObject(name, canvas_->transform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->setAnchorMin({0.5f, 0.5f});
+        rect->setAnchorMax({0.5f, 0.5f});
+        rect->setSizeDelta(size);
+        rect->setAnchoredPosition(at);
+        return object;
+    }
+
+    PlatformRuntime runtime_;
+    Scene* scene_ = nullptr;
+    GameObject* canvas_ = nullptr;
+};
+
+TEST(PlayerRun, ClicksAndDragsActOnlyOnWhatAPointerReaches) {
+    struct Case {
+        std::string line;
+        std::string failure; // "" when it acts
+        std::uint64_t holdFrom = UINT64_MAX;
+    };
+    const std::string reach = "a pointer cannot reach ";
+    const std::vector<Case> cases = {
+        {"at f1 click Canvas/Go", ""},
+        {"at f1 click Canvas/Behind", reach + "'Canvas/Behind': covered by Canvas/Card"},
+        {"at f1 click Canvas/Hidden", reach + "'Canvas/Hidden': not active"},
+        {"at f1 click Canvas/Away",
+         reach + "'Canvas/Away': off screen (its middle is at 2460, 540)"},
+        {"at f1 click Canvas/Go", reach + "'Canvas/Go': the window holds the mouse", 0},
+        {"at f1 drag Canvas/Go 40", reach + "'Canvas/Go': the window holds the mouse", 1},
+        // The window holds the mouse, not the fingers on the touch controls.
+        {"at f1 drag Canvas/Stick 40", "", 0},
+        {"at f1 drag Canvas/Behind 40", reach + "'Canvas/Behind': covered by Canvas/Card"},
+        // Held only from a later frame: the click at frame 1 is in time.
+        {"at f1 click Canvas/Go", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        PlayerHud hud;
+        const std::string failure =
+            hud.Play("# player\n" + c.line + "\nat f3 expect scene Hud\n", c.holdFrom);
+        if (c.failure.empty()) {
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_EQ(failure, "line 2, frame 1: " + c.line + ": " + c.failure);
+            EXPECT_TRUE(hud.clicked.empty());
+        }
+    }
+    PlayerHud hud;
+    EXPECT_EQ(hud.Play("# player\nat f1 click Canvas/Go\n"), "");
+    EXPECT_EQ(hud.clicked, std::vector<std::string>{"Go"});
+}
+
+TEST(PlayerRun, AnOrdinaryScriptClicksByAddressWhateverCoversIt) {
+    PlayerHud hud;
+    EXPECT_EQ(hud.Play("at f1 click Canvas/Behind\nat f2 click Canvas/Away\n", 0), "");
+    EXPECT_EQ(hud.clicked, (std::vector<std::string>{"Behind", "Away"}));
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -500,6 +614,21 @@ TEST(CheckpointExecutable, ScriptFaultsAreErrorsNamingTheFileAndLine) {
               std::string::npos)
         << far.output;
     EXPECT_EQ(far.output.find("expected scene"), std::string::npos) << far.output;
+}
+
+TEST(CheckpointExecutable, APlayerOnlyScriptThatMovesThingsByHandNeverRuns) {
+    const std::string dir = ::testing::TempDir();
+    {
+        std::ofstream(dir + "by_hand.scn")
+            << "# player\nat 1s expect scene 0\nat 2s place Boss Boss 0 1 0\n";
+    }
+    const CheckpointRun run = RunCheckpoint(
+        "--scene " CHECKPOINT_TEST_DATA "/small_scene.json --script " + dir + "by_hand.scn");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("by_hand.scn: line 3: 'place' is refused in a player-only script"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("loaded"), std::string::npos) << "it ran: " << run.output;
 }
 
 TEST(CheckpointExecutable, AMalformedScriptOrSceneIsRefused) {

@@ -612,6 +612,82 @@ TEST(ScenarioScriptTest, ParseStopsAtTheFirstError) {
     }
 }
 
+// Seven lines: the options line first, `# player` (when `markLine` is 1..6) on its line, other
+// comments around it, and `action` on line 7.
+std::string PlayerScript(int markLine, const std::string& action) {
+    std::string text;
+    for (int line = 1; line <= 6; ++line) {
+        text += line == markLine ? "# player\n"
+                : line == 1      ? "# run: --scene Level3\n"
+                                 : "# note\n";
+    }
+    return text + action + "\n";
+}
+
+TEST(ScenarioScriptTest, PlayerOnlyScriptsRefuseWhatNoPlayerCouldDo) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"at 1s set Boss Recorder.speed 2", "'set'"},
+        {"at 1s set pref Balance int 120", "'set pref'"},
+        {"at 1s set timescale 0.5", "'set timescale'"},
+        {"at 1s call @QueueManager QueueManager.AllowEntry", "'call'"},
+        {"at 1s place @GunShootCloth.firePoint //VirusMark1 0 0 0.1", "'place'"},
+        {"at 1s lookat PlayerRig/Camera //VirusMark1", "'lookat'"},
+    };
+    for (const auto& [action, keyword] : refused) {
+        for (int markLine = 1; markLine <= 5; ++markLine) {
+            SCOPED_TRACE(action + ", mark on line " + std::to_string(markLine));
+            try {
+                ScenarioScript::Parse(PlayerScript(markLine, action));
+                ADD_FAILURE() << "parsed without an error";
+            } catch (const ScenarioParseError& e) {
+                EXPECT_EQ(e.line(), 7);
+                EXPECT_EQ(e.reason(), keyword +
+                                          " is refused in a player-only script: no player could "
+                                          "do it with the keys, a pad or a pointer");
+            }
+        }
+        SCOPED_TRACE(action + ": a mark on line 6 is too late, and the script is an ordinary one");
+        const ScenarioScript late = ScenarioScript::Parse(PlayerScript(6, action));
+        EXPECT_FALSE(late.playerOnly);
+        EXPECT_EQ(late.lines.size(), 1u);
+    }
+
+    const std::vector<std::string> allowed = {
+        "at 1s click Canvas/Main/Play",
+        "at 1s drag @FirstPersonMovement.touchJoystick 40",
+        "at 1s key down N",
+        "at 1s button down Fire1",
+        "at 1s axis Horizontal 1",
+        "at 1s pad down A",
+        "at 1s scroll -2",
+        "at 1s screenshot shot.png",
+        "at 1s expect field @QueueManager QueueManager.balance 120",
+        "at 1s..2s expect pref Balance 120",
+    };
+    for (const std::string& action : allowed) {
+        SCOPED_TRACE(action);
+        const ScenarioScript script = ScenarioScript::Parse(PlayerScript(3, action));
+        EXPECT_TRUE(script.playerOnly);
+        EXPECT_EQ(script.lines.size(), 1u);
+    }
+}
+
+TEST(ScenarioScriptTest, OnlyTheWholeLineMarksAPlayerOnlyScript) {
+    const std::vector<std::pair<std::string, bool>> marks = {
+        {"# player", true},
+        {"  # player\t\r", true},
+        {"\xEF\xBB\xBF# player", true},
+        {"#player", false},
+        {"# players", false},
+        {"# player-only", false},
+        {"# the player waits", false},
+    };
+    for (const auto& [mark, playerOnly] : marks) {
+        SCOPED_TRACE(mark);
+        EXPECT_EQ(ScenarioScript::Parse(mark + "\nat 1s click A\n").playerOnly, playerOnly);
+    }
+}
+
 TEST(ScenarioScriptTest, ParseLineSkipsBlankAndCommentLines) {
     EXPECT_FALSE(ScenarioScript::ParseLine("", 4).has_value());
     EXPECT_FALSE(ScenarioScript::ParseLine("  # at 1s click A", 4).has_value());

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventQueue.h"
@@ -87,6 +88,9 @@ protected:
         object->AddComponent<RectTransform>();
         return object;
     }
+
+    // An object at the scene root with no canvas: not UI at all.
+    GameObject* AddRoot(const std::string& name) { return scene_->CreateGameObject(name); }
 
     GameObject* Add(const std::string& name, GameObject* parent, const Placement& p = {}) {
         GameObject* object = scene_->CreateGameObject(name, parent->transform());
@@ -282,6 +286,102 @@ TEST_F(UiTest, TwoFingersPressAndDragIndependently) {
     Step();
     EXPECT_THAT(TakeLog(), ElementsAre("Left.Down", "Right.Down", "Right.Drag 0,50", "Left.Up",
                                        "Left.Click", "Right.Up", "Right.EndDrag"));
+}
+
+// ---- what a pointer reaches ----
+
+// Buttons in a row across the middle of the screen, and a card over the middle one.
+class ReachTest : public UiTest {
+protected:
+    GameObject* AddButton(const std::string& name, float x) {
+        GameObject* object =
+            AddImage(name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {200, 100}});
+        object->AddComponent<Button>();
+        return object;
+    }
+    void PressKey(KeyCode key) {
+        for (InputEvent::Kind kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
+            InputEvent event{};
+            event.kind = kind;
+            event.key = key;
+            runtime.Get<InputState>().QueueEvent(event);
+            Step();
+        }
+    }
+};
+
+TEST_F(ReachTest, APointerReachesOnlyWhatIsActiveOnScreenAndOnTop) {
+    using Verdict = PointerReach::Verdict;
+    GameObject* labelled = AddButton("Labelled", -700);
+    GameObject* label = Add("Label", labelled);
+    label->AddComponent<Text>()->text = "OK";
+    GameObject* tool = AddButton("Tool", -400);
+    GameObject* icon = AddImage("Icon", tool, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60}});
+    GameObject* caption = Add("Caption", tool); // over the icon, and clicks the same button
+    caption->AddComponent<Text>()->text = "TOOL";
+    GameObject* behind = AddButton("Behind", 0);
+    GameObject* hidden = AddButton("Hidden", 400);
+    hidden->SetActive(false);
+    GameObject* bare = Add("Bare", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 0}, {100, 100}});
+    GameObject* away = AddButton("Away", 1500);
+    GameObject* world = AddRoot("World");
+    GameObject* card = AddImage("Card", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
+    Start();
+
+    struct Case {
+        GameObject* target;
+        Verdict verdict;
+        GameObject* topmost;
+    };
+    const std::vector<Case> cases = {
+        {labelled, Verdict::Reached, label}, // its own label on top counts as the button
+        {icon, Verdict::Reached, caption},   // a sibling that clicks the same button
+        {behind, Verdict::Covered, card},    // a later sibling is on top
+        {hidden, Verdict::NotActive, nullptr},
+        {bare, Verdict::Covered, nullptr}, // nothing there takes a pointer
+        {away, Verdict::OffScreen, nullptr},
+        {world, Verdict::NotOnCanvas, nullptr},
+        {card, Verdict::Reached, card},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target->name());
+        const PointerReach reach = UiEventSystem::Reach(*c.target);
+        EXPECT_EQ(reach.verdict, c.verdict);
+        EXPECT_EQ(reach.topmost, c.topmost);
+    }
+    EXPECT_EQ(UiEventSystem::Reach(*behind).point, glm::vec2(960, 540));
+
+    card->SetActive(false);
+    EXPECT_TRUE(UiEventSystem::Reach(*behind).reached());
+}
+
+TEST_F(ReachTest, AShortcutPressesItsButtonOnlyWhereAPointerCouldReachIt) {
+    GameObject* next = AddButton("Next", 0);
+    next->AddComponent<ButtonShortcut>()->key = KeyCode::N;
+    GameObject* back = AddButton("Back", -600);
+    back->AddComponent<ButtonShortcut>()->key = KeyCode::Escape;
+    GameObject* card = AddImage("Card", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
+    int presses = 0;
+    next->GetComponent<Button>()->onClick.AddListener(&presses, [&presses] { ++presses; });
+    Start();
+    const Scene& scene = *runtime.activeScene();
+
+    PressKey(KeyCode::N);
+    EXPECT_EQ(presses, 0) << "behind the card";
+    EXPECT_TRUE(ButtonShortcut::BackShortcutShown(scene));
+
+    card->SetActive(false);
+    PressKey(KeyCode::N);
+    EXPECT_EQ(presses, 1);
+
+    next->GetComponent<Button>()->interactable = false;
+    PressKey(KeyCode::N);
+    EXPECT_EQ(presses, 1);
+
+    // A card over the back button hides it from Escape too.
+    card->GetComponent<RectTransform>()->setAnchoredPosition({-600, 0});
+    card->SetActive(true);
+    EXPECT_FALSE(ButtonShortcut::BackShortcutShown(scene));
 }
 
 // ---- buttons ----
