@@ -1,10 +1,14 @@
 #include "Scripts/StopPoint.h"
 
+#include "Scripts/CharacterAI.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/OptionalRefs.h"
 #include "Scripts/QueueManager.h"
+#include "Scripts/TemperatureReadout.h"
 #include "Scripts/Tutorial.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 
 #include <string>
@@ -20,6 +24,19 @@ void ShowZoneSelect(bool state) {
     if (QueueManager::instance && QueueManager::instance->ZoneSelect) {
         QueueManager::instance->ZoneSelect->gameObject()->SetActive(state);
     }
+}
+
+// The temperature row, in the levels where the guard carries a thermometer: it reads `person`,
+// or with none it forgets the reading and hides.
+void ShowTemperature(CharacterAI* person) {
+    // The row starts hidden, so it is looked up rather than registered by its own Awake.
+    TemperatureReadout* readout =
+        SceneManager::GetActiveScene().FindObjectOfType<TemperatureReadout>(true);
+    if (readout == nullptr || !readout->InUse()) {
+        return;
+    }
+    readout->Inspect(person);
+    readout->gameObject()->SetActive(person != nullptr);
 }
 } // namespace
 
@@ -69,9 +86,15 @@ void StopPoint::OnTriggerEnter(Collider* other) {
         ShowZoneSelect(true);
         if (level != nullptr) {
             SetActiveIfSet(level->Health, true);
+            // The verdict rests on what the scanner and the thermometer read: the player must
+            // see both readings wherever the level hands out the device.
+            if (level->Scanner) {
+                SetActiveIfSet(level->Infection, true);
+            }
             SetTextIfSet(level->HealthbarText, "100%");
             SetTextIfSet(level->InfectionText, "0%");
         }
+        ShowTemperature(other->gameObject()->GetComponentInParent<CharacterAI>());
         SetLight(kGreen);
     }
 }
@@ -97,6 +120,7 @@ void StopPoint::OnTriggerExit(Collider* other) {
         SetActiveIfSet(level->Health, false);
         SetActiveIfSet(level->Infection, false);
     }
+    ShowTemperature(nullptr);
     SetLight(kRed);
 }
 

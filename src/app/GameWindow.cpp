@@ -83,13 +83,11 @@ void GameWindow::UpdateScreenSize() {
 }
 
 void GameWindow::UpdateMouseCapture() {
-    const bool requested = runtime_.Get<InputState>().mouseCaptureRequested();
-    if (!requested) {
-        releasedByPlayer_ = false; // the next stretch of looking takes the mouse again
-    }
-    // The developer overlay needs its cursor too.
-    const bool want = window_->kind() == Window::Kind::Desktop && requested && hasFocus_ &&
-                      !releasedByPlayer_ && !captureFailed_ && !(overlay_ && overlay_->visible());
+    // Whether the player freed the mouse is the runtime's, so that a run without a window
+    // holds and frees it alike. The developer overlay needs its cursor too.
+    const bool want = window_->kind() == Window::Kind::Desktop &&
+                      runtime_.Get<InputState>().mouseHeld() && hasFocus_ && !captureFailed_ &&
+                      !(overlay_ && overlay_->visible());
     if (want != mouseCaptured_) {
         SetMouseCaptured(want);
     }
@@ -115,9 +113,9 @@ void GameWindow::SetMouseCaptured(bool captured) {
 }
 
 bool GameWindow::TakesMouseBack(const SDL_Event& event) const {
-    if (!releasedByPlayer_ || mouseCaptured_ || event.type != SDL_MOUSEBUTTONDOWN ||
-        event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID ||
-        !runtime_.Get<InputState>().mouseCaptureRequested()) {
+    if (!runtime_.Get<InputState>().mouseFreedByPlayer() || mouseCaptured_ ||
+        event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT ||
+        event.button.which == SDL_TOUCH_MOUSEID) {
         return false;
     }
     const glm::vec2 at = window_->ToScreenPixels(static_cast<float>(event.button.x),
@@ -195,11 +193,7 @@ bool GameWindow::PumpEvents() {
                 pictureRequested_ = true;
                 break;
             }
-            // Escape always frees the mouse; the game still sees the key.
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && mouseCaptured_) {
-                releasedByPlayer_ = true;
-                UpdateMouseCapture();
-            }
+            // Escape frees the mouse in the game's input, as the frame reads its keys.
             [[fallthrough]];
         case SDL_KEYUP:
             // F1 always reaches the game's input, where the overlay looks for it: even while
@@ -214,7 +208,7 @@ bool GameWindow::PumpEvents() {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
             if (TakesMouseBack(event)) {
-                releasedByPlayer_ = false;
+                runtime_.Get<InputState>().TakeMouseBack();
                 UpdateMouseCapture();
                 break; // its release then finds no press and shoots nothing
             }

@@ -65,6 +65,5 @@ private:
     bool hasFocus_ = true;
     bool pictureRequested_ = false;
     bool mouseCaptured_ = false;
-    bool releasedByPlayer_ = false; // Escape while held, until a click in the view
-    bool captureFailed_ = false;    // the system has no relative mode: do not ask every frame
+    bool captureFailed_ = false; // the system has no relative mode: do not ask every frame
 };

@@ -133,6 +133,10 @@ void WindowInput::HandleTouch(const SDL_Event& event) {
                        (1.0f - event.tfinger.y) * static_cast<float>(size.y));
     fingers_[static_cast<std::size_t>(pointer)].at = at;
     if (begins) {
+        InputEvent touched;
+        touched.kind = InputEvent::Kind::Touch;
+        touched.position = at;
+        input_.QueueEvent(std::move(touched));
         UiEventSystem::PointerDown(pointer, at);
     } else if (event.type == SDL_FINGERMOTION) {
         UiEventSystem::PointerMove(pointer, at);

@@ -1,15 +1,19 @@
 #include "player/MouseLookCapture.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiEventSystem.h"
 #include "player/FirstPersonMovement.h"
+#include "player/PressPrompt.h"
 
 REFLECT_BEGIN(MouseLookCapture, Behaviour) {
     t.Field("look", &MouseLookCapture::look);
     t.Field("holdsMouse", &MouseLookCapture::holdsMouse);
+    t.Field("mouseHeld", &MouseLookCapture::mouseHeld);
 }
 
 void MouseLookCapture::Awake() {
@@ -30,6 +34,9 @@ bool MouseLookCapture::LookIsLive() const {
             return false;
         }
     }
+    if (PressPrompt::AnyShown(SceneManager::GetActiveScene())) {
+        return false;
+    }
     const glm::vec2 centre(static_cast<float>(Screen::width()) * 0.5f,
                            static_cast<float>(Screen::height()) * 0.5f);
     const GameObject* over = UiEventSystem::Raycast(centre);
@@ -39,9 +46,11 @@ bool MouseLookCapture::LookIsLive() const {
 void MouseLookCapture::LateUpdate() {
     holdsMouse = LookIsLive();
     Input::RequestMouseCapture(holdsMouse);
+    mouseHeld = Input::mouseHeld();
 }
 
 void MouseLookCapture::OnDisable() {
     holdsMouse = false;
     Input::RequestMouseCapture(false);
+    mouseHeld = false;
 }

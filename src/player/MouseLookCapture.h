@@ -11,7 +11,8 @@
 //   enabled (the scanner offer switches the track pad off while its panel is open);
 // - time runs (the pause menu and the P pause set the time scale to 0);
 // - no panel covers the middle of the view, where the crosshair is: the topmost UI raycast
-//   target there, if any, belongs to the touch controls (a level-complete card, say, does not).
+//   target there, if any, belongs to the touch controls (a level-complete card, say, does not);
+// - no prompt that waits for a press (a PressPrompt) is shown, wherever it stands.
 // It is checked after every Update of the frame, so a panel opened this frame counts.
 class MouseLookCapture : public Behaviour {
     REFLECT_COMPONENT(MouseLookCapture)
@@ -27,4 +28,7 @@ public:
 
 private:
     bool holdsMouse = false; // what the last frame asked for
+    // Whether the mouse is held after that ask: false too once Escape freed it (for scripts and
+    // the developer overlay; the runtime's Input::mouseHeld is the one answer).
+    bool mouseHeld = false;
 };

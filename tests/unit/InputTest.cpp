@@ -95,6 +95,36 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
     }
 }
 
+// Escape while the mouse is held frees it and is taken, so no pause or back button answers it;
+// the next Escape reaches the game. The hold comes back with a click in the view, or with the
+// next stretch of looking once the game stopped asking.
+TEST_F(InputTest, EscapeFreesAHeldMouseBeforeItReachesTheGame) {
+    const auto escape = [&] {
+        Key(KeyCode::Escape, true);
+        Frame();
+        const bool reached = Input::TakeButtonDown("Cancel");
+        Key(KeyCode::Escape, false);
+        Frame();
+        return reached;
+    };
+    input().RequestMouseCapture(true);
+    EXPECT_TRUE(Input::mouseHeld());
+    EXPECT_FALSE(escape()) << "the first Escape only frees the mouse";
+    EXPECT_FALSE(Input::mouseHeld());
+    EXPECT_TRUE(input().mouseFreedByPlayer());
+    EXPECT_TRUE(escape()) << "with the mouse free, Escape is the game's";
+    EXPECT_FALSE(Input::mouseHeld());
+
+    input().TakeMouseBack(); // a click in the view
+    EXPECT_TRUE(Input::mouseHeld());
+    EXPECT_FALSE(escape());
+    input().RequestMouseCapture(false); // a panel opens
+    EXPECT_FALSE(Input::mouseHeld());
+    EXPECT_TRUE(escape()) << "no hold to free: the panel's back button or the pause takes it";
+    input().RequestMouseCapture(true); // the panel closes
+    EXPECT_TRUE(Input::mouseHeld()) << "the next stretch of looking holds the mouse again";
+}
+
 TEST_F(InputTest, ButtonsComeFromTheirKeysTheMouseAndScripts) {
     Key(KeyCode::Space, true);
     Frame();

@@ -3,7 +3,9 @@
 #include "Scripts/StopPoint.h"
 #include "Scripts/CharacterAI.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/GunShootCloth.h"
 #include "Scripts/QueueManager.h"
+#include "Scripts/TemperatureReadout.h"
 #include "Scripts/Tutorial.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
@@ -13,6 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -234,6 +237,81 @@ TEST_F(StopPointScene, CollidersThatAreNotPeopleAreIgnored) {
     EXPECT_TRUE(ZoneSelectShown()) << "the crate leaving does not reset the person's display";
     EXPECT_TRUE(level->Health->activeSelf());
     EXPECT_EQ(light->startColor(), kGreen);
+}
+
+// The readings a verdict rests on are on screen at the stop point in every level that hands out
+// the device: the meter where there is a scanner, the temperature row where there is a
+// thermometer; leaving hides both and forgets the reading.
+TEST_F(StopPointScene, ShowsTheReadingsOfTheDevicesTheLevelHandsOut) {
+    struct Case {
+        const char* level;
+        bool scanner, thermometer;
+    };
+    for (const Case c :
+         {Case{"Level3", true, false}, Case{"Level4", true, true}, Case{"Level6", false, true}}) {
+        SCOPED_TRACE(c.level);
+        Build(c.level);
+        if (c.scanner) {
+            level->Scanner = scene->CreateGameObject("Scanner");
+        }
+        GameObject* row = Hidden("Temperature");
+        auto* readout = row->AddComponent<TemperatureReadout>();
+        readout->value = scene->CreateGameObject("Value")->AddComponent<Text>();
+        readout->word = scene->CreateGameObject("Word")->AddComponent<Text>();
+        GunShootCloth* thermometer = nullptr;
+        if (c.thermometer) {
+            thermometer = scene->CreateGameObject("Thermometer")->AddComponent<GunShootCloth>();
+            readout->thermometer = thermometer;
+        }
+        Frames(1);
+
+        auto* values = person->GetComponent<CharacterAI>();
+        values->Temp = 101.2f;
+        StepIn(person);
+        EXPECT_EQ(level->Infection->activeSelf(), c.scanner);
+        EXPECT_EQ(row->activeSelf(), c.thermometer);
+        if (thermometer != nullptr) {
+            EXPECT_EQ(readout->value->text, "— °F") << "no reading before the beam rests on them";
+            thermometer->lastRenderer = scene->CreateGameObject("Coat", person->transform())
+                                            ->AddComponent<SkinnedMeshRenderer>();
+            Frames(1);
+            EXPECT_EQ(readout->value->text, "101.2 °F");
+            EXPECT_EQ(readout->word->text, "QUARANTINE");
+        }
+        StepOut(person);
+        EXPECT_FALSE(level->Infection->activeSelf());
+        EXPECT_FALSE(row->activeSelf());
+        if (thermometer != nullptr) {
+            EXPECT_EQ(readout->value->text, "— °F");
+        }
+    }
+}
+
+TEST(TemperatureReadoutBands, FeverDecidesTheZoneAtItsThresholds) {
+    using Band = TemperatureReadout::Band;
+    const std::pair<float, Band> cases[] = {
+        {98.6f, Band::Normal},      {100.3f, Band::Normal},      {100.4f, Band::Quarantine},
+        {102.9f, Band::Quarantine}, {103.0f, Band::Elimination}, {103.8f, Band::Elimination},
+    };
+    for (const auto& [fahrenheit, band] : cases) {
+        EXPECT_EQ(TemperatureReadout::BandOf(fahrenheit), band) << fahrenheit;
+    }
+}
+
+// A beam that strays onto someone still in the queue reads nothing.
+TEST_F(StopPointScene, TheTemperatureRowReadsOnlyThePersonBeingInspected) {
+    Build("Level6");
+    auto* readout = Hidden("Temperature")->AddComponent<TemperatureReadout>();
+    readout->value = scene->CreateGameObject("Value")->AddComponent<Text>();
+    auto* thermometer = scene->CreateGameObject("Thermometer")->AddComponent<GunShootCloth>();
+    readout->thermometer = thermometer;
+    StepIn(person);
+    GameObject* waiting = Body("Waiting", "walkthrough");
+    waiting->GetComponent<CharacterAI>()->Temp = 103.5f;
+    thermometer->lastRenderer =
+        scene->CreateGameObject("Coat", waiting->transform())->AddComponent<SkinnedMeshRenderer>();
+    Frames(2);
+    EXPECT_EQ(readout->value->text, "— °F");
 }
 
 } // namespace

@@ -266,6 +266,12 @@ void InputState::Apply(const InputEvent& e) {
     case InputEvent::Kind::KeyDown:
         eventKeys_.insert(e.key);
         RefreshKey(e.key);
+        if (e.key == KeyCode::Escape && mouseHeld()) {
+            // This Escape only frees the mouse: the press is taken, so it neither pauses nor
+            // presses a back button.
+            freedByPlayer_ = true;
+            takenDowns_.push_back("Cancel");
+        }
         break;
     case InputEvent::Kind::KeyUp:
         eventKeys_.erase(e.key);
@@ -308,6 +314,9 @@ void InputState::Apply(const InputEvent& e) {
         break;
     case InputEvent::Kind::PadAxis:
         ApplyPadAxis(e.padAxis, e.value);
+        break;
+    case InputEvent::Kind::Touch:
+        touchInUse_ = true;
         break;
     }
 }
@@ -457,6 +466,13 @@ void InputState::RefreshButton(const std::string& button) {
     }
 }
 
+void InputState::RequestMouseCapture(bool wanted) {
+    captureRequested_ = wanted;
+    if (!wanted) {
+        freedByPlayer_ = false;
+    }
+}
+
 bool InputState::TakeButtonDown(const std::string& name) {
     if (!GetButtonDown(name) ||
         std::find(takenDowns_.begin(), takenDowns_.end(), name) != takenDowns_.end()) {
@@ -578,6 +594,12 @@ glm::vec2 Input::mouseScrollDelta() {
 }
 void Input::RequestMouseCapture(bool wanted) {
     state().RequestMouseCapture(wanted);
+}
+bool Input::mouseHeld() {
+    return state().mouseHeld();
+}
+bool Input::touchInUse() {
+    return state().touchInUse();
 }
 void Input::Rumble(float lowFrequency, float highFrequency, float seconds) {
     state().RequestRumble({lowFrequency, highFrequency, seconds});

@@ -137,6 +137,7 @@ struct InputEvent {
         PadButtonDown, // `padButton` of a game controller
         PadButtonUp,
         PadAxis, // holds `padAxis` at `value` (sticks -1..1, triggers 0..1) until changed
+        Touch,   // a finger touched the screen (its pointer events go to the UI directly)
     } kind;
     KeyCode key = KeyCode::None;
     std::string name; // button or axis
@@ -215,10 +216,22 @@ public:
     // two listeners may both answer (Escape closes a panel or pauses, not both).
     bool TakeButtonDown(const std::string& name);
 
-    // Whether the game wants the window to hold the mouse for looking (relative mode). Only a
-    // wish: the window also lets go while it has no focus or the player pressed Escape.
-    void RequestMouseCapture(bool wanted) { captureRequested_ = wanted; }
+    // Whether the game wants the window to hold the mouse for looking (relative mode). A wish
+    // that stops (a panel opens) also forgets that the player freed the mouse: the next stretch
+    // of looking takes it again.
+    void RequestMouseCapture(bool wanted);
     bool mouseCaptureRequested() const { return captureRequested_; }
+    // The window holds the mouse now: the game asks for the hold and the player has not freed
+    // it. Escape frees it, and that press of Escape does nothing else (no pause, no panel's back
+    // button); a click in the view takes it back. The window also lets go while it has no focus
+    // or the developer overlay is open, which a run without a window never has.
+    bool mouseHeld() const { return captureRequested_ && !freedByPlayer_; }
+    bool mouseFreedByPlayer() const { return captureRequested_ && freedByPlayer_; }
+    // A click in the view while the player had freed the mouse: the hold starts again.
+    void TakeMouseBack() { freedByPlayer_ = false; }
+    // Whether a finger has touched the screen during this run: the game then plays as on a
+    // touch device (no key hints beside the on-screen buttons).
+    bool touchInUse() const { return touchInUse_; }
 
     // Rumbles asked for during the last frame, for the window to pass on to the pads before the
     // next frame begins (which forgets any not taken: a run without a window has no pads).
@@ -278,6 +291,8 @@ private:
     glm::vec2 look_{0.0f};
     glm::vec2 scroll_{0.0f};
     bool captureRequested_ = false;
+    bool freedByPlayer_ = false;
+    bool touchInUse_ = false;
     std::vector<RumbleRequest> rumbles_;
     // Game controllers: what they hold now.
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
@@ -308,6 +323,9 @@ public:
     static float GetAxis(const std::string& name);
     static glm::vec2 mouseScrollDelta();
     static void RequestMouseCapture(bool wanted);
+    // Whether the window holds the mouse now (see InputState::mouseHeld).
+    static bool mouseHeld();
+    static bool touchInUse();
     // Asks the pads that can rumble to do so; nothing happens without one.
     static void Rumble(float lowFrequency, float highFrequency, float seconds);
 };
