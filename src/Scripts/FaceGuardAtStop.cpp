@@ -25,6 +25,16 @@ std::optional<glm::quat> FaceGuardAtStop::FacingToward(glm::vec3 person, glm::ve
     return Rotation::LookRotation(toGuard, {0.0f, 1.0f, 0.0f});
 }
 
+// The guard's rig (tagged "Player"), else the main camera: the intro's camera may still carry
+// that tag when the first person arrives.
+const Transform* FaceGuardAtStop::Guard() {
+    if (const GameObject* rig = GameObject::FindWithTag("Player")) {
+        return rig->transform();
+    }
+    const Camera* eye = Camera::main();
+    return eye != nullptr ? eye->transform() : nullptr;
+}
+
 void FaceGuardAtStop::OnTriggerEnter(Collider* other) {
     if (!other->CompareTag("walkthrough")) {
         return;
@@ -57,11 +67,11 @@ void FaceGuardAtStop::Update() {
         return;
     }
     if (!facing_) {
-        const Camera* guard = Camera::main();
+        const Transform* guard = Guard();
         if (guard == nullptr) {
             return;
         }
-        facing_ = FacingToward(position, guard->transform()->position());
+        facing_ = FacingToward(position, guard->position());
         if (!facing_) {
             return;
         }

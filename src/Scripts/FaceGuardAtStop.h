@@ -27,6 +27,8 @@ public:
     void Update() override;
 
 private:
+    static const Transform* Guard();
+
     Ref<Transform> person_;
     glm::vec3 lastPosition_{0.0f};
     // Where the person turns to, taken from where the guard stood when the person came to

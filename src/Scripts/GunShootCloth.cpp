@@ -139,8 +139,14 @@ void GunShootCloth::LateUpdate() {
 }
 
 void GunShootCloth::AimAtViewCentre() {
-    const Camera* view = Camera::main();
     Transform* origin = firePoint.get();
+    // The eye that holds the device; the level's other cameras (the intro's, the zones') may
+    // also carry the main camera's tag.
+    const Camera* view =
+        origin != nullptr ? origin->gameObject()->GetComponentInParent<Camera>() : nullptr;
+    if (view == nullptr) {
+        view = Camera::main();
+    }
     if (view == nullptr || origin == nullptr ||
         glm::length(origin->localPosition() - firePointRest_) > kMovedOffDevice) {
         return;
