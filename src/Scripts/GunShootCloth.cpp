@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Shader.h"
 #include "platform/ui/Text.h"
 
@@ -27,6 +28,12 @@ constexpr glm::vec4 kNoHitPosition{9999.0f, 9999.0f, 9999.0f, 0.0f};
 constexpr float kAlertFlip = 0.3f;
 constexpr float kAlertLength = 2.0f;
 constexpr float kHintDelay = 1.0f;
+// A fire point this far from its place on the device was put somewhere else (by a script or a
+// tool) and keeps the aim it was given.
+constexpr float kMovedOffDevice = 1e-4f;
+// An aim point less than this beyond the fire point (along the view) would turn the beam
+// across the view, or back toward the eye.
+constexpr float kNearestAimBeyondOrigin = 0.05f;
 
 constexpr const char* kScanDoneHint =
     "<color=#00FF00>Well done!</color> You’ve scanned her, and there are <color=#00FF00>no signs "
@@ -76,8 +83,45 @@ REFLECT_BEGIN(GunShootCloth, Behaviour) {
              &GunShootCloth::ShowPanelAfterVirusDetectTutorial);
 }
 
+glm::vec3 GunShootCloth::AimFromViewCentre(const Transform& eye, glm::vec3 origin, float range) {
+    const glm::vec3 from = eye.position();
+    const glm::vec3 view = eye.forward();
+    float reach = range;
+    RaycastHit hit;
+    if (Physics::Raycast(from, view, hit, range, Layers::kDefaultRaycastMask,
+                         QueryTriggerInteraction::Ignore)) {
+        // A person's walk-through capsule is not seen: past it, the eye sees the clothes.
+        const bool capsule = hit.collider->gameObject()->GetComponent<CharacterAI>() != nullptr;
+        if (!capsule) {
+            reach = hit.distance;
+        } else if (Physics::Raycast(from, view, hit, range, Layers::GetMask({"cloth", "virus"}),
+                                    QueryTriggerInteraction::Ignore)) {
+            reach = hit.distance;
+        }
+    }
+    const float originDepth = glm::dot(origin - from, view);
+    if (reach < originDepth + kNearestAimBeyondOrigin) {
+        return view;
+    }
+    return glm::normalize(from + view * reach - origin);
+}
+
+bool GunShootCloth::CastBeam(glm::vec3 origin, glm::vec3 direction, float range, std::uint32_t mask,
+                             RaycastHit& hit) {
+    if (!Physics::Raycast(origin, direction, hit, range, mask, QueryTriggerInteraction::Ignore)) {
+        return false;
+    }
+    const GameObject* met = hit.collider->gameObject();
+    const bool markFromBehind = Layers::LayerToName(met->layer()) == "virus" &&
+                                glm::dot(direction, met->transform()->forward()) > 0.0f;
+    return !markFromBehind;
+}
+
 void GunShootCloth::Start() {
     detectionMask = static_cast<std::int32_t>(Layers::GetMask({"cloth", "virus"}));
+    if (firePoint) {
+        firePointRest_ = firePoint->localPosition();
+    }
     mpb.Clear();
     if (!beamParticles) {
         beamParticles = GetComponentInChildren<ParticleSystem>();
@@ -88,6 +132,28 @@ void GunShootCloth::Update() {
     if (StepScanMeter()) {
         Shoot();
     }
+}
+
+void GunShootCloth::LateUpdate() {
+    AimAtViewCentre();
+}
+
+void GunShootCloth::AimAtViewCentre() {
+    Transform* origin = firePoint.get();
+    // The eye that holds the device; the level's other cameras (the intro's, the zones') may
+    // also carry the main camera's tag.
+    const Camera* view =
+        origin != nullptr ? origin->gameObject()->GetComponentInParent<Camera>() : nullptr;
+    if (view == nullptr) {
+        view = Camera::main();
+    }
+    if (view == nullptr || origin == nullptr ||
+        glm::length(origin->localPosition() - firePointRest_) > kMovedOffDevice) {
+        return;
+    }
+    const Transform* eye = view->transform();
+    const glm::vec3 direction = AimFromViewCentre(*eye, origin->position(), range);
+    origin->setRotation(Rotation::LookRotation(direction, eye->up()));
 }
 
 bool GunShootCloth::StepScanMeter() {
@@ -117,8 +183,8 @@ void GunShootCloth::Shoot() {
         return;
     }
     RaycastHit hit;
-    const bool hitSomething = Physics::Raycast(firePoint->position(), firePoint->forward(), hit,
-                                               range, static_cast<std::uint32_t>(detectionMask));
+    const bool hitSomething = CastBeam(firePoint->position(), firePoint->forward(), range,
+                                       static_cast<std::uint32_t>(detectionMask), hit);
     AudioSource* hum =
         AudioManager::Instance ? AudioManager::Instance->ScannerAudio.get() : nullptr;
     if (!hitSomething) {

@@ -1,4 +1,5 @@
-// The person on the stop point turns to the guard while standing, and walks off its own way.
+// The person who comes to stand on the stop point turns to the guard once and then stands, so
+// the guard can walk round to his back; a walking person follows its own way.
 #include "Scripts/FaceGuardAtStop.h"
 #include "Scripts/CharacterAI.h"
 #include "platform/PlatformRuntime.h"
@@ -56,6 +57,26 @@ TEST_F(StopFacing, AStandingPersonTurnsToTheGuardAndAWalkingOneFollowsItsWay) {
     Seconds(1.0);
     EXPECT_GT(glm::dot(person->transform()->forward(), {1, 0, 0}), 0.9f)
         << "walking off toward +x, not held facing the guard";
+}
+
+TEST_F(StopFacing, TheGuardWalksRoundAPersonWhoHasTurnedToHim) {
+    Seconds(2.0);
+    ASSERT_GT(FacingGuard(), 0.99f);
+    Transform* guard = Camera::main()->transform();
+    // Round to his right, then behind him: he keeps facing where the guard stood.
+    for (const glm::vec3 at : {glm::vec3(1.5f, 1.6f, 0), glm::vec3(0, 1.6f, 1.5f)}) {
+        guard->setPosition(at);
+        Seconds(1.0);
+        EXPECT_GT(FacingGuard(), 0.99f) << "guard at " << at.x << " " << at.z;
+    }
+
+    // Sent on and back again, he turns to where the guard stands at his next arrival.
+    person->MoveTo({0, 0, 0.3f});
+    Seconds(1.0);
+    person->MoveTo({0, 0, 0});
+    Seconds(3.0);
+    EXPECT_GT(glm::dot(person->transform()->forward(), {0, 0, 1}), 0.99f)
+        << "turned to the guard behind him";
 }
 
 TEST_F(StopFacing, OnlyPeopleAreTurned) {

@@ -1,6 +1,7 @@
 // The scanner's beam on a small scene built in code: the circle on clothing and its filter, the
 // marks it finds once, the read-outs and their colours, the alerts and hints of the first two
-// levels, the first level's scan meter and the thermometer level's temperature label.
+// levels, the first level's scan meter and the thermometer level's temperature label; the fire
+// point turned toward the centre of the guard's view, and marks seen only from outside.
 #include "Scripts/GunShootCloth.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/CharacterAI.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Shader.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -37,7 +40,8 @@ const glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
 
 // The guard's scanner at the origin aiming along +z, and a person 3 units ahead: a coat (a
-// cloth box 0.6 deep) with a mark on its front that stands proud of it.
+// cloth box 0.6 deep) with a mark on its front that stands proud of it, facing the scanner as a
+// mark faces out of the skin.
 class Beam : public ::testing::Test {
 protected:
     void SetUp() override { Debug::SetEchoToConsole(false); }
@@ -114,6 +118,7 @@ protected:
         found->setLayer(Layers::NameToLayer("virus"));
         found->transform()->SetParent(person->transform());
         found->transform()->setPosition(at);
+        found->transform()->setEulerAngles({0, 180, 0}); // out of the skin: toward -z
         found->AddComponent<BoxCollider>()->setSize({0.1f, 0.1f, 0.1f});
         return found;
     }
@@ -408,6 +413,91 @@ TEST_F(Beam, TheThermometerLevelShowsTheTemperatureUnderTheBeam) {
     AimAway();
     Frame();
     EXPECT_EQ(level->PlayerTemp->text, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Beam, AMarkIsSeenFromOutsideItsSkinOnly) {
+    Build("Level3");
+    mark->SetActive(false);
+    // Beside the coat, so that from behind nothing else is in the way.
+    GameObject* beside = Mark("VirusMark2", {0.6f, 0, 2.65f});
+    firePoint->setPosition({0.6f, 0, 5});
+    firePoint->setEulerAngles({0, 180, 0});
+    Frame();
+    EXPECT_TRUE(beside->activeSelf()) << "met from behind";
+    EXPECT_TRUE(scanner->hitViruses.empty());
+    // Through the coat from behind, the cloth is met first.
+    firePoint->setPosition({0, 0, 5});
+    mark->SetActive(true);
+    Frame();
+    EXPECT_TRUE(mark->activeSelf());
+    EXPECT_EQ(scanner->lastRenderer.get(), coat);
+
+    firePoint->setPosition({0.6f, 0, 0});
+    firePoint->setEulerAngles({0, 0, 0});
+    Frame();
+    EXPECT_FALSE(beside->activeSelf()) << "met from the front";
+}
+
+// The guard's eye at the origin looks along +z at the mark; the scanner's fire point sits low
+// and to the right of the eye, on the device he holds. A person's walk-through capsule and the
+// stop point's trigger stand in front of the mark.
+class AimedBeam : public Beam {
+protected:
+    void Build() {
+        Beam::Build("Level3");
+        GameObject* eyeObject = scene->CreateGameObject("Eye");
+        eyeObject->setTag("MainCamera");
+        eye = eyeObject->AddComponent<Camera>()->transform();
+        firePoint->SetParent(eye);
+        firePoint->setLocalPosition({0.3f, -0.3f, 0.4f});
+        auto* capsule = person->gameObject()->AddComponent<CapsuleCollider>();
+        capsule->setRadius(0.5f);
+        capsule->setHeight(2.0f);
+        GameObject* stop = scene->CreateGameObject("StopPoint");
+        stop->transform()->setPosition({0, 0, 1.5f});
+        auto* trigger = stop->AddComponent<BoxCollider>();
+        trigger->setSize({2, 2, 1});
+        trigger->setIsTrigger(true);
+    }
+    Transform* eye = nullptr;
+};
+
+TEST_F(AimedBeam, TheFirePointTurnsAfterTheCastTowardWhatTheViewCentreIsOn) {
+    Build();
+    Frame();
+    EXPECT_TRUE(mark->activeSelf()) << "the first cast runs along the device, past the mark";
+    const glm::vec3 toMark = glm::normalize(glm::vec3(0, 0, 2.6f) - firePoint->position());
+    EXPECT_GT(glm::dot(firePoint->forward(), toMark), 0.9999f)
+        << "turned toward the mark's face, not the trigger or the capsule in front of it";
+    Frame();
+    EXPECT_FALSE(mark->activeSelf()) << "found by the next cast";
+}
+
+TEST_F(AimedBeam, AFirePointPutElsewhereKeepsTheAimItWasGiven) {
+    Build();
+    mark->SetActive(false);
+    Frame();
+    firePoint->setPosition({0.2f, 0.5f, 0});
+    firePoint->setEulerAngles({0, 5, 0});
+    Frames(3);
+    EXPECT_GT(glm::dot(firePoint->forward(),
+                       glm::vec3(std::sin(glm::radians(5.0f)), 0, std::cos(glm::radians(5.0f)))),
+              0.9999f);
+    EXPECT_TRUE(scanner->isScanning) << "still on the coat";
+}
+
+TEST_F(AimedBeam, AnAimNearerThanTheFirePointLeavesTheBeamAlongTheView) {
+    Build();
+    person->gameObject()->SetActive(false);
+    GameObject* wall = scene->CreateGameObject("Wall");
+    wall->transform()->setPosition({0, 0, 0.3f});
+    wall->AddComponent<BoxCollider>()->setSize({4, 4, 0.1f});
+    Frame();
+    EXPECT_GT(glm::dot(firePoint->forward(), eye->forward()), 0.9999f);
 }
 
 } // namespace

@@ -16,7 +16,10 @@ namespace {
 // How far a mark's collider stands out beyond the outermost cloth collider over it: room for
 // the small sway of the idle pose, which moves the bone but not the cloth's collider.
 constexpr float kMarkProud = 0.03f;
-constexpr float kMarkSize = 0.055f;
+// The scanner's see-through circle (its default radius): the mark's collider is as wide, so a
+// beam whose circle covers the drawn mark finds it.
+constexpr float kScannerCircleRadius = 0.08f;
+constexpr float kMarkSize = 2.0f * kScannerCircleRadius;
 
 json Vec(glm::vec3 v) {
     auto round = [](float x) { return std::round(x * 1e5f) / 1e5f; };
@@ -56,6 +59,50 @@ glm::quat Facing(glm::vec3 forward) {
     }
     const glm::vec3 right = glm::normalize(glm::cross(up, f));
     return glm::quat_cast(glm::mat3(right, glm::cross(f, right), f));
+}
+
+// How far out along `n` from `p` the outermost cloth lies, or -1 where no cloth covers `p`.
+float ClothHeight(const std::vector<SkinnedMesh>& garmentColliders, glm::vec3 p, glm::vec3 n) {
+    const float reach = 1.0f;
+    float cloth = -1.0f;
+    for (const SkinnedMesh& collider : garmentColliders) {
+        for (std::size_t i = 0; i + 2 < collider.indices.size(); i += 3) {
+            const auto hit = HitFront(p + n * reach, -n, collider.vertices[collider.indices[i]],
+                                      collider.vertices[collider.indices[i + 1]],
+                                      collider.vertices[collider.indices[i + 2]]);
+            if (hit) {
+                cloth = std::max(cloth, reach - *hit);
+            }
+        }
+    }
+    return cloth;
+}
+
+// The cloth over the mark at `p` (-1 where none covers it), raised to the highest cloth over
+// the scanner's circle round it.
+float OutermostCloth(const std::vector<SkinnedMesh>& garmentColliders, glm::vec3 p, glm::vec3 n) {
+    const float atMark = ClothHeight(garmentColliders, p, n);
+    if (atMark < 0.0f) {
+        return atMark;
+    }
+    const glm::quat toSkin = Facing(n);
+    const glm::vec3 side = toSkin * glm::vec3(1, 0, 0);
+    const glm::vec3 up = toSkin * glm::vec3(0, 1, 0);
+    constexpr int kAround = 12;
+    constexpr float kNearbyCloth = 0.1f;
+    float highest = atMark;
+    for (const float ring : {0.5f * kScannerCircleRadius, kScannerCircleRadius}) {
+        for (int k = 0; k < kAround; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kAround;
+            const glm::vec3 q = p + (side * std::cos(a) + up * std::sin(a)) * ring;
+            const float h = ClothHeight(garmentColliders, q, n);
+            // Farther out is another limb or garment in front, not the cloth over the mark.
+            if (h <= atMark + kNearbyCloth) {
+                highest = std::max(highest, h);
+            }
+        }
+    }
+    return highest;
 }
 
 int Strongest(const BoneWeights& w) {
@@ -133,19 +180,10 @@ bool CharacterPrefabWriter::Build(const CharacterCast& cast, const CharacterDesc
         if (glm::dot(n, p - tube.RingCentre(at.u)) < 0.0f) {
             n = -n;
         }
-        // The outermost cloth over the mark, seen from outside along its normal.
-        const float reach = 1.0f;
-        float cloth = -1.0f;
-        for (const SkinnedMesh& collider : garmentColliders) {
-            for (std::size_t i = 0; i + 2 < collider.indices.size(); i += 3) {
-                const auto hit = HitFront(p + n * reach, -n, collider.vertices[collider.indices[i]],
-                                          collider.vertices[collider.indices[i + 1]],
-                                          collider.vertices[collider.indices[i + 2]]);
-                if (hit) {
-                    cloth = std::max(cloth, reach - *hit);
-                }
-            }
-        }
+        // The outermost cloth over the mark, seen from outside along its normal: at the mark
+        // itself, and over the whole circle round it, so that the collider's face stands proud
+        // of every bit of cloth the circle covers.
+        const float cloth = OutermostCloth(garmentColliders, p, n);
         if (cloth < 0.0f) {
             error = character.name + ": the mark on the " + place + " is not under any garment";
             return false;
