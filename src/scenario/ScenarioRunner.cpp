@@ -321,7 +321,7 @@ InputState& InputQueue() {
 // The one place that decides whether the window holds the mouse (for looking, so no cursor
 // can press anything). A headless run has no window: what the game asks of it stands in.
 bool WindowHoldsTheMouse() {
-    return InputQueue().mouseCaptureRequested();
+    return InputQueue().mouseHeld();
 }
 
 std::string PathOf(const GameObject& object) {
