@@ -28,6 +28,10 @@ bool KillsNeverCompleteLevel(const std::string& levelName) {
 }
 } // namespace
 
+std::vector<std::pair<std::string, int>> EnumNames<ShiftState>::Get() {
+    return {{"UnderWay", 0}, {"Failed", 1}, {"Cleared", 2}, {"Overrun", 3}};
+}
+
 REFLECT_BEGIN(GameManager, Behaviour) {
     t.Field("PauseMenu", &GameManager::PauseMenu);
     t.Field("LevelComplete", &GameManager::LevelComplete);
@@ -59,6 +63,7 @@ REFLECT_BEGIN(GameManager, Behaviour) {
     t.Field("levelZombies", &GameManager::levelZombies);
     t.Field("totalZombies", &GameManager::totalZombies);
     t.Field("deadZombies", &GameManager::deadZombies);
+    t.Field("shiftState", &GameManager::shiftState);
     t.Field("LevelName", &GameManager::LevelName);
     t.Field("Scanner", &GameManager::Scanner);
     t.Field("PlayerTemp", &GameManager::PlayerTemp);
@@ -159,7 +164,7 @@ void GameManager::OnZombieKilled() {
     CurrentLevelScore += kKillReward;
     Debug::Log("💀 Zombie killed! (" + std::to_string(deadZombies) + "/" +
                std::to_string(totalZombies) + ")");
-    if (deadZombies >= totalZombies && !KillsNeverCompleteLevel(LevelName)) {
+    if (deadZombies >= totalZombies && killsEndLevel()) {
         OnAllZombiesCleared();
     } else if (ObjectSwitcher::instance) {
         ObjectSwitcher::instance->SwitchToThermometer();
@@ -175,12 +180,35 @@ Routine GameManager::ShowLevelCompleteWithDelay() {
     co_await WaitForSeconds{kLevelCompleteDelay};
     // Completing by kills moves the saved level on like every other level end, so Continue does
     // not send the player back here.
+    if (CompleteShift(ShiftState::Cleared)) {
+        showCrosshair = false;
+    }
+}
+
+bool GameManager::killsEndLevel() const {
+    return !KillsNeverCompleteLevel(LevelName);
+}
+
+void GameManager::FailShift() {
+    if (shiftState == ShiftState::UnderWay) {
+        shiftState = ShiftState::Failed;
+    }
+}
+
+bool GameManager::CompleteShift(ShiftState outcome) {
+    if (shiftState == ShiftState::Failed) {
+        Debug::Log("The shift has failed: it is not completed and no progress is saved.");
+        return false;
+    }
+    if (shiftState == ShiftState::UnderWay) {
+        shiftState = outcome;
+    }
     SaveNextLevelProgress();
-    showCrosshair = false;
     SetActiveIfSet(LevelComplete, true);
     SetTextIfSet(CurrentLevelBalanceText, "LEVEL BALANCE: " + std::to_string(CurrentLevelScore));
     SetTextIfSet(BalanceTextEnd,
                  "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
+    return true;
 }
 
 void GameManager::onClickPause() {

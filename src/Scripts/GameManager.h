@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// How the shift stands. A wrong verdict fails it for good; the level-complete card ends it,
+// cleared (the queue or the kills) or overrun (the zombies brought the guard down).
+enum class ShiftState : std::int32_t { UnderWay = 0, Failed = 1, Cleared = 2, Overrun = 3 };
+template <> struct EnumNames<ShiftState> { static std::vector<std::pair<std::string, int>> Get(); };
+
 class GameManager : public Behaviour {
     REFLECT_COMPONENT(GameManager)
 public:
@@ -51,6 +56,7 @@ public:
 private:
     std::int32_t totalZombies = 0;
     std::int32_t deadZombies = 0;
+    ShiftState shiftState = ShiftState::UnderWay;
 
 public:
     std::string LevelName;
@@ -66,6 +72,16 @@ public:
 
     std::int32_t zombiesKilled() const { return deadZombies; }
     std::int32_t zombiesInLevel() const { return totalZombies; }
+    // Whether putting every zombie down ends this level; in the mixed levels only the queue does.
+    bool killsEndLevel() const;
+    ShiftState shift() const { return shiftState; }
+
+    // A wrong verdict: from now on nothing completes the shift or saves progress.
+    void FailShift();
+    // Ends the shift on the level-complete card: saves the next level, shows the card and writes
+    // its level and saved total balances. A failed shift is refused (false). A shift already
+    // ended keeps the outcome it ended with; only its balances are written again.
+    bool CompleteShift(ShiftState outcome);
 
     void OnZombieKilled();
     void OnAllZombiesCleared();

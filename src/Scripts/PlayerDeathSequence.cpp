@@ -127,8 +127,11 @@ Routine PlayerDeathSequence::Run(Ref<Transform> player) {
     }
     co_await WaitForSeconds{kAfterFade};
 
-    SaveNextLevelProgress();
+    // The level still ends as completed, with the next level saved, but the card says the shift
+    // was overrun; a shift already failed by a verdict stays failed.
     if (GameManager* after = GameManager::Instance.get()) {
-        SetActiveIfSet(after->LevelComplete, true);
+        after->CompleteShift(ShiftState::Overrun);
+    } else {
+        SaveNextLevelProgress();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/LevelProgress.h"
 #include "Scripts/OptionalRefs.h"
 #include "Scripts/ShiftReport.h"
 #include "platform/core/Application.h"
@@ -18,7 +19,6 @@
 
 namespace {
 constexpr const char* kBalanceKey = "Balance";
-constexpr const char* kProgressKey = "ProgressSaved";
 constexpr std::int32_t kVerdictStake = 50;
 constexpr double kFeedbackDelay = 3.0;
 constexpr double kFeedbackShown = 2.0;
@@ -279,6 +279,11 @@ void QueueManager::Judge(const Zone& zone) {
         PlayOneOf(AudioManager::Instance.get()->*zone.sounds);
     }
     const bool correct = currentInsideCharacter.get()->*zone.flag;
+    // Failed at the verdict, before its card comes up: a last person sent wrong must not let
+    // the queue's end complete the shift meanwhile.
+    if (!correct && GameManager::Instance) {
+        GameManager::Instance->FailShift();
+    }
     if (ShiftReport* report = ShiftReport::InScene()) {
         report->Record(*currentInsideCharacter, zone.label);
     }
@@ -381,23 +386,10 @@ void QueueManager::ColourDecisionTexts(glm::vec4 colour) {
 }
 
 void QueueManager::onComplete() {
-    const int next = SceneManager::GetActiveScene().buildIndex() + 1;
-    if (next < SceneManager::sceneCountInBuildSettings()) {
-        PlayerPrefs::SetInt(kProgressKey, next);
-        PlayerPrefs::Save();
-        Debug::Log("✅ Next scene saved: " + std::to_string(next));
+    if (GameManager* level = GameManager::Instance.get()) {
+        level->CompleteShift(ShiftState::Cleared);
     } else {
-        Debug::LogWarning("⚠️ No next scene found. End of build list!");
+        // A checkpoint without a level controller still moves the saved level on.
+        SaveNextLevelProgress();
     }
-    GameManager* level = GameManager::Instance.get();
-    if (level == nullptr) {
-        return;
-    }
-    if (level->LevelComplete) {
-        level->LevelComplete->SetActive(true);
-    }
-    SetTextIfSet(level->CurrentLevelBalanceText,
-                 "LEVEL BALANCE: " + std::to_string(level->CurrentLevelScore));
-    SetTextIfSet(level->BalanceTextEnd,
-                 "TOTAL BALANCE: " + std::to_string(PlayerPrefs::GetInt(kBalanceKey, 0)));
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -37,6 +38,8 @@ REFLECT_BEGIN(ShiftReport, Behaviour) {
     t.Field("queue", &ShiftReport::queue);
     t.Field("reportText", &ShiftReport::reportText);
     t.Field("failText", &ShiftReport::failText);
+    t.Field("titleText", &ShiftReport::titleText);
+    t.Field("starsText", &ShiftReport::starsText);
 }
 
 void ShiftReport::Start() {
@@ -107,8 +110,48 @@ bool ShiftReport::GuardFell() {
 
 void ShiftReport::LateUpdate() {
     const GameManager* level = GameManager::Instance.get();
-    if (level != nullptr && (level->zombiesKilled() != killsShown_ || GuardFell() != fallShown_)) {
+    if (level != nullptr && (level->zombiesKilled() != killsShown_ || GuardFell() != fallShown_ ||
+                             static_cast<int>(level->shift()) != shiftShown_)) {
         WriteTexts();
+    }
+}
+
+int ShiftReport::Stars(const Tally& tally) {
+    if (!tally.overrun) {
+        return kMaxStars;
+    }
+    if (tally.queueSize <= 0) {
+        return 0;
+    }
+    const int thirds =
+        kMaxStars * std::clamp(tally.judgedRight, 0, tally.queueSize) / tally.queueSize;
+    return std::min(thirds, kMaxStars - 1);
+}
+
+std::string ShiftReport::StarLine(int stars) {
+    std::string line;
+    for (int i = 0; i < kMaxStars; ++i) {
+        line += (i == 0 ? "" : " ") + std::string(i < stars ? "★" : "☆");
+    }
+    return line;
+}
+
+void ShiftReport::WriteCardHeading() {
+    const GameManager* level = GameManager::Instance.get();
+    const ShiftState shift = level != nullptr ? level->shift() : ShiftState::UnderWay;
+    shiftShown_ = static_cast<int>(shift);
+    const bool overrun = shift == ShiftState::Overrun;
+    if (titleText) {
+        titleText->text = overrun ? "SHIFT OVERRUN" : "LEVEL COMPLETE";
+    }
+    if (starsText) {
+        Tally tally;
+        tally.overrun = overrun;
+        tally.queueSize = queue ? queue->TotalPlayersInLevel : 0;
+        for (const Entry& entry : entries_) {
+            tally.judgedRight += entry.correct ? 1 : 0;
+        }
+        starsText->text = StarLine(Stars(tally));
     }
 }
 
@@ -128,6 +171,7 @@ void ShiftReport::WriteTexts() {
         }
     }
     fallShown_ = GuardFell();
+    WriteCardHeading();
     if (fallShown_) {
         report += "\nOverrun: the zombies brought you down.";
     }

@@ -17,6 +17,23 @@ public:
     Ref<QueueManager> queue; // whose people are read before the scanner changes them
     Ref<Text> reportText;    // on the level-complete card, one line a verdict
     Ref<Text> failText;      // the level-fail card's message
+    Ref<Text> titleText;     // the level-complete card's title: cleared or overrun
+    Ref<Text> starsText;     // the level-complete card's stars
+
+    static constexpr int kMaxStars = 3;
+    // What a shift came to, for its stars.
+    struct Tally {
+        int judgedRight = 0; // verdicts given and right
+        int queueSize = 0;   // people the checkpoint had to judge
+        bool overrun = false;
+    };
+    // The stars a shift earned. A cleared shift earns all three: its work is done, and a shift
+    // with a wrong verdict never clears. An overrun earns a star for each full third of the queue
+    // judged right before the guard fell, and never all three: none with nobody judged. Kills are
+    // paid in the balance and earn no stars.
+    static int Stars(const Tally& tally);
+    // "★ ★ ☆": the stars earned, then the ones missed.
+    static std::string StarLine(int stars);
 
     // What a person would read with every mark found: the figures the right zone rests on.
     struct Reading {
@@ -53,7 +70,9 @@ private:
     std::vector<Entry> entries_;
     int killsShown_ = -1;
     bool fallShown_ = false;
+    int shiftShown_ = -1;
 
     void WriteTexts();
+    void WriteCardHeading();
     static bool GuardFell();
 };

@@ -17,6 +17,15 @@ bool TakesUpGunForRelease() {
     const GameManager* level = GameManager::Instance.get();
     return level != nullptr && (level->LevelName == "Level4" || level->LevelName == "Level7");
 }
+
+// A zombie takes its targets when it first comes on, and the guard's rig only joins the level at
+// the intro's end: one released before then would never find him. A level without a rig to wait
+// for does not wait.
+bool GuardOnDuty() {
+    const GameManager* level = GameManager::Instance.get();
+    const GameObject* rig = level != nullptr ? level->Player.get() : nullptr;
+    return rig == nullptr || rig->activeInHierarchy();
+}
 } // namespace
 
 REFLECT_BEGIN(ZombieWaveSpawner, Behaviour) {
@@ -55,6 +64,7 @@ bool ZombieWaveSpawner::AllReleased() const {
 Routine ZombieWaveSpawner::StartWave() {
     waveActive = true;
     co_await WaitForSeconds{spawnDelay};
+    co_await WaitUntil{[] { return GuardOnDuty(); }};
     // A release that found no free point still uses up its turn in the first batch.
     for (std::int32_t i = 0; i < maxActiveZombies && !AllReleased(); ++i) {
         if (TakesUpGunForRelease() && ObjectSwitcher::instance) {

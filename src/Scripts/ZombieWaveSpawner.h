@@ -1,6 +1,6 @@
-// Releases a level's zombies in a wave: all hidden at start, then a first batch one by one at
-// free spawn points, and every few seconds the active count topped up again, until every zombie
-// has been released and none is left active.
+// Releases a level's zombies in a wave: all hidden at start, then, once the guard is on duty, a
+// first batch one by one at free spawn points, and every few seconds the active count topped up
+// again, until every zombie has been released and none is left active.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -211,6 +211,27 @@ TEST_F(Range, TheDamageRayFollowsTheSpawnPointAndSkipsIgnoreRaycastAndBareBodies
     EXPECT_EQ(ahead->currentHealth, 90);
 }
 
+// A trigger volume between the guard and a target: the zone by the stop point, the fence of the
+// quarantine yard. With queries hitting triggers (the game's setting), the shot's damage ray and
+// the projectile's impact ray both go through it to the body behind.
+TEST_F(Range, TheDamageRayAndTheProjectilePassThroughTriggerVolumes) {
+    ASSERT_TRUE(Physics::queriesHitTriggers());
+    ObjectHealth* behind = Target("Behind", MaterialType::Wood);
+    GameObject* zone = scene->CreateGameObject("Zone");
+    zone->transform()->setPosition({0, 0, 1.5f});
+    auto* volume = zone->AddComponent<BoxCollider>();
+    volume->setSize({2, 2, 0.5f});
+    volume->setIsTrigger(true);
+    auto* bullet = scene->CreateGameObject("Bullet")->AddComponent<BulletScript>();
+    bullet->woodEffect = std::make_shared<Prefab>(nlohmann::json{{"name", "Splinters"}}, "s.json");
+    Frame();
+
+    EXPECT_EQ(Shoot(), behind);
+    ASSERT_EQ(behind->gameObject()->childCount(), 2) << "the projectile marked the target";
+    EXPECT_EQ(behind->gameObject()->child(1)->name(), "Splinters");
+    EXPECT_EQ(zone->transform()->childCount(), 0);
+}
+
 // A zombie whose rigid body sits on its root, with its collider on a child object.
 TEST_F(Range, AChildColliderLeadsTheDamageToTheHealthOnItsBodysRoot) {
     GameObject* zombie = scene->CreateGameObject("Zombie");

@@ -77,4 +77,26 @@ TEST_F(LevelKills, TheLastSceneSavesNothingAndTheMixedLevelsNeverComplete) {
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
 }
 
+TEST_F(LevelKills, AFailedShiftIsNeitherCompletedByKillsNorByAnythingElse) {
+    Build(2, "Level5");
+    level->FailShift();
+    level->OnZombieKilled();
+    Seconds(2.1);
+    EXPECT_FALSE(level->LevelComplete->activeSelf()) << "the kill total is reached, but too late";
+    EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
+    EXPECT_FALSE(level->CompleteShift(ShiftState::Overrun)) << "nor does the guard's death";
+    EXPECT_FALSE(level->LevelComplete->activeSelf());
+    EXPECT_EQ(level->shift(), ShiftState::Failed);
+    EXPECT_EQ(store.saves, 0);
+}
+
+TEST_F(LevelKills, AShiftKeepsTheOutcomeItEndedWith) {
+    Build(2, "Level5");
+    EXPECT_TRUE(level->CompleteShift(ShiftState::Overrun));
+    EXPECT_TRUE(level->CompleteShift(ShiftState::Cleared));
+    EXPECT_EQ(level->shift(), ShiftState::Overrun);
+    level->FailShift();
+    EXPECT_EQ(level->shift(), ShiftState::Overrun) << "an ended shift can no longer fail";
+}
+
 } // namespace

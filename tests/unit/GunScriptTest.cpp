@@ -312,6 +312,22 @@ TEST_F(GunRange, AGunToTheSideOfTheEyeHitsWhatTheCrosshairIsOn) {
     EXPECT_EQ(Damage(), 10);
 }
 
+TEST_F(GunRange, TheCrosshairAimLooksThroughTriggerVolumes) {
+    // The gun to the side of the eye, so an aim stopped short at a trigger turns the muzzle off
+    // the crate's line; a trigger volume fills the space between the eye and the crate.
+    Transform* hand = gun->transform()->parent();
+    hand->setLocalPosition({1.0f, -0.3f, 0.5f});
+    GameObject* zone = scene->CreateGameObject("Zone");
+    zone->transform()->setPosition({0, 0, 1.5f});
+    auto* volume = zone->AddComponent<BoxCollider>();
+    volume->setSize({4, 4, 1.0f});
+    volume->setIsTrigger(true);
+    Frame();
+    const glm::vec3 toCrosshairPoint =
+        glm::normalize(glm::vec3(0, 0, 2.5f) - gun->bulletSpawn->position());
+    EXPECT_GT(glm::dot(gun->bulletSpawn->forward(), toCrosshairPoint), 0.99999f);
+}
+
 TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
     pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
     pace->runSpeed = 7.0f;

@@ -445,22 +445,24 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(Checkpoint, AWrongLastVerdictFailsAtThreeSecondsAndStillEndsTheLevel) {
+TEST_F(Checkpoint, AWrongLastVerdictFailsAtThreeSecondsAndTheQueuesEndDoesNotCompleteTheShift) {
     PlayerPrefs::SetInt("Balance", 200);
     Build(1);
     people[0]->Elimination = true;
     LetInAndWaitForTheLine(people[0]);
     Press(ZoneKind::Quarantine);
+    EXPECT_EQ(level->shift(), ShiftState::Failed) << "failed at the verdict, before its card";
     Seconds(2.9);
     EXPECT_FALSE(level->LevelFail->activeSelf());
     Seconds(0.2);
     EXPECT_TRUE(level->LevelFail->activeSelf());
     EXPECT_FALSE(level->LevelComplete->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("Balance", -1), 150);
     Seconds(3.1);
-    EXPECT_TRUE(level->LevelComplete->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 3);
-    EXPECT_EQ(level->CurrentLevelBalanceText->text, "LEVEL BALANCE: 0");
-    EXPECT_EQ(level->BalanceTextEnd->text, "TOTAL BALANCE: 150");
+    EXPECT_FALSE(level->LevelComplete->activeSelf()) << "the fail card stays the shift's end";
+    EXPECT_TRUE(level->LevelFail->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), -1);
+    EXPECT_EQ(level->shift(), ShiftState::Failed);
 }
 
 // Flags set on the person × the zone chosen → whether the verdict counts as correct.

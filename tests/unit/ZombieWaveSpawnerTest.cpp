@@ -131,6 +131,32 @@ TEST_F(Wave, TheFirstBatchComesAtSixSecondsHalfASecondApartAndTopUpsEverySixAfte
     EXPECT_EQ(LinesContaining(kNoPoint), 0u);
 }
 
+TEST_F(Wave, NoZombieComesOutBeforeTheGuardIsOnDutyAndTheBatchThenKeepsItsPace) {
+    // The guard's rig joins at 8 s here, after the wave's delay: the batch waits for him, then
+    // comes half a second apart from that moment; the top-ups keep their delay after it.
+    Build(10, 5);
+    GameObject* rig = scene->CreateGameObject("PlayerRig");
+    rig->SetActive(false);
+    level->Player = rig;
+    level->CancelInvoke("preEnable"); // the guard comes when this test brings him
+    At(7.95);
+    EXPECT_EQ(Active(), 0) << "the wave's delay is over, but the guard is not there yet";
+    rig->SetActive(true);
+    struct Check {
+        double at;
+        int active;
+    };
+    for (const Check c : {Check{8.05, 1}, Check{8.45, 1}, Check{8.55, 2}, Check{9.05, 3}}) {
+        At(c.at);
+        EXPECT_EQ(Active(), c.active) << c.at;
+    }
+    Kill(0);
+    At(15.4);
+    EXPECT_EQ(Active(), 2);
+    At(15.55);
+    EXPECT_EQ(Active(), 3) << "the first top-up, 6 s after the batch's last 0.5 s";
+}
+
 TEST_F(Wave, ReleasedZombiesStandOnTheirPointFacingItsWay) {
     Build(1, 1);
     Transform* point = pointParent->transform()->GetChild(0);

@@ -25,8 +25,9 @@ REFLECT_BEGIN(BulletScript, Behaviour) {
 
 void BulletScript::Update() {
     const std::uint32_t layers = ~static_cast<std::uint32_t>(ignoreLayer);
-    if (Physics::Raycast(transform()->position(), transform()->forward(), hit, maxDistance,
-                         layers)) {
+    // Like the damage ray, the impact ray passes through trigger volumes.
+    if (Physics::Raycast(transform()->position(), transform()->forward(), hit, maxDistance, layers,
+                         QueryTriggerInteraction::Ignore)) {
         // The collider's own object: a child collider of a zombie leaves no mark of its own.
         if (const ObjectHealth* health = hit.collider->GetComponent<ObjectHealth>()) {
             const AssetRef<Prefab>& effect = EffectFor(health->materialType);

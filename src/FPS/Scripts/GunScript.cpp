@@ -151,8 +151,9 @@ void GunScript::AimAtCrosshair() {
     const Transform* eye = view->transform();
     RaycastHit hit;
     float reach = crosshairRange;
+    // Aimed at what a shot would hit: trigger volumes on the way do not stop the aim short.
     if (Physics::Raycast(eye->position(), eye->forward(), hit, crosshairRange,
-                         Layers::kDefaultRaycastMask)) {
+                         Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore)) {
         reach = std::max(hit.distance, kNearestAim);
     }
     const glm::vec3 target = eye->position() + eye->forward() * reach;

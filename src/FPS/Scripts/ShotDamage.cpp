@@ -10,8 +10,9 @@ ObjectHealth* ShotDamage::Fire(const Transform& bulletSpawn, const WeaponDamageT
                                WeaponType weaponType, std::string_view weaponName) {
     RaycastHit hit;
     lastHitDistance_ = 0.0f;
+    // A trigger volume is a place, not a body: the shot goes through it to what stands behind.
     if (!Physics::Raycast(bulletSpawn.position(), bulletSpawn.forward(), hit, Physics::kInfinity,
-                          Layers::kDefaultRaycastMask)) {
+                          Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore)) {
         return nullptr;
     }
     lastHitDistance_ = hit.distance;

@@ -1,0 +1,44 @@
+// The stars on the level-complete card: what a shift earns for the work it got done, and how
+// the earned and the missed stars are drawn.
+#include "Scripts/ShiftReport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StarCase {
+    int judgedRight;
+    int queueSize;
+    bool overrun;
+    int stars;
+};
+
+TEST(ShiftStars, AClearedShiftEarnsThreeAndAnOverrunAThirdOfTheQueueJudgedRightAtATime) {
+    const StarCase cases[] = {
+        {4, 4, false, 3},                  // the queue done
+        {1, 2, false, 3},                  // cleared by kills before the queue was
+        {0, 0, false, 3},                  // nobody to judge
+        {0, 3, true, 0},                   // overrun with nobody judged
+        {0, 0, true, 0},  {1, 4, true, 0}, // a quarter is not yet a third
+        {1, 3, true, 1},  {1, 2, true, 1}, {2, 3, true, 2},
+        {3, 4, true, 2},  {4, 4, true, 2}, // all judged right, but the guard fell before the shift
+                                           // ended
+    };
+    for (const StarCase& c : cases) {
+        ShiftReport::Tally tally;
+        tally.judgedRight = c.judgedRight;
+        tally.queueSize = c.queueSize;
+        tally.overrun = c.overrun;
+        EXPECT_EQ(ShiftReport::Stars(tally), c.stars)
+            << c.judgedRight << " of " << c.queueSize << (c.overrun ? ", overrun" : "");
+    }
+}
+
+TEST(ShiftStars, TheLineDrawsTheEarnedStarsThenTheMissedOnes) {
+    EXPECT_EQ(ShiftReport::StarLine(0), "☆ ☆ ☆");
+    EXPECT_EQ(ShiftReport::StarLine(1), "★ ☆ ☆");
+    EXPECT_EQ(ShiftReport::StarLine(2), "★ ★ ☆");
+    EXPECT_EQ(ShiftReport::StarLine(3), "★ ★ ★");
+}
+
+} // namespace
