@@ -17,6 +17,11 @@ constexpr int kQuarantineFrom = 45;
 constexpr int kEliminationFrom = 70;
 constexpr float kFeverFrom = 100.4f;
 
+// The ribbon's green as the card is drawn, and the red of the alerts for a shift the zombies
+// ended: the colour says at a glance that this was no win.
+constexpr glm::vec4 kClearedRibbon{0.18f, 0.7f, 0.4f, 1.0f};
+constexpr glm::vec4 kOverrunRibbon{0.86f, 0.22f, 0.2f, 1.0f};
+
 int CountMarks(const Transform& at) {
     int marks = at.gameObject()->name().starts_with("VirusMark") ? 1 : 0;
     for (int i = 0; i < at.childCount(); ++i) {
@@ -40,6 +45,7 @@ REFLECT_BEGIN(ShiftReport, Behaviour) {
     t.Field("failText", &ShiftReport::failText);
     t.Field("titleText", &ShiftReport::titleText);
     t.Field("starsText", &ShiftReport::starsText);
+    t.Field("ribbonImage", &ShiftReport::ribbonImage);
 }
 
 void ShiftReport::Start() {
@@ -143,6 +149,9 @@ void ShiftReport::WriteCardHeading() {
     const bool overrun = shift == ShiftState::Overrun;
     if (titleText) {
         titleText->text = overrun ? "SHIFT OVERRUN" : "LEVEL COMPLETE";
+    }
+    if (ribbonImage) {
+        ribbonImage->color = overrun ? kOverrunRibbon : kClearedRibbon;
     }
     if (starsText) {
         Tally tally;

@@ -5,6 +5,7 @@
 #include "Scripts/CharacterAI.h"
 #include "Scripts/QueueManager.h"
 #include "platform/core/Component.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <string>
@@ -19,6 +20,7 @@ public:
     Ref<Text> failText;      // the level-fail card's message
     Ref<Text> titleText;     // the level-complete card's title: cleared or overrun
     Ref<Text> starsText;     // the level-complete card's stars
+    Ref<Image> ribbonImage;  // behind the title: green for a cleared shift, red for an overrun
 
     static constexpr int kMaxStars = 3;
     // What a shift came to, for its stars.
