@@ -34,7 +34,8 @@ namespace {
 
 const std::string kScenes = std::string(CHECKPOINT_TEST_DATA) + "/../../assets/scenes/";
 constexpr float kGuardRadius = 0.35f; // the guard's capsule
-constexpr float kStandingEye = 1.65f;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kPastTheIntro = 7 * 60;
 // The rings round the stop point the guard may stand on, and how finely they are tried.
 constexpr float kNearest = 0.7f;
 constexpr float kFarthest = 1.6f;
@@ -101,6 +102,17 @@ public:
         queue = loaded->FindObjectOfType<QueueManager>(true);
         guard = loaded->FindObjectOfType<FirstPersonMovement>(true);
         people = loaded->FindObjectsOfType<CharacterAI>(true);
+        if (guard == nullptr) {
+            return;
+        }
+        // Past the intro, so the rig stands on the floor as in play: its controller rests it a
+        // little above the floor, which lifts the eye and the beam with it.
+        for (int frame = 0; frame < kPastTheIntro; ++frame) {
+            runtime.Step(kFrame);
+        }
+        guardStart = guard->transform()->position();
+        standingLift = guardStart.y;
+        standingEye = guard->transform()->Find("Camera")->localPosition().y;
     }
 
     // Only `person` stands in the checkpoint, on the stop point, turned to the guard's start.
@@ -110,7 +122,7 @@ public:
         }
         const glm::vec3 stop = queue->stopPoint->position();
         person->transform()->setPosition(stop);
-        const glm::vec3 start = guard->transform()->position() + glm::vec3(0, kStandingEye, 0);
+        const glm::vec3 start = guardStart + glm::vec3(0, standingEye, 0);
         person->transform()->setRotation(*FaceGuardAtStop::FacingToward(stop, start));
     }
 
@@ -139,7 +151,7 @@ public:
     // and view that finds `mark`.
     std::optional<Place> FindFrom(GameObject* mark) {
         const glm::vec3 stop = queue->stopPoint->position();
-        glm::vec3 front = guard->transform()->position() - stop;
+        glm::vec3 front = guardStart - stop;
         front.y = 0;
         const float frontDegrees = glm::degrees(std::atan2(front.x, front.z));
         const float crouchedEye = guard->GetComponent<Crouch>()->crouchYLocalPosition;
@@ -150,11 +162,13 @@ public:
                     const float turn = 360.0f / kAngles * static_cast<float>((a + 1) / 2) *
                                        (a % 2 == 0 ? 1.0f : -1.0f);
                     const float at = glm::radians(frontDegrees + turn);
-                    const glm::vec3 feet = stop + glm::vec3(std::sin(at), 0, std::cos(at)) * radius;
+                    const glm::vec3 feet = stop +
+                                           glm::vec3(std::sin(at), 0, std::cos(at)) * radius +
+                                           glm::vec3(0, standingLift, 0);
                     if (!GuardFits(stop, feet)) {
                         continue;
                     }
-                    const float eye = crouched ? crouchedEye : kStandingEye;
+                    const float eye = crouched ? crouchedEye : standingEye;
                     const glm::vec3 target = mark->transform()->position();
                     for (const glm::vec2 offset :
                          {glm::vec2(0, 0), glm::vec2(kViewOffset, 0), glm::vec2(-kViewOffset, 0),
@@ -178,6 +192,10 @@ public:
     QueueManager* queue = nullptr;
     FirstPersonMovement* guard = nullptr;
     std::vector<CharacterAI*> people;
+    // Where the guard starts (the search moves his rig about): the side people face on arrival.
+    glm::vec3 guardStart{0.0f};
+    float standingLift = 0; // the rig's height over the floor it stands on
+    float standingEye = 0;  // the eye's over the rig
 
 private:
     std::string name_;
