@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlayerDeathSequence.h"
+#include "Scripts/TemperatureReadout.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -49,6 +50,7 @@ REFLECT_BEGIN(ShiftReport, Behaviour) {
 }
 
 void ShiftReport::Start() {
+    shown_ = ShownInThisLevel();
     if (queue) {
         for (const Ref<CharacterAI>& person : queue->characters) {
             if (person) {
@@ -78,21 +80,37 @@ std::string ShiftReport::RightZone(const CharacterAI& person) {
     return person.Elimination ? "Elimination" : "no zone";
 }
 
-std::string ShiftReport::Why(const Reading& reading) {
-    std::string why =
-        "infection " + std::to_string(reading.infection) + " % (" + Band(reading.infection) + ")";
-    if (reading.temperature >= kFeverFrom) {
-        char fever[32];
-        std::snprintf(fever, sizeof fever, ", fever %.1f °F",
+std::string ShiftReport::Why(const Reading& reading, Shown shown) {
+    std::string why;
+    if (shown.infection) {
+        why = "infection " + std::to_string(reading.infection) + " % (" + Band(reading.infection) +
+              ")";
+    }
+    if (shown.temperature) {
+        const bool fever = reading.temperature >= kFeverFrom;
+        char temperature[48];
+        std::snprintf(temperature, sizeof temperature,
+                      fever ? "fever %.1f °F" : "%.1f °F, no fever",
                       static_cast<double>(reading.temperature));
-        why += fever;
+        why += (why.empty() ? "" : ", ") + std::string(temperature);
     }
     return why;
 }
 
-std::string ShiftReport::Line(const Entry& entry) {
+ShiftReport::Shown ShiftReport::ShownInThisLevel() {
+    Shown shown;
+    const GameManager* level = GameManager::Instance.get();
+    const auto* readout = SceneManager::GetActiveScene().FindObjectOfType<TemperatureReadout>(true);
+    shown.temperature = readout != nullptr && readout->InUse();
+    // A level without a scanner judges by the thermometer alone; with neither (a bare test
+    // scene) the meter's figure is the one to give.
+    shown.infection = (level != nullptr && level->Scanner) || !shown.temperature;
+    return shown;
+}
+
+std::string ShiftReport::Line(const Entry& entry, Shown shown) {
     std::string line = entry.name + " — you: " + entry.chosen + (entry.correct ? " ✓" : " ✗") +
-                       " — " + Why(entry.reading);
+                       " — " + Why(entry.reading, shown);
     if (!entry.correct) {
         line += " → " + entry.right;
     }
@@ -167,7 +185,7 @@ void ShiftReport::WriteCardHeading() {
 void ShiftReport::WriteTexts() {
     std::string report;
     for (const Entry& entry : entries_) {
-        report += (report.empty() ? "" : "\n") + Line(entry);
+        report += (report.empty() ? "" : "\n") + Line(entry, shown_);
     }
     if (report.empty()) {
         report = "No one was judged this shift.";
@@ -190,6 +208,6 @@ void ShiftReport::WriteTexts() {
     if (failText && !entries_.empty() && !entries_.back().correct) {
         const Entry& last = entries_.back();
         failText->text = last.name + " belonged in " + last.right + ", not " + last.chosen + ": " +
-                         Why(last.reading) + ".";
+                         Why(last.reading, shown_) + ".";
     }
 }

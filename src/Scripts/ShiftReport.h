@@ -42,6 +42,13 @@ public:
         int infection = 0; // percent
         float temperature = 0.0f;
     };
+    // The readings this level puts on the screen: the infection meter where the guard is handed a
+    // scanner, the temperature where he has a thermometer. The report cites no other figure, so
+    // every number on it is one the player could have seen.
+    struct Shown {
+        bool infection = true;
+        bool temperature = false;
+    };
     struct Entry {
         std::string name;
         std::string chosen;
@@ -62,13 +69,18 @@ public:
     static ShiftReport* InScene();
     static std::string RightZone(const CharacterAI& person);
     static Reading FullReading(const CharacterAI& person);
-    // "infection 80 % (red)", with the fever when there is one: "..., fever 101.0 °F".
-    static std::string Why(const Reading& reading);
+    // "infection 80 % (red)" where the meter shows; with a thermometer, the temperature too:
+    // "..., fever 101.0 °F" or "..., 98.6 °F, no fever".
+    static std::string Why(const Reading& reading, Shown shown);
     // "Greg — you: Safe Zone ✗ — infection 80 % (red) → Elimination"
-    static std::string Line(const Entry& entry);
+    static std::string Line(const Entry& entry, Shown shown);
 
 private:
+    // What this level shows, read at the start.
+    static Shown ShownInThisLevel();
+
     std::unordered_map<const CharacterAI*, Reading> readings_;
+    Shown shown_;
     std::vector<Entry> entries_;
     int killsShown_ = -1;
     bool fallShown_ = false;

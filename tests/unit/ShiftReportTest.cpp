@@ -1,5 +1,5 @@
-// The stars on the level-complete card: what a shift earns for the work it got done, and how
-// the earned and the missed stars are drawn.
+// What the level-end cards say: the stars a shift earns for the work it got done, how the earned
+// and the missed stars are drawn, and which readings the reasons for a verdict cite.
 #include "Scripts/ShiftReport.h"
 
 #include <gtest/gtest.h>
@@ -42,3 +42,27 @@ TEST(ShiftStars, TheLineDrawsTheEarnedStarsThenTheMissedOnes) {
 }
 
 } // namespace
+
+// The reasons on the cards cite only the readings the level puts on the screen: a fever the
+// guard had no thermometer to take is no reason he could have seen.
+TEST(ShiftReasons, CiteOnlyTheReadingsTheLevelShows) {
+    using Shown = ShiftReport::Shown;
+    const ShiftReport::Reading greg{80, 101.2f};
+    const ShiftReport::Reading omar{0, 98.6f};
+    const ShiftReport::Reading clara{0, 100.4f};
+    struct Case {
+        ShiftReport::Reading reading;
+        Shown shown;
+        std::string why;
+    } cases[] = {
+        {greg, {true, false}, "infection 80 % (red)"},
+        {greg, {true, true}, "infection 80 % (red), fever 101.2 °F"},
+        {greg, {false, true}, "fever 101.2 °F"},
+        {omar, {false, true}, "98.6 °F, no fever"},
+        {omar, {true, true}, "infection 0 % (green), 98.6 °F, no fever"},
+        {clara, {false, true}, "fever 100.4 °F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShiftReport::Why(c.reading, c.shown), c.why);
+    }
+}
