@@ -179,6 +179,10 @@ TEST_F(ZombieGround, EverySpawnPointIsFarEnoughStandsOnGroundOrRoofAndWalksStrai
             const glm::vec3 goal = kGuardStart - dir * kStopShortOfGuard;
             const std::optional<std::string> blocker = FirstBlocker(walkFrom, goal, 0.0f);
             EXPECT_FALSE(blocker) << "the walk to the guard ends at " << blocker.value_or("");
+            // A ray cast from inside a solid does not see it, so the walk is also looked at from
+            // the guard's end: a point inside a prop is shut in by the prop's walls.
+            const std::optional<std::string> shutIn = FirstBlocker(goal, walkFrom, 0.0f);
+            EXPECT_FALSE(shutIn) << "the point is shut in by " << shutIn.value_or("");
         }
         EXPECT_GE(ground, level.groundPoints);
         EXPECT_EQ(roof, level.roofPoints);
