@@ -4,12 +4,12 @@
 #include "Scripts/PlayerDeathSequence.h"
 #include "Scripts/TemperatureReadout.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -87,12 +87,11 @@ std::string ShiftReport::Why(const Reading& reading, Shown shown) {
               ")";
     }
     if (shown.temperature) {
-        const bool fever = reading.temperature >= kFeverFrom;
-        char temperature[48];
-        std::snprintf(temperature, sizeof temperature,
-                      fever ? "fever %.1f °F" : "%.1f °F, no fever",
-                      static_cast<double>(reading.temperature));
-        why += (why.empty() ? "" : ", ") + std::string(temperature);
+        // Written as the thermometer's read-out writes it, so the card repeats what was seen.
+        const std::string degrees = FormatFloat(reading.temperature) + " °F";
+        const std::string temperature =
+            reading.temperature >= kFeverFrom ? "fever " + degrees : degrees + ", no fever";
+        why += (why.empty() ? "" : ", ") + temperature;
     }
     return why;
 }

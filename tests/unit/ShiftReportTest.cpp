@@ -61,6 +61,8 @@ TEST(ShiftReasons, CiteOnlyTheReadingsTheLevelShows) {
         {omar, {false, true}, "98.6 °F, no fever"},
         {omar, {true, true}, "infection 0 % (green), 98.6 °F, no fever"},
         {clara, {false, true}, "fever 100.4 °F"},
+        // As the thermometer's read-out writes it: the shortest text, no trailing zero.
+        {ShiftReport::Reading{75, 102.0f}, {true, true}, "infection 75 % (red), fever 102 °F"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShiftReport::Why(c.reading, c.shown), c.why);
