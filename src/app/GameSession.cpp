@@ -109,6 +109,16 @@ constexpr auto kScriptedBatch = std::chrono::milliseconds(12);
 
 } // namespace
 
+std::uint32_t RunSeed(const CommandLine& options, bool headless, std::uint32_t clock) {
+    if (options.seed) {
+        return *options.seed;
+    }
+    // A script plays the same wherever it runs: in a window it keeps its own fixed clock, and
+    // the seed picks the points a wave comes in from, so with the clock's seed the zombies walk
+    // other ways past the script's aim and land other blows.
+    return headless || !options.script.empty() ? 0u : clock;
+}
+
 GameSession::GameSession(const CommandLine& options) : options_(options) {}
 
 GameSession::~GameSession() {
@@ -166,8 +176,7 @@ int GameSession::Start() {
     runtime_->Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
         options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs)));
     Application::SetBrowserAllowed(!headless_);
-    Random::InitState(options_.seed.value_or(
-        options_.headless ? 0u : static_cast<std::uint32_t>(std::time(nullptr))));
+    Random::InitState(RunSeed(options_, headless_, static_cast<std::uint32_t>(std::time(nullptr))));
     audio_ = std::make_unique<AudioSession>(headless_); // a silent device when headless
     std::string error;
     const SceneRequest first = SceneRequest::Parse(options_.scene);

@@ -17,6 +17,10 @@ class AudioSession;
 class ScenarioRunner;
 class ScreenshotHook;
 
+// The seed of a run's random numbers: --seed when given, else 0 for a run that must repeat
+// (headless, or a script's, in a window too) and `clock` for a player's.
+std::uint32_t RunSeed(const CommandLine& options, bool headless, std::uint32_t clock);
+
 class GameSession {
 public:
     explicit GameSession(const CommandLine& options);

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <sys/wait.h>
 
-CheckpointRun RunCheckpoint(const std::string& arguments) {
-    const std::string command =
-        std::string(CHECKPOINT_EXE) + " --headless --prefs :memory: " + arguments + " 2>&1";
+namespace {
+
+CheckpointRun Run(const std::string& options) {
+    const std::string command = std::string(CHECKPOINT_EXE) + " " + options + " 2>&1";
     CheckpointRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -19,4 +20,14 @@ CheckpointRun RunCheckpoint(const std::string& arguments) {
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+} // namespace
+
+CheckpointRun RunCheckpoint(const std::string& arguments) {
+    return Run("--headless --prefs :memory: " + arguments);
+}
+
+CheckpointRun RunCheckpointInWindow(const std::string& arguments) {
+    return Run("--prefs :memory: " + arguments);
 }

@@ -1,4 +1,4 @@
-// Runs the `checkpoint` executable headless, for tests of what the process itself does.
+// Runs the `checkpoint` executable, for tests of what the process itself does.
 #pragma once
 
 #include <string>
@@ -10,3 +10,5 @@ struct CheckpointRun {
 
 // `arguments` follow "--headless --prefs :memory:".
 CheckpointRun RunCheckpoint(const std::string& arguments);
+// In a window on the test's display: `arguments` follow "--prefs :memory:".
+CheckpointRun RunCheckpointInWindow(const std::string& arguments);
