@@ -13,10 +13,9 @@
 
 namespace {
 
-// The meter's bands and the fever line, as the guard is taught them.
+// The meter's bands, as the guard is taught them.
 constexpr int kQuarantineFrom = 45;
 constexpr int kEliminationFrom = 70;
-constexpr float kFeverFrom = 100.4f;
 
 // The ribbon's green as the card is drawn, and the red of the alerts for a shift the zombies
 // ended: the colour says at a glance that this was no win.
@@ -90,7 +89,9 @@ std::string ShiftReport::Why(const Reading& reading, Shown shown) {
         // Written as the thermometer's read-out writes it, so the card repeats what was seen.
         const std::string degrees = FormatFloat(reading.temperature) + " °F";
         const std::string temperature =
-            reading.temperature >= kFeverFrom ? "fever " + degrees : degrees + ", no fever";
+            TemperatureReadout::BandOf(reading.temperature) != TemperatureReadout::Band::Normal
+                ? "fever " + degrees
+                : degrees + ", no fever";
         why += (why.empty() ? "" : ", ") + temperature;
     }
     return why;
