@@ -225,6 +225,9 @@ bool GameSession::OpenWindow() {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return false;
     }
+    if (runner_) {
+        window_->PlayScriptOnly();
+    }
     return true;
 }
 

@@ -17,6 +17,47 @@
 
 #include <utility>
 
+namespace {
+
+// What a person at the window does, as opposed to what the window itself goes through (closed,
+// resized, shown): keys but the window's own F11 and F12, the mouse, fingers, pads, and the
+// focus moving to another window.
+bool FromThePlayer(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.keysym.scancode != SDL_SCANCODE_F11 &&
+               event.key.keysym.scancode != SDL_SCANCODE_F12;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_TEXTINPUT:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+    case SDL_JOYHATMOTION:
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+               event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<GameWindow> GameWindow::Open(Window::Kind kind, bool fullscreen, Runtime& runtime,
                                              std::string& error) {
     std::unique_ptr<Window> window =
@@ -166,6 +207,9 @@ bool GameWindow::PumpEvents() {
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event) != 0) {
+        if (scriptOnly_ && FromThePlayer(event)) {
+            continue;
+        }
         switch (event.type) {
         case SDL_QUIT:
             open = false;

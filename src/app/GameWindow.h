@@ -27,6 +27,11 @@ public:
 
     // Handles the waiting window events; false once the player closed the window.
     bool PumpEvents();
+    // A scenario script plays in this window: the game takes its input from the script alone.
+    // The player's keys, mouse, fingers and pads, and the window losing focus (which pauses a
+    // level and lets go of held keys), are not passed on, so they cannot change what the script
+    // does. Closing the window, F11 (fullscreen) and F12 (a picture) still work.
+    void PlayScriptOnly() { scriptOnly_ = true; }
     // Real seconds since the previous call (0 at the first).
     double TakeFrameTime();
     // Shows the frame the runtime just rendered.
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<GamepadInput> pads_;
     std::uint64_t lastCounter_ = 0;
     bool hasFocus_ = true;
+    bool scriptOnly_ = false;
     bool pictureRequested_ = false;
     bool mouseCaptured_ = false;
     bool captureFailed_ = false; // the system has no relative mode: do not ask every frame

@@ -1,8 +1,15 @@
 // A scenario script plays the same in a window as headless: the seed a run draws its random
-// numbers from, and a short stretch of a level played both ways.
+// numbers from, a window that passes on nothing the player does while a script plays, and a
+// short stretch of a level played both ways.
 #include "CheckpointProcess.h"
 #include "app/GameSession.h"
+#include "app/GameWindow.h"
 #include "app/Window.h"
+#include "platform/PlatformRuntime.h"
+#include "platform/core/Application.h"
+#include "platform/input/Input.h"
+
+#include <SDL2/SDL.h>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +70,60 @@ std::map<std::string, nlohmann::json> TransformsIn(const std::string& dumpPath) 
     std::map<std::string, nlohmann::json> out;
     CollectTransforms(dump.at("scene").at("objects"), "", out);
     return out;
+}
+
+// What reaches the game of a key the player presses and of the window losing focus (another
+// window taken to the front: a level pauses then), with a script playing in the window or not.
+struct Heard {
+    bool keyHeld = false;
+    bool focusLost = false;
+};
+
+Heard PlayerPressesWAndLooksAway(bool scriptPlays) {
+    PlatformRuntime runtime;
+    std::string error;
+    std::unique_ptr<GameWindow> window =
+        GameWindow::Open(Window::Kind::Desktop, false, runtime, error);
+    EXPECT_NE(window, nullptr) << error;
+    if (window == nullptr) {
+        return {};
+    }
+    if (scriptPlays) {
+        window->PlayScriptOnly();
+    }
+    Heard heard;
+    Application::AddFocusListener([&heard](bool focused) { heard.focusLost |= !focused; });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    key.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&key);
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&away);
+    window->PumpEvents();
+    runtime.Step(1.0 / 60.0); // the frame samples what the window passed on
+    heard.keyHeld = runtime.Get<InputState>().GetKey(KeyCode::W);
+    return heard;
+}
+
+TEST(ScriptedWindow, APlayersWindowPassesOnKeysAndALostFocus) {
+    if (!Window::DisplayAvailable()) {
+        GTEST_SKIP() << "no display (DISPLAY or WAYLAND_DISPLAY) to open the window on";
+    }
+    const Heard heard = PlayerPressesWAndLooksAway(false);
+    EXPECT_TRUE(heard.keyHeld);
+    EXPECT_TRUE(heard.focusLost);
+}
+
+TEST(ScriptedWindow, WhileAScriptPlaysTheWindowPassesOnNothingThePlayerDoes) {
+    if (!Window::DisplayAvailable()) {
+        GTEST_SKIP() << "no display (DISPLAY or WAYLAND_DISPLAY) to open the window on";
+    }
+    const Heard heard = PlayerPressesWAndLooksAway(true);
+    EXPECT_FALSE(heard.keyHeld);
+    EXPECT_FALSE(heard.focusLost);
 }
 
 TEST(ScriptedWindow, PlaysALevelAsItDoesHeadless) {
