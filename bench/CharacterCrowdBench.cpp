@@ -4,7 +4,7 @@
 // "Walk", skinned bodies and clothes, their colliders following). Reports heap allocations a
 // frame.
 #include "BenchLevel.h"
-#include "Scripts/CharacterAI.h"
+#include "game/checkpoint/CharacterAI.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"

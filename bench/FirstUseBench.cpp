@@ -5,12 +5,12 @@
 // with the level's assets read cold, as a player meets it; the time reported is the worst frame of
 // the first use, and the counters give the steady frame (median) and the ratio of the two.
 #include "BenchLevel.h"
-#include "FPS/Scripts/GunScript.h"
-#include "FPS/Scripts/WeaponInventory.h"
-#include "Scripts/GunShootCloth.h"
-#include "Scripts/ObjectSwitcher.h"
-#include "Scripts/QueueManager.h"
-#include "Scripts/ZombieWaveSpawner.h"
+#include "game/checkpoint/GunShootCloth.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/combat/GunScript.h"
+#include "game/combat/WeaponInventory.h"
+#include "game/level/ObjectSwitcher.h"
+#include "game/zombies/ZombieWaveSpawner.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"

@@ -2,9 +2,9 @@
 // in the checkpoint room (movement, look, zoom, crouch, ground check, jump and its lift, step
 // and jump sounds all running), and walking with a key held. Reports heap allocations a frame.
 #include "BenchLevel.h"
+#include "game/player/FirstPersonMovement.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
-#include "player/FirstPersonMovement.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // overrides, the particle beam re-aimed) and once with the scanner switched off. Reports heap
 // allocations a frame.
 #include "BenchLevel.h"
-#include "Scripts/GunShootCloth.h"
-#include "Scripts/QueueManager.h"
+#include "game/checkpoint/GunShootCloth.h"
+#include "game/checkpoint/QueueManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"

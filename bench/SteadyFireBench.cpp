@@ -3,10 +3,10 @@
 // against the same frames with the rifle out and the trigger left alone. Reports heap
 // allocations a frame and the shots fired.
 #include "BenchLevel.h"
-#include "FPS/Scripts/GunScript.h"
-#include "FPS/Scripts/ObjectHealth.h"
-#include "FPS/Scripts/WeaponInventory.h"
-#include "Scripts/ObjectSwitcher.h"
+#include "game/combat/GunScript.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/WeaponInventory.h"
+#include "game/level/ObjectSwitcher.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"

@@ -2,9 +2,9 @@
 // guard from a wide ring on a ground plane (each with its body, collider, health and
 // behaviour), in one run, so that the cost a zombie can be read off and checked for growing
 // linearly. The ring is far enough out that none arrives while the benchmark runs.
-#include "FPS/Scripts/ObjectHealth.h"
-#include "FPS/Scripts/WeaponKitMovement.h"
-#include "Scripts/ZombieAI_NoNavmesh.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/WeaponKitMovement.h"
+#include "game/zombies/ZombieAI_NoNavmesh.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

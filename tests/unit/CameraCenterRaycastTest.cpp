@@ -1,7 +1,8 @@
 // The interaction ray on a scene built in code: the button follows the nearest hit through the
 // centre of the view, the layer choice, and the use button's two behaviours.
-#include "Scripts/CameraCenterRaycast.h"
-#include "Scripts/GameManager.h"
+#include "game/checkpoint/CameraCenterRaycast.h"
+#include "game/level/GameManager.h"
+#include "game/player/FirstPersonMovement.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
-#include "player/FirstPersonMovement.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // A queued character on an open floor built in code: walking to a point and along a path,
 // turning to face the walk, the walk and idle triggers, and one walk replacing another.
-#include "Scripts/CharacterAI.h"
+#include "game/checkpoint/CharacterAI.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Debug.h"

@@ -2,7 +2,7 @@
 // with its verdict, marks, scanner values and temperature; its clothes and marks as the scanner
 // beam needs them; and its skeleton and meshes (weights, bind poses, cloth outside the skin,
 // joints that bend without tearing).
-#include "Scripts/CharacterAI.h"
+#include "game/checkpoint/CharacterAI.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"

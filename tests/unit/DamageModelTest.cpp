@@ -1,10 +1,10 @@
 // The damage model on small scenes built in code: the weapon x material table through the shot's
 // damage ray, deaths and what follows them, the roof jump, and the projectile's impact effects.
-#include "FPS/Scripts/BulletScript.h"
-#include "FPS/Scripts/ObjectHealth.h"
-#include "FPS/Scripts/ShotDamage.h"
-#include "FPS/Scripts/WeaponDamageTable.h"
-#include "Scripts/GameManager.h"
+#include "game/combat/BulletScript.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/ShotDamage.h"
+#include "game/combat/WeaponDamageTable.h"
+#include "game/level/GameManager.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -1,6 +1,6 @@
 // The screen-edge arrows toward an enemy: which arrow lights for where the enemy stands, the
 // distance limit, which enemy is followed, and the sideways shake.
-#include "Scripts/EnemyDirectionIndicator.h"
+#include "game/zombies/EnemyDirectionIndicator.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

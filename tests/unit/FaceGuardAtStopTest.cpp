@@ -1,7 +1,7 @@
 // The person who comes to stand on the stop point turns to the guard once and then stands, so
 // the guard can walk round to his back; a walking person follows its own way.
-#include "Scripts/FaceGuardAtStop.h"
-#include "Scripts/CharacterAI.h"
+#include "game/checkpoint/FaceGuardAtStop.h"
+#include "game/checkpoint/CharacterAI.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

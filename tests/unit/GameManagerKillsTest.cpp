@@ -1,7 +1,7 @@
 // The level controller's kill count on a scene built in code: completing a level by kills moves
 // the saved level on, except from the last scene and in the levels where kills never complete.
 #include "FlushCountingStore.h"
-#include "Scripts/GameManager.h"
+#include "game/level/GameManager.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,6 @@
 // A real level driven from code where no scenario script reaches: the window losing focus (a
 // call, the home button), and fingers landing on screen positions rather than on objects.
-#include "Scripts/GameManager.h"
+#include "game/level/GameManager.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Application.h"
 #include "platform/core/Runtime.h"

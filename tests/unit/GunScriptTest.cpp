@@ -1,13 +1,13 @@
 // The guard's gun on a small range built in code: when the fire method fires and when it holds,
 // held fire at its rate, the muzzle flash's choice and turn, reloading from the reserve, the
 // pace that counts as running, weapon switching and the HUD's counter and crosshair.
-#include "FPS/Scripts/GunScript.h"
-#include "FPS/Scripts/ObjectHealth.h"
-#include "FPS/Scripts/WeaponDamageTable.h"
-#include "FPS/Scripts/WeaponHud.h"
-#include "FPS/Scripts/WeaponInventory.h"
-#include "FPS/Scripts/WeaponKitMovement.h"
-#include "Scripts/GameManager.h"
+#include "game/combat/GunScript.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/WeaponDamageTable.h"
+#include "game/combat/WeaponHud.h"
+#include "game/combat/WeaponInventory.h"
+#include "game/combat/WeaponKitMovement.h"
+#include "game/level/GameManager.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -2,12 +2,12 @@
 // marks it finds once, the read-outs and their colours, the alerts and hints of the first two
 // levels, the first level's scan meter and the thermometer level's temperature label; the fire
 // point turned toward the centre of the guard's view, and marks seen only from outside.
-#include "Scripts/GunShootCloth.h"
-#include "Scripts/AudioManager.h"
-#include "Scripts/CharacterAI.h"
-#include "Scripts/GameManager.h"
-#include "Scripts/QueueManager.h"
-#include "Scripts/Tutorial.h"
+#include "game/checkpoint/GunShootCloth.h"
+#include "game/audio/AudioManager.h"
+#include "game/checkpoint/CharacterAI.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/level/GameManager.h"
+#include "game/level/Tutorial.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -1,7 +1,7 @@
 // The two HUD gadgets on scenes built in code: the glow that pulses on an element until it is
 // tapped, and the timed overlay that hides, blinks and runs a clock.
-#include "ObjectController.h"
-#include "Scripts/ImageColorToggle.h"
+#include "game/hud/ImageColorToggle.h"
+#include "game/zombies/ObjectController.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

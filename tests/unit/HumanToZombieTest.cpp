@@ -1,6 +1,6 @@
 // The human-to-zombie transformation: the swap at the human's pose, the growth's pace and its
 // limit, restarts by key or call, the pause, and objects the scene left unset.
-#include "Scripts/HumanToZombieTransition.h"
+#include "game/zombies/HumanToZombieTransition.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

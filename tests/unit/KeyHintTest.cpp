@@ -1,6 +1,6 @@
 // The key letter beside an on-screen button: it names the button's shortcut key, keeps its own
 // text for a button without one, and goes away once a finger touches the screen.
-#include "Scripts/KeyHint.h"
+#include "game/menu/KeyHint.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

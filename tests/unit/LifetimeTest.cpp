@@ -1,5 +1,5 @@
 // An impact mark goes by itself after its lifetime, not before.
-#include "FPS/Scripts/Lifetime.h"
+#include "game/combat/Lifetime.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

@@ -1,5 +1,5 @@
 // The menu's displays round halves to the even neighbour.
-#include "Scripts/MainMenuManager.h"
+#include "game/menu/MainMenuManager.h"
 
 #include <gtest/gtest.h>
 

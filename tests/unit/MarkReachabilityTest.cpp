@@ -3,10 +3,12 @@
 // the floor round him (standing or crouched) the guard looks at the mark, and the scanner's
 // beam, cast from the device's fire point toward what the centre of the view is on, meets the
 // mark before any clothing. Prints the place each mark was found from.
-#include "Scripts/CharacterAI.h"
-#include "Scripts/FaceGuardAtStop.h"
-#include "Scripts/GunShootCloth.h"
-#include "Scripts/QueueManager.h"
+#include "game/checkpoint/CharacterAI.h"
+#include "game/checkpoint/FaceGuardAtStop.h"
+#include "game/checkpoint/GunShootCloth.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/player/Crouch.h"
+#include "game/player/FirstPersonMovement.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -18,8 +20,6 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "player/Crouch.h"
-#include "player/FirstPersonMovement.h"
 
 #include <gtest/gtest.h>
 

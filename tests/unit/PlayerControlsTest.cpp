@@ -1,5 +1,13 @@
 // The guard's movement, look, jump and zoom on a small floor built in code, driven through the
 // input map as keys, axes and the scroll wheel would drive them.
+#include "game/player/Crouch.h"
+#include "game/player/FirstPersonLook.h"
+#include "game/player/FirstPersonMovement.h"
+#include "game/player/GroundCheck.h"
+#include "game/player/Jump.h"
+#include "game/player/JumpLift.h"
+#include "game/player/MouseLookCapture.h"
+#include "game/player/Zoom.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -20,14 +28,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "player/Crouch.h"
-#include "player/FirstPersonLook.h"
-#include "player/FirstPersonMovement.h"
-#include "player/GroundCheck.h"
-#include "player/Jump.h"
-#include "player/JumpLift.h"
-#include "player/MouseLookCapture.h"
-#include "player/Zoom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // The checkpoint on a small floor built in code: the queue and the entry door, letting people
 // in, the verdict panel and the three zones, the scoring through the saved balance and the
 // level end.
-#include "Scripts/QueueManager.h"
-#include "Scripts/AudioManager.h"
-#include "Scripts/CharacterAI.h"
-#include "Scripts/GameManager.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/checkpoint/CharacterAI.h"
+#include "game/level/GameManager.h"
+#include "game/player/FirstPersonLook.h"
+#include "game/player/FirstPersonMovement.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -21,8 +23,6 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "player/FirstPersonLook.h"
-#include "player/FirstPersonMovement.h"
 
 #include "FlushCountingStore.h"
 

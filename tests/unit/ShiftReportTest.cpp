@@ -1,6 +1,6 @@
 // What the level-end cards say: the stars a shift earns for the work it got done, how the earned
 // and the missed stars are drawn, and which readings the reasons for a verdict cite.
-#include "Scripts/ShiftReport.h"
+#include "game/checkpoint/ShiftReport.h"
 
 #include <gtest/gtest.h>
 

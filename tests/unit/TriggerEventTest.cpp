@@ -1,8 +1,8 @@
 // A trigger volume whose enter event is bound in scene data: who sets it off, its switch, the
 // once-only form, and the binding a level uses to start a transformation.
 #include "platform/physics/TriggerEvent.h"
-#include "Scripts/HumanToZombieTransition.h"
 #include "TestComponents.h"
+#include "game/zombies/HumanToZombieTransition.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

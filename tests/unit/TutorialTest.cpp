@@ -1,6 +1,6 @@
 // The tutorial holder on a scene built in code: its start, the log that unlocks once scrolled to
 // its end, and revealing controls.
-#include "Scripts/Tutorial.h"
+#include "game/level/Tutorial.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,6 @@
 // The walkthrough arch on a scene built in code: shown and beeping while a person passes,
 // hidden 3 s after each exit, and colliders that are not people.
-#include "Scripts/WalkthroughTrigger.h"
+#include "game/checkpoint/WalkthroughTrigger.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"

@@ -1,12 +1,14 @@
 // Zombies on small scenes built in code: whom they choose, when they follow and strike, the roof
 // drop, their death, and the player's death sequence that an emptied health bar starts.
-#include "FPS/Scripts/GunScript.h"
-#include "FPS/Scripts/ObjectHealth.h"
-#include "FPS/Scripts/WeaponKitMovement.h"
 #include "FlushCountingStore.h"
-#include "Scripts/GameManager.h"
-#include "Scripts/PlayerDeathSequence.h"
-#include "Scripts/ZombieAI_NoNavmesh.h"
+#include "game/combat/GunScript.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/WeaponKitMovement.h"
+#include "game/level/GameManager.h"
+#include "game/player/FirstPersonLook.h"
+#include "game/player/FirstPersonMovement.h"
+#include "game/zombies/PlayerDeathSequence.h"
+#include "game/zombies/ZombieAI_NoNavmesh.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -19,8 +21,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
-#include "player/FirstPersonLook.h"
-#include "player/FirstPersonMovement.h"
 
 #include <gtest/gtest.h>
 

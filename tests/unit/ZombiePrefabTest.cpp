@@ -2,9 +2,9 @@
 // capsule, with its health, an upright body, its behaviour's settings and its voice; its clothes
 // torn; Patient Zero an ordinary person before he turns and the same man after; and the zombie
 // animator on the humanoid: arms reaching forward, a limping walk, a swipe and a fall for good.
-#include "FPS/Scripts/ObjectHealth.h"
-#include "Scripts/CharacterAI.h"
-#include "Scripts/ZombieSounds.h"
+#include "game/checkpoint/CharacterAI.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/zombies/ZombieSounds.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"

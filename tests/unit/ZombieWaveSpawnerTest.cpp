@@ -1,9 +1,9 @@
 // The wave spawner on scenes built in code: the timing of the first batch and of the top-ups,
 // which zombies count and block a point, the gun in the mixed levels, and the end of the wave.
-#include "Scripts/ZombieWaveSpawner.h"
-#include "FPS/Scripts/ObjectHealth.h"
-#include "Scripts/GameManager.h"
-#include "Scripts/ObjectSwitcher.h"
+#include "game/zombies/ZombieWaveSpawner.h"
+#include "game/combat/ObjectHealth.h"
+#include "game/level/GameManager.h"
+#include "game/level/ObjectSwitcher.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"

@@ -1,0 +1,12 @@
+#include "game/combat/Lifetime.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/data/Objects.h"
+
+REFLECT_BEGIN(Lifetime, Behaviour) {
+    t.Field("seconds", &Lifetime::seconds);
+}
+
+void Lifetime::Start() {
+    Destroy(gameObject(), seconds);
+}

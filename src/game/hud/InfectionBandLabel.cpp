@@ -1,0 +1,64 @@
+#include "game/hud/InfectionBandLabel.h"
+
+#include <cmath>
+
+namespace {
+// The meter's bands in percent, as the scanner colours them.
+constexpr int kQuarantineFrom = 45;
+constexpr int kEliminationFrom = 70;
+
+constexpr glm::vec4 kSafeColour{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kQuarantineColour{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+constexpr glm::vec4 kEliminationColour{1.0f, 0.25f, 0.2f, 1.0f};
+} // namespace
+
+REFLECT_BEGIN(InfectionBandLabel, Behaviour) {
+    t.Field("meter", &InfectionBandLabel::meter);
+    t.Field("word", &InfectionBandLabel::word);
+    t.Field("quarantinePattern", &InfectionBandLabel::quarantinePattern);
+    t.Field("eliminationPattern", &InfectionBandLabel::eliminationPattern);
+}
+
+InfectionBandLabel::Band InfectionBandLabel::BandOf(float fill) {
+    // The fill is the percentage over 100; rounding undoes the float division.
+    const int percent = static_cast<int>(std::lround(fill * 100.0f));
+    if (percent >= kEliminationFrom) {
+        return Band::Elimination;
+    }
+    return percent >= kQuarantineFrom ? Band::Quarantine : Band::Safe;
+}
+
+std::string_view InfectionBandLabel::WordOf(Band band) {
+    switch (band) {
+    case Band::Safe:
+        return "SAFE";
+    case Band::Quarantine:
+        return "QUARANTINE";
+    case Band::Elimination:
+        return "ELIMINATE";
+    }
+    return "";
+}
+
+void InfectionBandLabel::LateUpdate() {
+    if (!meter) {
+        return;
+    }
+    const float fill = meter->fillAmount;
+    const Band band = BandOf(fill);
+    if (word) {
+        word->text = WordOf(band);
+        word->color = band == Band::Elimination  ? kEliminationColour
+                      : band == Band::Quarantine ? kQuarantineColour
+                                                 : kSafeColour;
+    }
+    ShowPattern(quarantinePattern, band == Band::Quarantine, fill);
+    ShowPattern(eliminationPattern, band == Band::Elimination, fill);
+}
+
+void InfectionBandLabel::ShowPattern(const Ref<Image>& pattern, bool shown, float fill) {
+    if (pattern) {
+        pattern->setEnabled(shown);
+        pattern->fillAmount = fill;
+    }
+}
