@@ -1,0 +1,181 @@
+// Steady frames do not allocate: every scene of the build list, opened as the game opens it
+// (headless, with a silent sound device, an in-memory preference store and the headless seed),
+// is run past its intro and a few settling seconds, and then a stretch of frames must not reach
+// operator new at all. This program replaces the global operator new to count; it runs alone,
+// apart from the unit tests, and the sanitizer build (which has its own operator new) leaves
+// it out.
+//
+// When a frame does allocate, the failure names the frame and the sizes asked for. For the
+// stack, run the one case under gdb with a breakpoint on SteadyFrameAllocation:
+//   gdb -ex 'break SteadyFrameAllocation' -ex run -ex bt
+//       --args build/tests/alloc/alloc_tests --gtest_filter='*Level4'
+#include "platform/PlatformRuntime.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Runtime.h"
+#include "platform/prefs/PreferenceService.h"
+#include "platform/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+// While a stretch is counted, the first few sizes asked for (written without allocating).
+std::atomic<bool> recording{false};
+constexpr std::size_t kRecorded = 16;
+std::array<std::size_t, kRecorded> recordedSizes{};
+std::atomic<std::size_t> recordedCount{0};
+
+void* Allocate(std::size_t size);
+
+} // namespace
+
+// Every allocation while a stretch is counted comes through here: a place for a breakpoint.
+extern "C" [[gnu::noinline]] void SteadyFrameAllocation(std::size_t size) {
+    const std::size_t slot = recordedCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot < kRecorded) {
+        recordedSizes[slot] = size;
+    }
+    asm volatile("" ::: "memory"); // keeps the call, for the breakpoint
+}
+
+namespace {
+
+void* Allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (recording.load(std::memory_order_relaxed)) {
+        SteadyFrameAllocation(size);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (recording.load(std::memory_order_relaxed)) {
+        SteadyFrameAllocation(size);
+    }
+    const auto alignment = static_cast<std::size_t>(align);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+// The replaced global operator new and delete, plain and over-aligned (the array and nothrow
+// forms of the library come here too). g++ cannot see that delete frees with free() as well.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// The stretch counted, 10.2 s to 12.2 s into the level, lies between the last event of the
+// start-up and the first of the fight (the run is the same every time: a fixed frame time and
+// the headless seed). The intro ends at 6 s. Then, in Level4 and Level7, the outbreak overlay
+// (the level HUD's ObjectController) shows for 4 s: each second its clock is formatted through
+// a string stream (2 allocations), and as it closes at 10 s (frame 600) it wakes the
+// checkpoint button, whose glow starts a routine (9 allocations in all). From 12.5 s (frame
+// 752 in Level8, 782 in Level7, 783 in Level4 and Level5) the zombies reach the guard, who
+// stands still here, and every attack allocates: the attack's routine frame and the
+// scheduler's entry for it, and for a blow that lands the "Zombie hit player" log line and its
+// copy in the log capture. None of those is a steady frame.
+constexpr int kStartUpFrames = 612;
+constexpr int kSteadyFrames = 120;
+
+class SteadyFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SteadyFrames, DoNotAllocate) {
+    std::string error;
+    ASSERT_TRUE(Layers::LoadTable(Assets::Root() + "/layers.json", error)) << error;
+    Debug::SetEchoToConsole(false);
+
+    PlatformRuntime runtime;
+    runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(":memory:")));
+    Random::InitState(0);
+    AudioSession audio(true);
+    ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
+    ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName(GetParam()), error)) << error;
+    for (int i = 0; i < kStartUpFrames; ++i) {
+        runtime.Step(kFrame);
+    }
+
+    // The counter is live: this program's operator new is the one the runtime calls.
+    const std::uint64_t probe = allocations.load();
+    ::operator delete(::operator new(16));
+    ASSERT_GT(allocations.load(), probe) << "the replaced operator new is not in use";
+
+    std::array<std::uint64_t, kSteadyFrames> perFrame{};
+    recordedCount.store(0);
+    recording.store(true);
+    for (int i = 0; i < kSteadyFrames; ++i) {
+        const std::uint64_t before = allocations.load();
+        runtime.Step(kFrame);
+        perFrame[static_cast<std::size_t>(i)] = allocations.load() - before;
+    }
+    recording.store(false);
+
+    std::uint64_t total = 0;
+    std::ostringstream frames;
+    for (int i = 0; i < kSteadyFrames; ++i) {
+        if (const std::uint64_t n = perFrame[static_cast<std::size_t>(i)]; n != 0) {
+            total += n;
+            frames << " frame " << kStartUpFrames + i << ": " << n << ";";
+        }
+    }
+    std::ostringstream sizes;
+    const std::size_t recorded = std::min(recordedCount.load(), kRecorded);
+    for (std::size_t i = 0; i < recorded; ++i) {
+        sizes << " " << recordedSizes[i];
+    }
+    EXPECT_EQ(total, 0u) << GetParam() << " allocated over " << kSteadyFrames
+                         << " steady frames:" << frames.str()
+                         << " first sizes (bytes):" << sizes.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFrames,
+                         ::testing::Values("MainMenu", "Level1", "Level2", "Level3", "Level4",
+                                           "Level5", "Level6", "Level7", "Level8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+} // namespace
