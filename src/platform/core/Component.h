@@ -36,7 +36,7 @@ public:
     // Between OnEnable and OnDisable: the object is active in the hierarchy and the switch on.
     bool isActiveAndEnabled() const { return live_; }
 
-    // Lifecycle hooks, called by the runtime in the documented frame order.
+    // Lifecycle hooks, called by the runtime in the frame order written beside Runtime::Step.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -34,7 +34,7 @@ struct SceneRequest {
 };
 
 // Things outside the game that take part in every frame: the scenario runner, the window's
-// renderer. All hooks are optional.
+// renderer. All hooks are optional; where each runs is in the frame order beside Runtime::Step.
 class FrameHooks {
 public:
     virtual ~FrameHooks() = default;
@@ -93,6 +93,35 @@ public:
     Scene* activeScene() const { return activeScene_.get(); }
 
     // ---- the frame ----
+    // Runs one frame. The frame order, as this does it (the one place it is written down):
+    //  0. The clocks start the frame: deltaTime = min(real frame time, maximumDeltaTime) x
+    //     timeScale. The first frame stands at time 0; every later one adds its scaled time to
+    //     `time` and to the fixed-step debt, its real time to realtimeSinceStartup. The
+    //     scheduler takes the new clocks. Then FrameHooks::BeforeFrame.
+    //  1. Input is sampled: RuntimeService::BeginFrame.
+    //  2. Start for the running components that have not started yet, including the ones a
+    //     Start enables in this same pass.
+    //  3. Fixed steps, one for each whole fixedDeltaTime of scaled time owed, at most
+    //     maxFixedStepsPerFrame (beyond that the debt is dropped). In each: FixedUpdate (while
+    //     Time::deltaTime() reads fixedDeltaTime), then RuntimeService::FixedStep (the physics
+    //     step, with its trigger enters and exits).
+    //  4. RuntimeService::DispatchEvents: the UI pointer events queued since the last frame reach
+    //     their handlers (and, by install order after them, the key and pad navigation's).
+    //  5. Update.
+    //  6. Delayed calls that are due (and were set in an earlier frame), then routines that are
+    //     due.
+    //  7. LateUpdate.
+    //  8. Destroys that are due (those they ask for wait for the next frame), then a requested
+    //     scene change: the new scene is built first and a fault keeps the old one; otherwise the
+    //     old one is torn down (RuntimeService::SceneTeardown, its routines, delayed calls and
+    //     pending destroys dropped, OnDisable and OnDestroy) and the new one wakes (Awake,
+    //     OnEnable); its Starts wait for step 2 of the next frame.
+    //  9. The overlay pass collects the frame's labels (RuntimeService::BeforeOverlayPass, then
+    //     OnGUI); then FrameHooks::Render draws the frame with them on top, FrameHooks::
+    //     AfterFrame runs and the frame count goes up.
+    // Steps 3, 5, 7 and 9 call only components that have started, in the order they went live;
+    // one that goes live during a step waits for its Start in the next frame. Services' hooks
+    // run in the order the services were installed, FrameHooks in the order they were added.
     void Step(double realDeltaTime);
     std::uint64_t frameCount() const { return clock_.frameCount; }
     Clock& clock() { return clock_; }

@@ -8,19 +8,21 @@ class Scene;
 
 // A per-run piece of a layer above the core (input, physics, UI events, draw lists, ...),
 // installed on a runtime and reached through it. Every hook is optional; each runs at its
-// fixed place in the frame, for the services in the order they were installed.
+// fixed place in the frame order written beside Runtime::Step (Runtime.h), for the services in
+// the order they were installed.
 class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
-    // Step 1: the frame's input is sampled.
+    // The frame's input is sampled.
     virtual void BeginFrame() {}
-    // Step 3, once per fixed step, after every FixedUpdate (the physics step).
+    // Once per fixed step, after that step's FixedUpdate calls (the physics step).
     virtual void FixedStep(float /*step*/) {}
-    // Step 4: UI pointer events reach their handlers.
+    // UI pointer events reach their handlers.
     virtual void DispatchEvents() {}
     // Just before the overlay pass collects this frame's labels.
     virtual void BeforeOverlayPass() {}
-    // The active scene is about to be torn down: forget what belongs to it.
+    // The active scene is about to be torn down (at a scene change or when the runtime ends):
+    // forget what belongs to it.
     virtual void SceneTeardown() {}
 };
 

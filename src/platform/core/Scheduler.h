@@ -33,7 +33,7 @@ public:
     void CancelInvokes(const Behaviour& owner, const std::string* method);
     bool IsInvoking(const Behaviour& owner, const std::string& method) const;
 
-    // Due delayed calls first, then due routines (step 6 of the frame).
+    // Due delayed calls first, then due routines (their place in the frame: Runtime::Step).
     void RunDue();
     // Ends every routine and delayed call without running them (scene teardown).
     void Clear();
