@@ -1,5 +1,5 @@
-// The short description of each person at the checkpoint (assets/characters/characters.json):
-// build, skin, hair, outfit, infection marks, inspection values, line and voice, checked whole.
+// The short description of each figure the build makes on the one humanoid: the people at the
+// checkpoint (assets/characters/characters.json) and the outbreak's (zombies.json), checked whole.
 #pragma once
 
 #include "BodyProportions.h"
@@ -7,12 +7,19 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <map>
 #include <string>
 #include <vector>
 
+// What a figure is besides its body and clothes.
+enum class CharacterRole {
+    Inspected, // in the checkpoint's queue: infection marks, scanner values, verdict and line
+    Bystander, // a person nobody scans (Patient Zero before he turns): no marks, no colliders
+    Zombie,    // mark-free too, with a zombie's eyes, health, behaviour and voice
+};
+
 struct CharacterDescription {
     std::string name;
+    CharacterRole role = CharacterRole::Inspected;
     BodyProportions body;
     std::string skinMaterial;
     std::string hairStyle;
@@ -25,6 +32,7 @@ struct CharacterDescription {
         std::string objectName; // "Coat", also the end of its mesh's name
     };
     std::vector<Garment> outfit;
+    // The inspected person's alone; empty or zero for the others.
     std::vector<std::string> marks;
     int infectionUp = 0;
     int healthDown = 0;
@@ -32,18 +40,20 @@ struct CharacterDescription {
     std::string verdict; // Safezone, Quarantine or Elimination
     std::string line;
 
-    // The look alone, from a description's "build", "skin", "hair" and "outfit" (colours and
-    // tones named in `palette`'s "cloth", "skin" and "hair"): false with a message naming the
-    // field. A garment marked "torn" frays and has holes.
-    static bool ReadLook(const nlohmann::json& c, const nlohmann::json& palette,
-                         CharacterDescription& out, std::string& error);
+    // Only the scanned wear clothes with colliders (the scanner's beam and rays hit them).
+    bool Scanned() const { return role == CharacterRole::Inspected; }
 };
 
 struct CharacterCast {
+    // "characters" or "zombies": the folder of its meshes and prefabs.
+    std::string folder;
     std::vector<CharacterDescription> characters;
     std::string eyeMaterial;
-    std::string markMaterial;
+    std::string zombieEyeMaterial; // the outbreak's
+    std::string markMaterial;      // the checkpoint's
 
-    // The whole file or nothing: false with a message naming the character and the field.
+    // Either file, whole or nothing: false with a message naming the figure and the field. The
+    // checkpoint's people have one capitalised word as a name ("Anna"), the outbreak's
+    // capitalised words run together ("ZombieA", "PatientZero").
     static bool Read(const std::string& path, CharacterCast& out, std::string& error);
 };

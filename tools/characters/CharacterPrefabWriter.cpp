@@ -110,6 +110,7 @@ int Strongest(const BoneWeights& w) {
     return w.bones[static_cast<std::size_t>(at)];
 }
 
+// A SkinnedMeshRenderer bound to every bone of the skeleton, rooted at the hips.
 json Skinned(const std::string& mesh, const std::string& material, bool receiveShadows) {
     json bones = json::array();
     for (int b = 0; b < kBoneCount; ++b) {
@@ -126,21 +127,275 @@ json Skinned(const std::string& mesh, const std::string& material, bool receiveS
     return r;
 }
 
+// ---- The infection marks of the scanned -------------------------------------------------
+
+// Where on the skin the mark sits, and the skin's outward normal there.
+struct SkinSpot {
+    glm::vec3 p;
+    glm::vec3 n;
+};
+
+SkinSpot Spot(const SurfaceTube& tube, const MarkPlace& at) {
+    const glm::vec3 p = tube.Point(at.u, at.theta, 0.0f, false);
+    const float du = 0.002f;
+    const float dt = 0.01f;
+    const glm::vec3 alongU =
+        tube.Point(at.u + du, at.theta, 0.0f, false) - tube.Point(at.u - du, at.theta, 0.0f, false);
+    const glm::vec3 around =
+        tube.Point(at.u, at.theta + dt, 0.0f, false) - tube.Point(at.u, at.theta - dt, 0.0f, false);
+    glm::vec3 n = glm::normalize(glm::cross(alongU, around));
+    if (glm::dot(n, p - tube.RingCentre(at.u)) < 0.0f) {
+        n = -n;
+    }
+    return {p, n};
+}
+
+// The mark's collider, standing `cloth` out from the skin, with the blotch itself flat on the
+// skin and under the cloth.
+json Mark(const CharacterCast& cast, float s, int number, glm::vec3 position, glm::vec3 n,
+          float cloth) {
+    const float depth = cloth + kMarkProud + 0.01f; // from 1 cm under the skin
+    const glm::quat r = Facing(n);
+    return {{"name", "VirusMark" + std::to_string(number)},
+            {"layer", "virus"},
+            {"position", Vec(position)},
+            {"rotation", json::array({r.x, r.y, r.z, r.w})},
+            {"components", json::array({{{"type", "BoxCollider"},
+                                         {"center", Vec({0.0f, 0.0f, depth * 0.5f - 0.01f})},
+                                         {"size", Vec({kMarkSize, kMarkSize, depth})}}})},
+            {"children", json::array({{{"name", "Blotch"},
+                                       {"layer", "virus"},
+                                       {"position", Vec({0.0f, 0.0f, 0.0005f})},
+                                       {"scale", Vec({0.05f * s, 0.04f * s, 0.006f})},
+                                       {"components", json::array({{{"type", "MeshRenderer"},
+                                                                    {"mesh", "Sphere"},
+                                                                    {"material", cast.markMaterial},
+                                                                    {"castShadows", false}}})}}})}};
+}
+
+// Each bone's marks, in the order of the description. False with a message when a mark is not
+// under any garment.
+bool Marks(const CharacterCast& cast, const CharacterDescription& character,
+           const BodySurface& surface, const std::vector<SkinnedMesh>& garmentColliders,
+           std::vector<std::vector<json>>& byBone, std::string& error) {
+    byBone.assign(kBoneCount, {});
+    int number = 0;
+    for (const std::string& place : character.marks) {
+        ++number;
+        const MarkPlace at = MarkPlaces::Find(place, surface);
+        const SurfaceTube& tube = surface.Part(at.part);
+        const SkinSpot spot = Spot(tube, at);
+        // The outermost cloth over the mark, seen from outside along its normal: at the mark
+        // itself, and over the whole circle round it, so that the collider's face stands proud
+        // of every bit of cloth the circle covers.
+        const float cloth = OutermostCloth(garmentColliders, spot.p, spot.n);
+        if (cloth < 0.0f) {
+            error = character.name + ": the mark on the " + place + " is not under any garment";
+            return false;
+        }
+        const int bone = Strongest(tube.weights(at.u, spot.p));
+        const glm::vec3 local = spot.p - surface.skeleton().ModelPosition(bone);
+        byBone[static_cast<std::size_t>(bone)].push_back(
+            Mark(cast, surface.body().scale, number, local, spot.n, cloth));
+    }
+    return true;
+}
+
+// ---- The skeleton -----------------------------------------------------------------------
+
+bool NameBefore(const json& a, const json& b) {
+    return a["name"].get<std::string>() < b["name"].get<std::string>();
+}
+
+// The bone as a child transform with its child bones and then its marks. The checkpoint's
+// people have each bone's child bones and marks in the order of their names, the others their
+// child bones in the skeleton's order.
+json BoneNode(const HumanoidSkeleton& skeleton, int bone,
+              const std::vector<std::vector<json>>& marks, bool byName) {
+    json node = {{"name", HumanoidSkeleton::Name(bone)},
+                 {"position", Vec(skeleton.LocalPosition(bone))}};
+    std::vector<json> children;
+    for (int b = bone + 1; b < kBoneCount; ++b) {
+        if (HumanoidSkeleton::Parent(b) == bone) {
+            children.push_back(BoneNode(skeleton, b, marks, byName));
+        }
+    }
+    std::vector<json> own = marks[static_cast<std::size_t>(bone)];
+    if (byName) {
+        std::stable_sort(children.begin(), children.end(), NameBefore);
+        std::stable_sort(own.begin(), own.end(), NameBefore);
+    }
+    children.insert(children.end(), own.begin(), own.end());
+    for (json& child : children) {
+        node["children"].push_back(std::move(child));
+    }
+    return node;
+}
+
+// ---- What the role adds -----------------------------------------------------------------
+
+// Floors and roofs: the layers "Default" and "Ground".
+constexpr int kGroundLayers = (1 << 0) | (1 << 6);
+// A grown person's weight: heavy enough that a zombie shoulders a crate aside rather than
+// bouncing off it.
+constexpr float kZombieMass = 70.0f;
+
+json Sound(const char* name, const char* clip, float volume, bool loop = false) {
+    return {{"name", name},
+            {"components", json::array({{{"type", "AudioSource"},
+                                         {"clip", clip},
+                                         {"volume", volume},
+                                         {"loop", loop},
+                                         {"playOnAwake", false}}})}};
+}
+
+json ZombieVoice() {
+    return {
+        {"name", "Voice"},
+        {"children",
+         json::array({Sound("Groan", "zombie_groan1", 0.8f), Sound("Attack", "zombie_attack", 1.0f),
+                      Sound("Death", "zombie_death", 1.0f), Sound("Hit", "hit_flesh", 0.9f),
+                      Sound("Jump", "zombie_jump", 1.0f)})}};
+}
+
+json ZombieComponents(const json& capsule) {
+    json components = json::array();
+    components.push_back(capsule);
+    components.push_back({{"type", "Rigidbody"}, {"mass", kZombieMass}, {"freezeRotation", true}});
+    // The level sets isOnRoof on the zombies it places on a roof.
+    components.push_back({{"type", "ObjectHealth"},
+                          {"maxHealth", 100},
+                          {"currentHealth", 100},
+                          {"materialType", "Zombie"},
+                          {"isZombie", true},
+                          {"isOnRoof", false},
+                          {"groundLayer", kGroundLayers},
+                          {"characterHitSound", "Voice/Hit"},
+                          {"zombieJumpSound", "Voice/Jump"}});
+    components.push_back({{"type", "Animator"}, {"controller", "Zombie"}});
+    components.push_back({{"type", "ZombieAI_WithAnim"},
+                          {"players", json::array()},
+                          {"moveSpeed", 2},
+                          {"rotationSpeed", 5},
+                          {"detectionRange", 25},
+                          {"attackRange", 2},
+                          {"jumpForce", 5},
+                          {"groundLayer", kGroundLayers},
+                          {"attackDelay", 1.5}});
+    components.push_back(
+        {{"type", "ZombieSounds"},
+         {"groanSource", "Voice/Groan"},
+         {"groans", json::array({"zombie_groan1", "zombie_groan2", "zombie_groan3"})},
+         {"attackSource", "Voice/Attack"},
+         {"deathSource", "Voice/Death"}});
+    return components;
+}
+
+json CharacterAI(const CharacterDescription& character) {
+    const std::string& v = character.verdict;
+    return {{"type", "CharacterAI"},
+            {"voiceClip", CharacterPrefabWriter::VoiceClip(character)},
+            {"dialogueText", character.line},
+            {"Quarantine", v == "Quarantine"},
+            {"Safezone", v == "Safezone"},
+            {"Elimination", v == "Elimination"},
+            {"AudioSourceIdentify", "scanner_chirp"},
+            {"identifyWithAudio", true},
+            {"HealthDown", character.healthDown},
+            {"InfectionUp", character.infectionUp},
+            {"Temp", character.temp}};
+}
+
+json Capsule(const BodySurface& surface) {
+    const float h = surface.body().height;
+    return {{"type", "CapsuleCollider"},
+            {"center", Vec({0.0f, h * 0.5f, 0.0f})},
+            {"radius", 0.26f * surface.body().scale * surface.body().shoulders},
+            {"height", h + 0.04f}};
+}
+
+// The root object round `children`: the one place where the roles differ beyond the marks and
+// the garments' colliders.
+json Root(const CharacterDescription& character, const BodySurface& surface, json children) {
+    const json capsule = Capsule(surface);
+    const json peoplesAnimator = {{"type", "Animator"}, {"controller", "Character"}};
+    switch (character.role) {
+    case CharacterRole::Inspected:
+        return {{"name", character.name},
+                {"tag", "walkthrough"},
+                {"components", json::array({capsule, CharacterAI(character), peoplesAnimator})},
+                {"children", std::move(children)}};
+    case CharacterRole::Bystander:
+        return {{"name", character.name},
+                {"components", json::array({capsule, peoplesAnimator})},
+                {"children", std::move(children)}};
+    case CharacterRole::Zombie:
+        children.push_back(ZombieVoice());
+        return {{"name", character.name},
+                {"tag", "Zombie"},
+                {"layer", "Zombie"},
+                {"components", ZombieComponents(capsule)},
+                {"children", std::move(children)}};
+    }
+    return {};
+}
+
+const std::string& EyeMaterial(const CharacterCast& cast, const CharacterDescription& character) {
+    return character.role == CharacterRole::Zombie ? cast.zombieEyeMaterial : cast.eyeMaterial;
+}
+
+// ---- The skin, eyes, hair and clothes ---------------------------------------------------
+
+json Renderer(const char* name, const std::string& mesh, const std::string& material,
+              bool receiveShadows) {
+    return {{"name", name}, {"components", json::array({Skinned(mesh, material, receiveShadows)})}};
+}
+
+json Garment(const CharacterCast& cast, const CharacterDescription& character,
+             const CharacterDescription::Garment& garment) {
+    const auto mesh = [&](const std::string& piece) {
+        return CharacterPrefabWriter::MeshName(cast, character, piece);
+    };
+    json components = json::array({Skinned(mesh(garment.objectName), garment.material, true)});
+    if (character.Scanned()) {
+        components.push_back(
+            {{"type", "MeshCollider"},
+             {"sharedMesh", mesh(CharacterPrefabWriter::ColliderPiece(garment.objectName))}});
+    }
+    return {{"name", garment.objectName}, {"layer", "cloth"}, {"components", components}};
+}
+
+// The skin is under the clothes: it receives no shadows, so a hole in the cloth shows lit skin
+// rather than the cloth's own shadow.
+void Looks(const CharacterCast& cast, const CharacterDescription& character, json& children) {
+    const auto mesh = [&](const std::string& piece) {
+        return CharacterPrefabWriter::MeshName(cast, character, piece);
+    };
+    children.push_back(Renderer("Body", mesh("Body"), character.skinMaterial, false));
+    children.push_back(Renderer("Eyes", mesh("Eyes"), EyeMaterial(cast, character), false));
+    children.push_back(Renderer("Hair", mesh("Hair"), character.hairMaterial, true));
+    for (const auto& garment : character.outfit) {
+        children.push_back(Garment(cast, character, garment));
+    }
+}
+
 } // namespace
 
-std::string CharacterPrefabWriter::MeshName(const CharacterDescription& character,
+std::string CharacterPrefabWriter::MeshName(const CharacterCast& cast,
+                                            const CharacterDescription& character,
                                             const std::string& piece) {
-    return "characters/" + character.name + "_" + piece;
+    return cast.folder + "/" + character.name + "_" + piece;
 }
 
-json CharacterPrefabWriter::SkinnedRenderer(const std::string& mesh, const std::string& material,
-                                            bool receiveShadows) {
-    return Skinned(mesh, material, receiveShadows);
-}
-
-std::string CharacterPrefabWriter::ColliderMeshName(const CharacterDescription& character,
-                                                    const std::string& garment) {
-    return MeshName(character, garment + "Collider");
+std::vector<std::string> CharacterPrefabWriter::MeshPieces(const CharacterDescription& character) {
+    std::vector<std::string> pieces = {"Body", "Eyes", "Hair"};
+    for (const auto& garment : character.outfit) {
+        pieces.push_back(garment.objectName);
+        if (character.Scanned()) {
+            pieces.push_back(ColliderPiece(garment.objectName));
+        }
+    }
+    return pieces;
 }
 
 std::string CharacterPrefabWriter::VoiceClip(const CharacterDescription& character) {
@@ -154,131 +409,13 @@ bool CharacterPrefabWriter::Build(const CharacterCast& cast, const CharacterDesc
                                   const BodySurface& surface,
                                   const std::vector<SkinnedMesh>& garmentColliders, json& out,
                                   std::string& error) {
-    const HumanoidSkeleton& skeleton = surface.skeleton();
-    const float h = surface.body().height;
-    const float s = surface.body().scale;
-
-    // The skeleton, with each mark under the bone that carries the skin there.
-    std::vector<json> bones(kBoneCount);
-    for (int b = 0; b < kBoneCount; ++b) {
-        bones[static_cast<std::size_t>(b)] = {{"name", HumanoidSkeleton::Name(b)},
-                                              {"position", Vec(skeleton.LocalPosition(b))}};
+    std::vector<std::vector<json>> marks;
+    if (!Marks(cast, character, surface, garmentColliders, marks, error)) {
+        return false;
     }
-    int number = 0;
-    for (const std::string& place : character.marks) {
-        ++number;
-        const MarkPlace at = MarkPlaces::Find(place, surface);
-        const SurfaceTube& tube = surface.Part(at.part);
-        const glm::vec3 p = tube.Point(at.u, at.theta, 0.0f, false);
-        const float du = 0.002f;
-        const float dt = 0.01f;
-        const glm::vec3 alongU = tube.Point(at.u + du, at.theta, 0.0f, false) -
-                                 tube.Point(at.u - du, at.theta, 0.0f, false);
-        const glm::vec3 around = tube.Point(at.u, at.theta + dt, 0.0f, false) -
-                                 tube.Point(at.u, at.theta - dt, 0.0f, false);
-        glm::vec3 n = glm::normalize(glm::cross(alongU, around));
-        if (glm::dot(n, p - tube.RingCentre(at.u)) < 0.0f) {
-            n = -n;
-        }
-        // The outermost cloth over the mark, seen from outside along its normal: at the mark
-        // itself, and over the whole circle round it, so that the collider's face stands proud
-        // of every bit of cloth the circle covers.
-        const float cloth = OutermostCloth(garmentColliders, p, n);
-        if (cloth < 0.0f) {
-            error = character.name + ": the mark on the " + place + " is not under any garment";
-            return false;
-        }
-        const int bone = Strongest(tube.weights(at.u, p));
-        const float depth = cloth + kMarkProud + 0.01f; // from 1 cm under the skin
-        const glm::quat r = Facing(n);
-        json mark = {
-            {"name", "VirusMark" + std::to_string(number)},
-            {"layer", "virus"},
-            {"position", Vec(p - skeleton.ModelPosition(bone))},
-            {"rotation", json::array({r.x, r.y, r.z, r.w})},
-            {"components", json::array({{{"type", "BoxCollider"},
-                                         {"center", Vec({0.0f, 0.0f, depth * 0.5f - 0.01f})},
-                                         {"size", Vec({kMarkSize, kMarkSize, depth})}}})},
-            // The blotch itself, flat on the skin and under the cloth.
-            {"children", json::array({{{"name", "Blotch"},
-                                       {"layer", "virus"},
-                                       {"position", Vec({0.0f, 0.0f, 0.0005f})},
-                                       {"scale", Vec({0.05f * s, 0.04f * s, 0.006f})},
-                                       {"components", json::array({{{"type", "MeshRenderer"},
-                                                                    {"mesh", "Sphere"},
-                                                                    {"material", cast.markMaterial},
-                                                                    {"castShadows", false}}})}}})}};
-        json& holder = bones[static_cast<std::size_t>(bone)];
-        holder["children"].push_back(mark);
-    }
-    // Children are nested bottom-up, so every bone's own children are complete first.
-    for (int b = kBoneCount - 1; b > 0; --b) {
-        bones[static_cast<std::size_t>(HumanoidSkeleton::Parent(b))]["children"].push_back(
-            bones[static_cast<std::size_t>(b)]);
-    }
-    // Keep the children in the skeleton's order (they were added last bone first).
-    std::function<void(json&)> order = [&](json& node) {
-        if (!node.contains("children")) {
-            return;
-        }
-        std::stable_sort(node["children"].begin(), node["children"].end(),
-                         [](const json& a, const json& b) {
-                             const bool am = a["name"].get<std::string>().starts_with("VirusMark");
-                             const bool bm = b["name"].get<std::string>().starts_with("VirusMark");
-                             if (am != bm) {
-                                 return !am;
-                             }
-                             return a["name"].get<std::string>() < b["name"].get<std::string>();
-                         });
-        for (json& child : node["children"]) {
-            order(child);
-        }
-    };
-    order(bones[Hips]);
-
     json children = json::array();
-    children.push_back(bones[Hips]);
-    // The skin is under the clothes: it receives no shadows, so a hole in the cloth shows lit
-    // skin rather than the cloth's own shadow.
-    children.push_back({{"name", "Body"},
-                        {"components", json::array({Skinned(MeshName(character, "Body"),
-                                                            character.skinMaterial, false)})}});
-    children.push_back({{"name", "Eyes"},
-                        {"components", json::array({Skinned(MeshName(character, "Eyes"),
-                                                            cast.eyeMaterial, false)})}});
-    children.push_back({{"name", "Hair"},
-                        {"components", json::array({Skinned(MeshName(character, "Hair"),
-                                                            character.hairMaterial, true)})}});
-    for (std::size_t g = 0; g < character.outfit.size(); ++g) {
-        const auto& garment = character.outfit[g];
-        children.push_back(
-            {{"name", garment.objectName},
-             {"layer", "cloth"},
-             {"components",
-              json::array({Skinned(MeshName(character, garment.objectName), garment.material, true),
-                           {{"type", "MeshCollider"},
-                            {"sharedMesh", ColliderMeshName(character, garment.objectName)}}})}});
-    }
-
-    const std::string& v = character.verdict;
-    out = {{"name", character.name},
-           {"tag", "walkthrough"},
-           {"components", json::array({{{"type", "CapsuleCollider"},
-                                        {"center", Vec({0.0f, h * 0.5f, 0.0f})},
-                                        {"radius", 0.26f * s * surface.body().shoulders},
-                                        {"height", h + 0.04f}},
-                                       {{"type", "CharacterAI"},
-                                        {"voiceClip", VoiceClip(character)},
-                                        {"dialogueText", character.line},
-                                        {"Quarantine", v == "Quarantine"},
-                                        {"Safezone", v == "Safezone"},
-                                        {"Elimination", v == "Elimination"},
-                                        {"AudioSourceIdentify", "scanner_chirp"},
-                                        {"identifyWithAudio", true},
-                                        {"HealthDown", character.healthDown},
-                                        {"InfectionUp", character.infectionUp},
-                                        {"Temp", character.temp}},
-                                       {{"type", "Animator"}, {"controller", "Character"}}})},
-           {"children", children}};
+    children.push_back(BoneNode(surface.skeleton(), Hips, marks, character.Scanned()));
+    Looks(cast, character, children);
+    out = Root(character, surface, std::move(children));
     return true;
 }
