@@ -47,7 +47,8 @@ public:
     // The current run's navigator, or nullptr on a runtime without one.
     static UiNavigator* Current();
 
-    // Step 4, before the pointer events of the frame reach their handlers.
+    // Step 4 of the frame (Runtime.h), just after the frame's pointer events reached their
+    // handlers: the pointer queue is installed before the navigator.
     void DispatchEvents() override;
     void SceneTeardown() override;
 
