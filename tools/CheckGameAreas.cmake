@@ -9,7 +9,9 @@ cmake_minimum_required(VERSION 3.25)
 #   checkpoint  the people, the queue, the stop point, the scanner and thermometer, verdicts
 #   hud         the scanner's reticle and labels, highlight and visibility toggles
 #   menu        the main menu, its handles, key hints, the pause
+# What the game may include from outside it is tools/CheckLayers.cmake's rule.
 # Run as: cmake -DSOURCE_DIR=<repo> -P tools/CheckGameAreas.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/ReadIncludes.cmake)
 set(areas audio level player combat zombies checkpoint hud menu)
 
 set(faults "")
@@ -17,17 +19,13 @@ set(below "")
 foreach(area ${areas})
   file(GLOB_RECURSE files ${SOURCE_DIR}/src/game/${area}/*.h ${SOURCE_DIR}/src/game/${area}/*.cpp)
   foreach(file ${files})
-    file(STRINGS ${file} includes REGEX "^#include \"")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" header "${line}")
-      if(header MATCHES "^game/([a-z]+)/")
+    read_includes(${file} headers)
+    foreach(header ${headers})
+      if(header MATCHES "^<?game/([a-z]+)/")
         set(target ${CMAKE_MATCH_1})
         if(NOT target STREQUAL area AND NOT target IN_LIST below)
           list(APPEND faults "${file}: the ${area} area includes ${header}")
         endif()
-      elseif(NOT header MATCHES "^platform/")
-        # The game stands on the runtime alone; the harness and the app sit above it.
-        list(APPEND faults "${file}: the ${area} area includes ${header}")
       endif()
     endforeach()
   endforeach()

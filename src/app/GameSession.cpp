@@ -15,7 +15,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/render/backend/GlRenderer.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <nlohmann/json.hpp>
@@ -242,8 +241,8 @@ void GameSession::StepOnce(bool show) {
     const bool fixedStep = headless_ || runner_;
     if (window_ && fixedStep) {
         const std::uint64_t frame = runtime_->frameCount();
-        window_->renderer().setEnabled(show || (screenshot_ && frame == screenshot_->frame()) ||
-                                       (runner_ && runner_->needsPicture(frame)));
+        window_->SetRendering(show || (screenshot_ && frame == screenshot_->frame()) ||
+                              (runner_ && runner_->needsPicture(frame)));
     }
     runtime_->Step(fixedStep ? options_.frameTime : window_->TakeFrameTime());
     ++ran_;

@@ -195,6 +195,10 @@ void GameWindow::HandleWindowEvent(const SDL_Event& event) {
     }
 }
 
+void GameWindow::SetRendering(bool enabled) {
+    renderer_->setEnabled(enabled);
+}
+
 bool GameWindow::PumpEvents() {
     // What the last frame asked for, before its events are read as look or as pointer.
     UpdateMouseCapture();

@@ -43,7 +43,9 @@ public:
     // more frames that could read it as an event.
     void SetPageVisible(bool visible) { FocusChanged(visible); }
 
-    GlRenderer& renderer() { return *renderer_; }
+    // Whether the runtime's frames are drawn; off, a step renders nothing (a script at a fixed
+    // frame time draws only the frames it looks at).
+    void SetRendering(bool enabled);
     Window& window() { return *window_; }
 
 private:

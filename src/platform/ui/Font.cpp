@@ -3,16 +3,14 @@
 #include "platform/core/Debug.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Texture.h"
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb_truetype.h>
+#include "platform/ui/backend/FontRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 std::vector<std::pair<std::string, int>> EnumNames<TextAnchor>::Get() {
     return {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
@@ -163,24 +161,21 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
 
 struct Font::Impl {
     struct Face {
-        std::vector<unsigned char> data;
-        stbtt_fontinfo info{};
+        FontRasterizer rasterizer;
         float emScale = 0.0f; // ems per font unit
         float ascent = 0.0f;  // in ems, above the baseline
         float descent = 0.0f; // in ems, negative below the baseline
         float lineGap = 0.0f;
 
         bool Load(const char* path) {
-            if (!ReadFile(path, data) ||
-                !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+            std::vector<unsigned char> data;
+            if (!ReadFile(path, data) || !rasterizer.Load(std::move(data))) {
                 return false;
             }
-            emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
-            int a = 0, d = 0, g = 0;
-            stbtt_GetFontVMetrics(&info, &a, &d, &g);
-            ascent = static_cast<float>(a) * emScale;
-            descent = static_cast<float>(d) * emScale;
-            lineGap = static_cast<float>(g) * emScale;
+            emScale = rasterizer.emScale();
+            ascent = static_cast<float>(rasterizer.ascent()) * emScale;
+            descent = static_cast<float>(rasterizer.descent()) * emScale;
+            lineGap = static_cast<float>(rasterizer.lineGap()) * emScale;
             return true;
         }
     };
@@ -232,7 +227,6 @@ struct Font::Impl {
                 Debug::LogWarning(std::string("cannot read the bold UI font ") + kBoldPath +
                                   "; bold text uses the regular face");
                 faces[1] = faces[0];
-                stbtt_InitFont(&faces[1].info, faces[1].data.data(), 0);
             }
         }
         return ok;
@@ -261,18 +255,16 @@ struct Font::Impl {
                 if (cp == '\t') {
                     cp = ' ';
                 }
-                c.glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
+                c.glyph = f.rasterizer.FindGlyph(cp);
                 if (c.glyph == 0) {
                     const StandIn standIn = StandInFor(cp, run.color);
-                    c.glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(standIn.cp));
+                    c.glyph = f.rasterizer.FindGlyph(standIn.cp);
                     c.color = standIn.color;
                 }
-                int advance = 0, bearing = 0;
-                stbtt_GetGlyphHMetrics(&f.info, c.glyph, &advance, &bearing);
-                c.advance = static_cast<float>(advance) * f.emScale * fontSize;
+                c.advance =
+                    static_cast<float>(f.rasterizer.Advance(c.glyph)) * f.emScale * fontSize;
                 if (!chars.empty() && !chars.back().newline && chars.back().face == face) {
-                    const int kern =
-                        stbtt_GetGlyphKernAdvance(&f.info, chars.back().glyph, c.glyph);
+                    const int kern = f.rasterizer.Kerning(chars.back().glyph, c.glyph);
                     chars.back().advance += static_cast<float>(kern) * f.emScale * fontSize;
                 }
                 chars.push_back(c);
@@ -402,14 +394,13 @@ struct Font::Impl {
         if (auto found = baked.find(key); found != baked.end()) {
             return found->second;
         }
-        const stbtt_fontinfo& info = faces[face].info;
-        const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        const FontRasterizer& rasterizer = faces[face].rasterizer;
+        const float scale = rasterizer.ScaleForPixels(static_cast<float>(pixelSize));
+        const FontRasterizer::Box box = rasterizer.BitmapBox(glyph, scale);
         Baked result;
-        result.offset = {x0, y0};
-        const int w = x1 - x0;
-        const int h = y1 - y0;
+        result.offset = {box.x0, box.y0};
+        const int w = box.x1 - box.x0;
+        const int h = box.y1 - box.y0;
         if (w > 0 && h > 0) {
             const std::uint32_t before = generation;
             const glm::ivec2 at = Reserve(w, h);
@@ -417,7 +408,7 @@ struct Font::Impl {
                 return Bake(face, pixelSize, glyph); // the cache was emptied under us
             }
             bitmap.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-            stbtt_MakeGlyphBitmap(&info, bitmap.data(), w, h, w, scale, scale, glyph);
+            rasterizer.Rasterize(glyph, scale, w, h, bitmap.data());
             CopyToAtlas(at, w, h);
             result.texels = {at.x, at.y, w, h};
         }

@@ -3,11 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb_image.h>
+#include "platform/ui/backend/PngDecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -101,16 +97,14 @@ std::shared_ptr<Asset> LoadTexture(const std::string& name, std::string& error) 
     }
     const std::string path =
         Assets::Root() + "/textures/" + name + (name.ends_with(".png") ? "" : ".png");
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (data == nullptr) {
-        error = "cannot read texture '" + name + "' (" + path + "): " + stbi_failure_reason();
+    DecodedPng png;
+    std::string why;
+    if (!DecodePngFile(path, png, why)) {
+        error = "cannot read texture '" + name + "' (" + path + "): " + why;
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(width, height);
-    std::copy_n(data, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
-                texture->mutablePixels().begin());
-    stbi_image_free(data);
+    auto texture = std::make_shared<Texture>(png.width, png.height);
+    std::copy(png.rgba.begin(), png.rgba.end(), texture->mutablePixels().begin());
     return texture;
 }
 

@@ -1,0 +1,4 @@
+// clang-format off
+// A core header that includes nothing of another layer.
+#pragma once
+#include <cstdint>
