@@ -1,9 +1,9 @@
 // The interaction ray on a scene built in code: the button follows the nearest hit through the
 // centre of the view, the layer choice, and the use button's two behaviours.
 #include "game/checkpoint/CameraCenterRaycast.h"
+#include "RuntimeFixture.h"
 #include "game/level/GameManager.h"
 #include "game/player/FirstPersonMovement.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Debug.h"
@@ -28,13 +28,12 @@ namespace {
 constexpr int kOwnLayer = 9;
 
 // The guard's camera at the origin looking along +z, with the interaction button.
-class InteractionRay : public ::testing::Test {
+class InteractionRay : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
         Screen::SetSize(1280, 720);
-        runtime.StartScene(std::make_unique<Scene>("Level3"));
-        scene = runtime.activeScene();
+        NewScene("Level3");
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = "Level3";
         GameObject* eye = scene->CreateGameObject("Eye");
@@ -53,11 +52,8 @@ protected:
         box->AddComponent<BoxCollider>()->setSize({1, 1, 0.2f});
         return box;
     }
-    void Frame() { runtime.Step(1.0 / 60); }
     bool Shown() const { return button->activeSelf(); }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     GameObject* button = nullptr;
     CameraCenterRaycast* ray = nullptr;
@@ -65,55 +61,55 @@ protected:
 
 TEST_F(InteractionRay, TheButtonFollowsTheNearestHitFrameByFrame) {
     GameObject* thermometer = Box("Thermometer", 3, "Interactable");
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Shown());
 
     GameObject* wall = Box("Wall", 2, "Untagged");
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "an untagged collider in front hides it";
 
     wall->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Shown());
 
     thermometer->transform()->setPosition({0, 0, 5.5f});
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "beyond the ray's 5 units";
     ray->rayDistance = 6;
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Shown());
 
     ray->targetTag = "Pickup";
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown());
 }
 
 TEST_F(InteractionRay, StartHidesTheButtonBeforeAnyRay) {
     EXPECT_TRUE(Shown());
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "nothing in front";
 }
 
 TEST_F(InteractionRay, AnEmptyLayerChoiceTestsTheDefaultLayersAndAChoiceExactlyItsOwn) {
     Box("Thermometer", 3, "Interactable");
     GameObject* glass = Box("Glass", 2, "Untagged", Layers::kIgnoreRaycast);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Shown()) << "the default layers pass through Ignore Raycast";
 
     GameObject* screen = Box("Screen", 1.5f, "Untagged", kOwnLayer);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "every other layer is a default one";
 
     ray->rayLayer = 1 << kOwnLayer;
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "the chosen layer's untagged screen";
     screen->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "the thermometer is not on the chosen layer";
 
     ray->rayLayer = 1 << Layers::kIgnoreRaycast;
     glass->setTag("Interactable");
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Shown()) << "a chosen Ignore Raycast layer is tested";
 }
 
@@ -146,7 +142,7 @@ protected:
 };
 
 TEST_F(UseButton, TakesUpTheThermometerIntoTheGuardsHand) {
-    Frame();
+    StepFrames(1);
     const bool startDevice = movement->PlayerDevices[0]->activeSelf();
     ray->onClickUseButton(thermometer);
     EXPECT_FALSE(thermometer->activeSelf());
@@ -154,13 +150,13 @@ TEST_F(UseButton, TakesUpTheThermometerIntoTheGuardsHand) {
     EXPECT_EQ(movement->PlayerDevices[0]->activeSelf(), startDevice)
         << "the others stay as they are";
     EXPECT_FALSE(movement->PlayerDevices[1]->activeSelf());
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Shown()) << "nothing left in front";
 }
 
 TEST_F(UseButton, InLevel8PlaysTheObjectsAnimationInstead) {
     level->LevelName = "Level8";
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(animator->currentStateName(), "Idle");
     ray->onClickUseButton(thermometer);
     EXPECT_EQ(animator->currentStateName(), "New Animation");
@@ -177,11 +173,11 @@ TEST_F(UseButton, TheInteractKeyPressesTheButtonOnlyWhileItIsUp) {
         down.kind = InputEvent::Kind::KeyDown;
         down.key = KeyCode::E;
         runtime.Get<InputState>().QueueEvent(down);
-        Frame();
+        StepFrames(1);
         InputEvent up = down;
         up.kind = InputEvent::Kind::KeyUp;
         runtime.Get<InputState>().QueueEvent(up);
-        Frame();
+        StepFrames(1);
     };
     interactKey();
     EXPECT_EQ(presses, 1);

@@ -1,7 +1,7 @@
 // A queued character on an open floor built in code: walking to a point and along a path,
 // turning to face the walk, the walk and idle triggers, and one walk replacing another.
 #include "game/checkpoint/CharacterAI.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // "walk" leads from Idle to Walk and, given a second time before "idle", on to WalkAgain; so
 // the state shows how often "walk" was set during one walk.
 const char* const kController = R"({
@@ -41,12 +39,11 @@ const char* const kController = R"({
   ]
 })";
 
-class CharacterWalk : public ::testing::Test {
+class CharacterWalk : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
-        runtime.StartScene(std::make_unique<Scene>("Checkpoint"));
-        scene = runtime.activeScene();
+        NewScene("Checkpoint");
         person = scene->CreateGameObject("Person");
         character = person->AddComponent<CharacterAI>();
         // Whoever sends the character along a path runs that routine as its own.
@@ -63,16 +60,11 @@ protected:
         return animator;
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(kFrame);
-        }
-    }
     // Runs frames until `done` holds or `limit` frames have passed; the frames it took.
     int FramesUntil(const std::function<bool()>& done, int limit = 2000) {
         int frames = 0;
         while (!done() && frames < limit) {
-            runtime.Step(kFrame);
+            StepFrames(1);
             ++frames;
         }
         return frames;
@@ -94,8 +86,6 @@ protected:
         return point->transform();
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameObject* person = nullptr;
     CharacterAI* character = nullptr;
     Recorder* controller = nullptr;
@@ -106,7 +96,7 @@ TEST_F(CharacterWalk, StartTakesItsOwnAnimatorAndResetsTheReadings) {
     Animator* animator = GiveAnimator();
     character->StartingHealth = 40;
     character->StartingInfection = 70;
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(character->animator.get(), animator);
     EXPECT_EQ(character->StartingHealth, 100);
     EXPECT_EQ(character->StartingInfection, 0);
@@ -117,7 +107,7 @@ TEST_F(CharacterWalk, AnAnimatorSetInTheSceneIsKept) {
     Animator* own = GiveAnimator();
     Animator* set = body->AddComponent<Animator>();
     character->animator = set;
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(character->animator.get(), set);
     EXPECT_NE(character->animator.get(), own);
 }
@@ -139,21 +129,21 @@ class CharacterArrival : public CharacterWalk, public ::testing::WithParamInterf
 TEST_P(CharacterArrival, HaltsWithinReachAndThenCallsBack) {
     const ArrivalCase c = GetParam();
     character->moveSpeed = c.speed;
-    Frames(1);
+    StepFrames(1);
     const glm::vec3 target{0.0f, 0.0f, c.distance};
     int reached = 0;
     character->GoInside(target, [&reached] { ++reached; });
 
-    Frames(c.frames - 1);
+    StepFrames(c.frames - 1);
     EXPECT_TRUE(Moving());
     EXPECT_EQ(reached, 0) << "called back before the arrival";
-    Frames(1);
+    StepFrames(1);
     EXPECT_FALSE(Moving());
     EXPECT_EQ(reached, 1) << "the routine goes on in the arrival frame";
     EXPECT_NEAR(glm::length(target - Position()), c.remaining, 1e-4f);
     EXPECT_LE(Position().z, target.z) << "never past the point";
 
-    Frames(30);
+    StepFrames(30);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(MoveRoutine(), "none");
     EXPECT_NEAR(glm::length(target - Position()), c.remaining, 1e-4f) << "stands where it halted";
@@ -171,24 +161,24 @@ TEST_F(CharacterWalk, AMoveToWhereItStandsEndsInTheFirstFrameWithoutTurning) {
     Animator* animator = GiveAnimator();
     person->transform()->setPosition({1.0f, 0.0f, 2.0f});
     person->transform()->setEulerAngles({0.0f, 30.0f, 0.0f});
-    Frames(1);
+    StepFrames(1);
     const glm::quat facing = person->transform()->rotation();
     int reached = 0;
     // 0.04 to the side: inside the approach distance, so not a step and not a turn.
     character->GoInside({1.04f, 0.0f, 2.0f}, [&reached] { ++reached; });
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(Position(), glm::vec3(1.0f, 0.0f, 2.0f));
     EXPECT_EQ(person->transform()->rotation(), facing);
-    Frames(3);
+    StepFrames(3);
     EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 
 TEST_F(CharacterWalk, ANewMoveToStopsTheWalkInsideWithoutItsCallback) {
-    Frames(1);
+    StepFrames(1);
     int reached = 0;
     character->GoInside({0.0f, 0.0f, 3.0f}, [&reached] { ++reached; });
-    Frames(30);
+    StepFrames(30);
     ASSERT_EQ(MoveRoutine(), "running");
 
     character->MoveTo({-2.0f, 0.0f, 0.0f});
@@ -196,25 +186,25 @@ TEST_F(CharacterWalk, ANewMoveToStopsTheWalkInsideWithoutItsCallback) {
     const int frames = FramesUntil([this] { return !Moving(); });
     EXPECT_LT(glm::length(glm::vec3(-2.0f, 0.0f, 0.0f) - Position()), 0.05f);
     EXPECT_GT(frames, 1);
-    Frames(60);
+    StepFrames(60);
     EXPECT_EQ(reached, 0) << "a stopped walk never calls back, not even at the next arrival";
     EXPECT_EQ(MoveRoutine(), "none");
 
     // The stop point itself: the replaced routine must not wake there either.
     character->MoveTo({0.0f, 0.0f, 3.0f});
     FramesUntil([this] { return !Moving(); });
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(reached, 0);
 }
 
 TEST_F(CharacterWalk, OnlyTheLatestWalkInsideCallsBack) {
-    Frames(1);
+    StepFrames(1);
     std::vector<int> calls;
     character->GoInside({0.0f, 0.0f, 3.0f}, [&calls] { calls.push_back(1); });
-    Frames(10);
+    StepFrames(10);
     character->GoInside({0.0f, 0.0f, 3.0f}, [&calls] { calls.push_back(2); });
     FramesUntil([this] { return !Moving(); });
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(calls, std::vector<int>{2});
 }
 
@@ -231,11 +221,11 @@ class CharacterTurn : public CharacterWalk, public ::testing::WithParamInterface
 
 TEST_P(CharacterTurn, TurnsAShareOfTheWayEachFrameTowardTheWalk) {
     const TurnCase c = GetParam();
-    Frames(1);
+    StepFrames(1);
     character->MoveTo(c.target);
-    Frames(1);
+    StepFrames(1);
     EXPECT_NEAR(Yaw(), c.yawAfterOneFrame, 0.01f);
-    Frames(60);
+    StepFrames(60);
     // Facing the walk: the horizontal direction that is left to go.
     glm::vec3 toGo = c.target - Position();
     toGo.y = 0.0f;
@@ -250,12 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Directions, CharacterTurn,
                                            TurnCase{{3.0f, 0.0f, 3.0f}, 3.75f}));
 
 TEST_F(CharacterWalk, APointAboveOrBelowNeverTiltsTheBody) {
-    Frames(1);
+    StepFrames(1);
     for (const glm::vec3 target : {glm::vec3(2.0f, 1.5f, 3.0f), glm::vec3(-1.0f, -1.5f, 4.0f)}) {
         character->MoveTo(target);
         float lowest = 1.0f;
         for (int frame = 0; frame < 40; ++frame) {
-            Frames(1);
+            StepFrames(1);
             lowest = std::min(lowest, glm::dot(person->transform()->up(), glm::vec3(0, 1, 0)));
         }
         EXPECT_GT(lowest, 0.99999f) << "tilted on the way to y " << target.y;
@@ -266,18 +256,18 @@ TEST_F(CharacterWalk, APointAboveOrBelowNeverTiltsTheBody) {
 
 TEST_F(CharacterWalk, AWalkSetsWalkAndTheArrivalIdle) {
     Animator* animator = GiveAnimator();
-    Frames(1);
+    StepFrames(1);
     character->MoveTo({0.0f, 0.0f, 2.0f});
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(animator->currentStateName(), "Walk");
     FramesUntil([this] { return !Moving(); });
     EXPECT_EQ(animator->currentStateName(), "Walk");
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 
 TEST_F(CharacterWalk, AWalkWithoutAnAnimatorStillArrives) {
-    Frames(1);
+    StepFrames(1);
     ASSERT_FALSE(character->animator);
     int reached = 0;
     character->GoInside({1.0f, 0.0f, 1.0f}, [&reached] { ++reached; });
@@ -287,24 +277,24 @@ TEST_F(CharacterWalk, AWalkWithoutAnAnimatorStillArrives) {
 }
 
 TEST_F(CharacterWalk, ThePausedGameHoldsTheWalk) {
-    Frames(1);
+    StepFrames(1);
     character->MoveTo({0.0f, 0.0f, 3.0f});
-    Frames(10);
+    StepFrames(10);
     const glm::vec3 held = Position();
     const float yaw = Yaw();
     Time::setTimeScale(0.0f);
-    Frames(60);
+    StepFrames(60);
     EXPECT_EQ(Position(), held);
     EXPECT_EQ(Yaw(), yaw);
     EXPECT_TRUE(Moving());
     Time::setTimeScale(1.0f);
-    Frames(1);
+    StepFrames(1);
     EXPECT_GT(Position().z, held.z);
 }
 
 TEST_F(CharacterWalk, APathIsWalkedPointByPointWithOneWalkTrigger) {
     Animator* animator = GiveAnimator();
-    Frames(1);
+    StepFrames(1);
     const std::vector<Ref<Transform>> path = {Point({0, 0, 2}), Point({2, 0, 2}),
                                               Point({2, 0, -1})};
     const Coroutine walk = controller->StartCoroutine(character->FollowPath(path));
@@ -314,7 +304,7 @@ TEST_F(CharacterWalk, APathIsWalkedPointByPointWithOneWalkTrigger) {
     std::vector<std::size_t> reached;
     std::vector<std::string> states;
     for (int frame = 0; frame < 2000 && walk.running(); ++frame) {
-        Frames(1);
+        StepFrames(1);
         for (std::size_t i = 0; i < path.size(); ++i) {
             const bool near = glm::length(path[i]->position() - Position()) < 0.05f;
             if (near && (reached.empty() || reached.back() != i)) {
@@ -327,18 +317,18 @@ TEST_F(CharacterWalk, APathIsWalkedPointByPointWithOneWalkTrigger) {
     EXPECT_EQ(reached, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(states, (std::vector<std::string>{"Walk", "Walk", "Walk"}))
         << "\"walk\" is set once for the whole path";
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(animator->currentStateName(), "Idle");
-    Frames(30);
+    StepFrames(30);
     EXPECT_LT(glm::length(path.back()->position() - Position()), 0.05f);
 }
 
 TEST_F(CharacterWalk, AnEmptyPathEndsAtOnceWhereTheCharacterStands) {
     GiveAnimator();
-    Frames(1);
+    StepFrames(1);
     const Coroutine walk = controller->StartCoroutine(character->FollowPath({}));
     EXPECT_FALSE(walk.running());
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(Position(), glm::vec3(0.0f));
     EXPECT_FALSE(Moving());
 }
@@ -346,10 +336,10 @@ TEST_F(CharacterWalk, AnEmptyPathEndsAtOnceWhereTheCharacterStands) {
 // A verdict given while the character still walks to the stop point: the walk inside and the
 // path both wait on the same character, and the walk inside calls back at an arrival on the path.
 TEST_F(CharacterWalk, AWalkInsideOvertakenByAPathCallsBackOnThePath) {
-    Frames(1);
+    StepFrames(1);
     int reached = 0;
     character->GoInside({0.0f, 0.0f, 3.0f}, [&reached] { ++reached; });
-    Frames(20);
+    StepFrames(20);
     const std::vector<Ref<Transform>> path = {Point({-2, 0, 1}), Point({-4, 0, 1})};
     const Coroutine walk = controller->StartCoroutine(character->FollowPath(path));
     EXPECT_EQ(MoveRoutine(), "running") << "the path does not stop the walk inside";
@@ -360,13 +350,13 @@ TEST_F(CharacterWalk, AWalkInsideOvertakenByAPathCallsBackOnThePath) {
     FramesUntil([&] { return !walk.running(); });
     EXPECT_EQ(reached, 1);
     EXPECT_LT(glm::length(path.back()->position() - Position()), 0.05f);
-    Frames(10);
+    StepFrames(10);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(MoveRoutine(), "none");
 }
 
 TEST_F(CharacterWalk, APathPointWhoseObjectIsGoneIsPassedOver) {
-    Frames(1);
+    StepFrames(1);
     Ref<Transform> gone = Point({5, 0, 5});
     const std::vector<Ref<Transform>> path = {Point({0, 0, 1}), gone, Point({1, 0, 1})};
     DestroyImmediate(gone->gameObject());

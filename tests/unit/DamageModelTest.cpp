@@ -1,11 +1,11 @@
 // The damage model on small scenes built in code: the weapon x material table through the shot's
 // damage ray, deaths and what follows them, the roof jump, and the projectile's impact effects.
+#include "RuntimeFixture.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/ObjectHealth.h"
 #include "game/combat/ShotDamage.h"
 #include "game/combat/WeaponDamageTable.h"
 #include "game/level/GameManager.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kKillReward = 50;
 
 std::size_t LinesContaining(const std::string& fragment) {
@@ -46,21 +45,20 @@ std::size_t LinesContaining(const std::string& fragment) {
 
 // A shooting level: the level controller, the scene's damage table, and the bullet spawn point
 // at the origin looking along +z. Targets stand 3 units ahead.
-class Range : public ::testing::Test {
+class Range : public RuntimeFixture {
 protected:
     void SetUp() override { Build(); }
 
     void Build() {
         Debug::ClearCapture();
         Time::setTimeScale(1.0f);
-        runtime.StartScene(std::make_unique<Scene>("Level4"));
-        scene = runtime.activeScene();
+        NewScene("Level4");
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = "Level4"; // kills never complete it, so nothing else follows a kill
         table = scene->CreateGameObject("DamageTable")->AddComponent<WeaponDamageTable>();
         spawn = scene->CreateGameObject("BulletSpawn")->transform();
         spawn->gameObject()->setTag("BulletSpawn");
-        Frame();
+        StepFrames(1);
     }
 
     // A box of 1 x 2 x 1 with a health and, as its last child, an inactive explosion.
@@ -92,15 +90,6 @@ protected:
 
     int Kills() const { return level->CurrentLevelScore / kKillReward; }
 
-    void Frame() { runtime.Step(kFrame); }
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            Frame();
-        }
-    }
-
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     WeaponDamageTable* table = nullptr;
     Transform* spawn = nullptr;
@@ -131,7 +120,7 @@ TEST_F(Range, EachWeaponAndMaterialTakesItsNumberOfHitsToKillAHundred) {
                                   ", material " + std::to_string(static_cast<int>(c.material));
         Build();
         ObjectHealth* target = Target("Target", c.material);
-        Frame();
+        StepFrames(1);
         ASSERT_EQ(target->currentHealth, 100) << label;
         for (int hit = 1; hit < c.hitsToKill; ++hit) {
             ASSERT_EQ(Shoot(c.weapon), target) << label << ", hit " << hit;
@@ -155,13 +144,13 @@ TEST_F(Range, TheTableHasOnlyItsEntriesAndIsEmptyBeforeItsFirstFrame) {
     EXPECT_EQ(table->GetDamage(static_cast<WeaponType>(7), MaterialType::Wood), 0) << "no row";
 
     ObjectHealth* crate = Target("Crate", MaterialType::Wood);
-    Frame();
+    StepFrames(1);
     // A table created in the running frame has not filled itself yet: the fallback applies.
     auto* fresh = scene->CreateGameObject("LateTable")->AddComponent<WeaponDamageTable>();
     EXPECT_TRUE(fresh->damageTable.empty());
     Shoot(WeaponType::Semi, fresh);
     EXPECT_EQ(crate->currentHealth, 90);
-    Frame();
+    StepFrames(1);
     Shoot(WeaponType::Semi, fresh);
     EXPECT_EQ(crate->currentHealth, 85) << "filled once its first frame came";
     EXPECT_EQ(LinesContaining("damageTable"), 0u) << "an empty table is no fault";
@@ -170,7 +159,7 @@ TEST_F(Range, TheTableHasOnlyItsEntriesAndIsEmptyBeforeItsFirstFrame) {
 TEST_F(Range, AWeaponWithoutItsTableDealsTenAndWarnsOnce) {
     ObjectHealth* crate = Target("Crate", MaterialType::Wood);
     ObjectHealth* body = Target("Body", MaterialType::Skin, {0, 0, 6});
-    Frame();
+    StepFrames(1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Shoot(WeaponType::Laser, nullptr), crate);
     }
@@ -193,7 +182,7 @@ TEST_F(Range, TheDamageRayFollowsTheSpawnPointAndSkipsIgnoreRaycastAndBareBodies
     glass->setLayer(Layers::kIgnoreRaycast);
     glass->transform()->setPosition({0, 0, 1.5f});
     glass->AddComponent<BoxCollider>()->setSize({2, 2, 0.1f});
-    Frame();
+    StepFrames(1);
 
     EXPECT_EQ(Shoot(), ahead) << "through the Ignore Raycast layer";
     spawn->setRotation(Rotation::LookRotation({-1, 0, 0}));
@@ -224,7 +213,7 @@ TEST_F(Range, TheDamageRayAndTheProjectilePassThroughTriggerVolumes) {
     volume->setIsTrigger(true);
     auto* bullet = scene->CreateGameObject("Bullet")->AddComponent<BulletScript>();
     bullet->woodEffect = std::make_shared<Prefab>(nlohmann::json{{"name", "Splinters"}}, "s.json");
-    Frame();
+    StepFrames(1);
 
     EXPECT_EQ(Shoot(), behind);
     ASSERT_EQ(behind->gameObject()->childCount(), 2) << "the projectile marked the target";
@@ -244,7 +233,7 @@ TEST_F(Range, AChildColliderLeadsTheDamageToTheHealthOnItsBodysRoot) {
     torso->transform()->setLocalPosition({0, 1, 0});
     torso->AddComponent<BoxCollider>()->setSize({1, 1, 1});
     spawn->setPosition({0, 1, 0});
-    Frame();
+    StepFrames(1);
 
     EXPECT_EQ(Shoot(), health);
     EXPECT_EQ(health->currentHealth, 90);
@@ -257,7 +246,7 @@ TEST_F(Range, AChildColliderLeadsTheDamageToTheHealthOnItsBodysRoot) {
     lid->AddComponent<BoxCollider>()->setSize({1, 1, 1});
     auto* lidHealth = lid->AddComponent<ObjectHealth>();
     zombie->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(Shoot(), nullptr);
     EXPECT_EQ(lidHealth->currentHealth, 100);
 }
@@ -270,7 +259,7 @@ TEST_F(Range, ADeathShowsTheExplosionAndDeactivatesTheObjectAfterAFifthOfASecond
     GameObject* explosion = barrel->gameObject()->child(0);
     explosion->transform()->setPosition({9, 9, 9}); // wherever the scene left it
     spawn->setPosition({2, 0, 0});
-    Frame();
+    StepFrames(1);
 
     Shoot();
     EXPECT_EQ(barrel->currentHealth, 0);
@@ -282,9 +271,9 @@ TEST_F(Range, ADeathShowsTheExplosionAndDeactivatesTheObjectAfterAFifthOfASecond
         1.0f - 1e-5f);
     EXPECT_FALSE(destruction->isPlaying());
 
-    Seconds(0.15);
+    StepSeconds(0.15);
     EXPECT_TRUE(barrel->gameObject()->activeSelf());
-    Seconds(0.07);
+    StepSeconds(0.07);
     EXPECT_FALSE(barrel->gameObject()->activeSelf());
     EXPECT_FALSE(explosion->activeInHierarchy()) << "hidden with its object";
     EXPECT_TRUE(destruction->isPlaying());
@@ -296,12 +285,12 @@ TEST_F(Range, HitsInTheLastFifthOfASecondHurtAndSoundButNeitherKillNorRestartAny
     AudioSource* thud = Sound("Thud");
     crate->woodHitSound = thud;
     GameObject* explosion = crate->gameObject()->child(0);
-    Frame();
+    StepFrames(1);
 
     Shoot();
     ASSERT_EQ(Kills(), 1);
     EXPECT_TRUE(thud->isPlaying());
-    Seconds(0.1);
+    StepSeconds(0.1);
     thud->Stop();
     explosion->transform()->setPosition({0, 5, 3}); // the effect flies off on its own
     Shoot();
@@ -311,7 +300,7 @@ TEST_F(Range, HitsInTheLastFifthOfASecondHurtAndSoundButNeitherKillNorRestartAny
     EXPECT_EQ(Kills(), 1);
     EXPECT_EQ(LinesContaining("💀 Zombie killed!"), 1u);
     EXPECT_EQ(explosion->transform()->position(), glm::vec3(0, 5, 3)) << "not placed again";
-    Seconds(0.12);
+    StepSeconds(0.12);
     EXPECT_FALSE(crate->gameObject()->activeSelf()) << "0.2 s after the first death";
 }
 
@@ -320,7 +309,7 @@ TEST_F(Range, APropsDeathIsReportedLikeAZombies) {
     ObjectHealth* zombie = Target("Zombie", MaterialType::Zombie, {0, 0, 6}, 10);
     ASSERT_FALSE(crate->isZombie);
     const std::int32_t balance = PlayerPrefs::GetInt("Balance", 0);
-    Frame();
+    StepFrames(1);
     Shoot();
     EXPECT_EQ(Kills(), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", 0), balance + kKillReward);
@@ -348,7 +337,7 @@ TEST_F(Range, AHitsSoundIsTheMaterials) {
         target->woodHitSound = Sound("wood");
         target->metalHitSound = Sound("metal");
         target->characterHitSound = Sound("character");
-        Frame();
+        StepFrames(1);
         Shoot();
         for (const Ref<AudioSource>& source :
              {target->woodHitSound, target->metalHitSound, target->characterHitSound}) {
@@ -376,7 +365,7 @@ protected:
         zombie->groundLayer = static_cast<std::int32_t>(1u << Layers::kDefault);
         zombie->zombieJumpSound = Sound("Jump");
         spawn->setPosition({0, 4, 0});
-        Frame();
+        StepFrames(1);
     }
 
     ObjectHealth* zombie = nullptr;
@@ -387,15 +376,15 @@ protected:
 TEST_F(RoofZombie, WaitsOnTheRoofWithItsAgentOffUntilAHitSendsItDown) {
     EXPECT_FALSE(agent->enabled());
     EXPECT_FALSE(zombie->IsGrounded());
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(body->isKinematic());
 
     Shoot();
     EXPECT_TRUE(zombie->hasJumped);
-    Seconds(0.25);
+    StepSeconds(0.25);
     EXPECT_TRUE(body->isKinematic()) << "jumpDelay is 0.3 s";
     Shoot(); // a second hit does not start a second jump
-    Seconds(0.067);
+    StepSeconds(0.067);
     EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(zombie->zombieJumpSound->isPlaying());
     // 6 down at once whatever the mass, plus at most a frame or two of gravity.
@@ -403,7 +392,7 @@ TEST_F(RoofZombie, WaitsOnTheRoofWithItsAgentOffUntilAHitSendsItDown) {
     EXPECT_GT(body->velocity().y, -6.7f);
     EXPECT_TRUE(zombie->isOnRoof);
 
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(zombie->IsGrounded());
     EXPECT_FALSE(zombie->isOnRoof) << "landed a while ago";
     EXPECT_TRUE(agent->enabled());
@@ -414,12 +403,12 @@ TEST_F(RoofZombie, LandsWithoutAnAgentAtOnceAndWaitsForeverWithoutGround) {
     DestroyImmediate(agent);
     zombie->groundLayer = 0; // no layer counts as ground
     Shoot();
-    Seconds(2.0);
+    StepSeconds(2.0);
     EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(zombie->isOnRoof) << "still waiting for the ground";
     zombie->groundLayer = static_cast<std::int32_t>(1u << Layers::kDefault);
-    Frame();
-    Frame();
+    StepFrames(1);
+    StepFrames(1);
     EXPECT_FALSE(zombie->isOnRoof) << "no agent: no 0.3 s wait";
 }
 
@@ -428,12 +417,12 @@ TEST_F(RoofZombie, AKillingHitStartsTheJumpAndTheDeathAndTheDeactivationEndsTheJ
     Shoot();
     EXPECT_TRUE(zombie->hasJumped);
     EXPECT_EQ(Kills(), 1);
-    Seconds(0.25);
+    StepSeconds(0.25);
     EXPECT_FALSE(zombie->gameObject()->activeSelf());
     EXPECT_TRUE(body->isKinematic());
     // Woken again the routine is gone: no push, no landing, and the flags stay as they were.
     zombie->gameObject()->SetActive(true);
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(zombie->zombieJumpSound->isPlaying());
     EXPECT_TRUE(zombie->isOnRoof);
@@ -478,9 +467,9 @@ TEST_F(Projectile, LeavesTheMaterialsEffectOnTheSurfaceAndIsGoneAtTheEndOfTheFra
         const std::string label = "material " + std::to_string(static_cast<int>(c.material));
         Build();
         ObjectHealth* target = Target("Target", c.material);
-        Frame();
+        StepFrames(1);
         Ref<GameObject> bullet = Fire({0.2f, 0.3f, 0})->gameObject();
-        Frame();
+        StepFrames(1);
         EXPECT_FALSE(bullet) << label;
         GameObject* object = target->gameObject();
         ASSERT_EQ(object->childCount(), c.effect != nullptr ? 2 : 1) << label;
@@ -506,10 +495,10 @@ TEST_F(Projectile, LooksOnlyAtTheHitCollidersOwnObject) {
     zombie->AddComponent<ObjectHealth>()->materialType = MaterialType::Skin;
     GameObject* arm = scene->CreateGameObject("Arm", zombie->transform());
     arm->AddComponent<BoxCollider>()->setSize({1, 1, 1});
-    Frame();
+    StepFrames(1);
     const std::size_t objects = scene->objects().size();
     Ref<GameObject> bullet = Fire({0, 0, 0})->gameObject();
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(bullet) << "destroyed whatever it hit";
     EXPECT_EQ(arm->childCount(), 0);
     EXPECT_EQ(zombie->transform()->childCount(), 1);
@@ -518,21 +507,21 @@ TEST_F(Projectile, LooksOnlyAtTheHitCollidersOwnObject) {
 
 TEST_F(Projectile, AMissLivesATenthOfASecondCastingFromWhereverItIs) {
     ObjectHealth* crate = Target("Crate", MaterialType::Wood, {5, 0, 3});
-    Frame();
+    StepFrames(1);
     BulletScript* shot = Fire({0, 0, 0});
     Ref<GameObject> bullet = shot->gameObject();
-    Seconds(0.08);
+    StepSeconds(0.08);
     ASSERT_TRUE(bullet);
     EXPECT_EQ(FieldCodec::GetText(*shot->GetType().FindField("hit"), *shot), "none");
-    Seconds(0.06);
+    StepSeconds(0.06);
     EXPECT_FALSE(bullet) << "gone 0.1 s after it appeared";
 
     // One that moves into line finds its mark on the frame it does.
     bullet = Fire({0, 0, 0})->gameObject();
-    Frame();
+    StepFrames(1);
     ASSERT_TRUE(bullet);
     bullet->transform()->setPosition({5, 0, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(bullet);
     ASSERT_EQ(crate->gameObject()->childCount(), 2);
     EXPECT_EQ(crate->gameObject()->child(1)->name(), "Splinters");
@@ -542,58 +531,59 @@ TEST_F(Projectile, PassesThroughItsIgnoredLayersAndStopsAtItsLength) {
     ObjectHealth* wall = Target("Wall", MaterialType::Wall, {0, 0, 6});
     ObjectHealth* glass = Target("Glass", MaterialType::Stone, {0, 0, 3});
     glass->gameObject()->setLayer(Layers::kIgnoreRaycast);
-    Frame();
+    StepFrames(1);
     const auto skipGlass = static_cast<std::int32_t>(1u << Layers::kIgnoreRaycast);
     Fire({0, 0, 0})->ignoreLayer = skipGlass;
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(glass->gameObject()->childCount(), 1);
     ASSERT_EQ(wall->gameObject()->childCount(), 2);
     EXPECT_EQ(wall->gameObject()->child(1)->name(), "WallDecal");
 
     // Without the mask the Ignore Raycast layer is hit like any other.
     Fire({0, 0, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(glass->gameObject()->childCount(), 2);
 
     BulletScript* shortShot = Fire({0.3f, 0, 0});
     shortShot->ignoreLayer = skipGlass;
     shortShot->maxDistance = 5.0f;
     Ref<GameObject> stillFlying = shortShot->gameObject();
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(stillFlying) << "the wall is 5.5 away";
     EXPECT_EQ(wall->gameObject()->childCount(), 2);
 }
 
 TEST_F(Projectile, AnUnsetEffectSpawnsNothing) {
     ObjectHealth* crate = Target("Crate", MaterialType::Wood);
-    Frame();
+    StepFrames(1);
     BulletScript* bullet = Fire({0, 0, 0});
     bullet->woodEffect = nullptr;
     Ref<GameObject> flying = bullet->gameObject();
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(flying);
     EXPECT_EQ(crate->gameObject()->childCount(), 1);
 }
 
 TEST_F(Projectile, ThePauseHoldsTheProjectileAndTheDeactivation) {
     ObjectHealth* crate = Target("Crate", MaterialType::Wood, {0, 0, 3}, 5);
-    Frame();
+    StepFrames(1);
     Shoot();
     Ref<GameObject> miss = Fire({4, 0, 0})->gameObject();
-    Frame();
+    StepFrames(1);
     Time::setTimeScale(0.0f);
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(miss);
     EXPECT_TRUE(crate->gameObject()->activeSelf());
     Time::setTimeScale(1.0f);
-    Seconds(0.25);
+    StepSeconds(0.25);
     EXPECT_FALSE(miss);
     EXPECT_FALSE(crate->gameObject()->activeSelf());
 }
 
-TEST(DamageModelData, SceneDataSetsTheFieldsAndEnumsByName) {
-    PlatformRuntime runtime;
-    runtime.StartScene(std::make_unique<Scene>("Level7"));
+using DamageModelData = RuntimeFixture;
+
+TEST_F(DamageModelData, SceneDataSetsTheFieldsAndEnumsByName) {
+    NewScene("Level7");
     auto prefab = std::make_shared<Prefab>(nlohmann::json::parse(R"({
         "name": "Barrel",
         "components": [{"type": "ObjectHealth", "maxHealth": 40, "materialType": "Barrel",
@@ -622,7 +612,7 @@ TEST(DamageModelData, SceneDataSetsTheFieldsAndEnumsByName) {
     const FieldInfo* rows = table->GetType().FindField("damageTable");
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(FieldCodec::GetText(*rows, *table), "empty");
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_EQ(FieldCodec::GetText(*rows, *table)
                   .rfind("Semi: Wood 5 Metal 5 Barrel 8 Skin 10 Stone 10; Auto: Wood 3", 0),
               0u);

@@ -1,7 +1,7 @@
 // The screen-edge arrows toward an enemy: which arrow lights for where the enemy stands, the
 // distance limit, which enemy is followed, and the sideways shake.
+#include "RuntimeFixture.h"
 #include "game/zombies/EnemyDirectionIndicator.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -17,18 +17,15 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // The player at (10, 0, 10) facing +z (or turned by `yaw`), two enemies under one parent, and the
 // four arrows, each resting 40 units up its edge.
-class Arrows : public ::testing::Test {
+class Arrows : public RuntimeFixture {
 protected:
     void SetUp() override { Build(true); }
 
     void Build(bool withBottom, float yaw = 0.0f) {
         Time::setTimeScale(1.0f);
-        runtime.StartScene(std::make_unique<Scene>("Level5"));
-        scene = runtime.activeScene();
+        NewScene("Level5");
         player = scene->CreateGameObject("Player")->transform();
         player->setPosition({10, 0, 10});
         player->setEulerAngles({0, yaw, 0});
@@ -55,7 +52,7 @@ protected:
     // the name of the one lit arrow, "none", or "several".
     std::string LitFor(glm::vec3 offset) {
         first->setPosition(player->TransformPoint(offset));
-        runtime.Step(kFrame);
+        StepFrames(1);
         std::string lit = "none";
         for (const Ref<Image>& arrow :
              {arrows->arrowRight, arrows->arrowLeft, arrows->arrowTop, arrows->arrowBottom}) {
@@ -66,8 +63,6 @@ protected:
         return lit;
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     Transform* player = nullptr;
     Transform* first = nullptr;
     Transform* second = nullptr;
@@ -109,10 +104,10 @@ TEST_F(Arrows, ThePlayersFacingCounts) {
     Build(true, 90.0f);
     // Facing +x: an enemy to the world's +x is ahead, one to the world's +z on his left.
     first->setPosition({16, 0, 10});
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_TRUE(arrows->arrowTop->enabled());
     first->setPosition({10, 0, 16});
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_TRUE(arrows->arrowLeft->enabled());
     EXPECT_FALSE(arrows->arrowTop->enabled());
 }
@@ -120,19 +115,19 @@ TEST_F(Arrows, ThePlayersFacingCounts) {
 TEST_F(Arrows, TheFirstActiveEnemyIsFollowedEvenWhenAnotherIsNearer) {
     first->setPosition(player->TransformPoint({-20, 0, 0}));
     second->setPosition(player->TransformPoint({3, 0, 0}));
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_EQ(arrows->currentEnemy(), first);
     EXPECT_TRUE(arrows->arrowLeft->enabled());
     EXPECT_FALSE(arrows->arrowRight->enabled());
 
     first->gameObject()->SetActive(false);
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_EQ(arrows->currentEnemy(), second);
     EXPECT_TRUE(arrows->arrowRight->enabled());
     EXPECT_FALSE(arrows->arrowLeft->enabled());
 
     second->gameObject()->SetActive(false);
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_EQ(arrows->currentEnemy(), nullptr);
     for (const Ref<Image>& arrow :
          {arrows->arrowRight, arrows->arrowLeft, arrows->arrowTop, arrows->arrowBottom}) {
@@ -144,7 +139,7 @@ TEST_F(Arrows, WithoutPlayerOrParentTheArrowsKeepTheirState) {
     EXPECT_EQ(LitFor({5, 0, 0}), "Right");
     arrows->player = nullptr;
     first->gameObject()->SetActive(false);
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_TRUE(arrows->arrowRight->enabled());
 }
 
@@ -152,7 +147,7 @@ TEST_F(Arrows, TheLitArrowShakesSidewaysOnScaledTimeAndKeepsItsHeight) {
     first->setPosition(player->TransformPoint({0, 0, 5}));
     auto* rect = arrows->arrowTop->GetComponent<RectTransform>();
     for (int frame = 0; frame < 20; ++frame) {
-        runtime.Step(kFrame);
+        StepFrames(1);
         const float expected = 5.0f * std::sin(Time::time() * 15.0f);
         EXPECT_NEAR(rect->anchoredPosition().x, expected, 1e-4f);
         EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 40.0f);
@@ -160,11 +155,11 @@ TEST_F(Arrows, TheLitArrowShakesSidewaysOnScaledTimeAndKeepsItsHeight) {
     const float held = rect->anchoredPosition().x;
     Time::setTimeScale(0.0f);
     first->setPosition(player->TransformPoint({5, 0, 0}));
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_TRUE(arrows->arrowRight->enabled()) << "the choice goes on in the pause";
-    runtime.Step(kFrame);
+    StepFrames(1);
     first->setPosition(player->TransformPoint({0, 0, 5}));
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_FLOAT_EQ(rect->anchoredPosition().x, held) << "the shake is frozen";
 }
 

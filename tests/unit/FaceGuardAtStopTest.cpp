@@ -1,8 +1,8 @@
 // The person who comes to stand on the stop point turns to the guard once and then stands, so
 // the guard can walk round to his back; a walking person follows its own way.
 #include "game/checkpoint/FaceGuardAtStop.h"
+#include "RuntimeFixture.h"
 #include "game/checkpoint/CharacterAI.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -15,12 +15,11 @@
 
 namespace {
 
-class StopFacing : public ::testing::Test {
+class StopFacing : public RuntimeFixture {
 protected:
     StopFacing() {
         Debug::SetEchoToConsole(false);
-        runtime.StartScene(std::make_unique<Scene>("Level3"));
-        Scene* scene = runtime.activeScene();
+        NewScene("Level3");
         GameObject* eye = scene->CreateGameObject("Guard");
         eye->setTag("MainCamera");
         eye->AddComponent<Camera>();
@@ -44,7 +43,6 @@ protected:
     }
     float FacingGuard() const { return glm::dot(person->transform()->forward(), {0, 0, -1}); }
 
-    PlatformRuntime runtime;
     CharacterAI* person = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // The one converter per field kind and the method binder: round trips, refusals and their
 // messages, and scene data read the same way as a field.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 
 #include "app/HeadlessDump.h"
 #include "platform/core/Component.h"
@@ -339,7 +339,7 @@ TEST(FieldCodec, ComparisonsUseToleranceAndTreatOppositeQuaternionsAsOne) {
     EXPECT_TRUE(FieldCodec::Near(weather, std::int32_t{1}, std::int32_t{1}, 0.0));
 }
 
-class FieldCodecRun : public ::testing::Test {
+class FieldCodecRun : public RuntimeFixture {
 protected:
     void SetUp() override {
         store = PreferenceStore::Open(":memory:");
@@ -348,7 +348,6 @@ protected:
     void TearDown() override { PlayerPrefs::Use(nullptr); }
 
     std::unique_ptr<PreferenceStore> store;
-    PlatformRuntime runtime;
 };
 
 // Scene data's own "rotation" key and a quaternion field read through the same converter.

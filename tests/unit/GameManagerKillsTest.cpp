@@ -1,25 +1,20 @@
 // The level controller's kill count on a scene built in code: completing a level by kills moves
 // the saved level on, except from the last scene and in the levels where kills never complete.
 #include "FlushCountingStore.h"
+#include "RuntimeFixture.h"
 #include "game/level/GameManager.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Runtime.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class LevelKills : public ::testing::Test {
+class LevelKills : public RuntimeFixture {
 protected:
     void SetUp() override { PlayerPrefs::Use(&store); }
     void TearDown() override { PlayerPrefs::Use(nullptr); }
@@ -30,31 +25,25 @@ protected:
         store.saves = 0;
         Time::setTimeScale(1.0f);
         runtime.SetBuildList({"MainMenu", "Level1", "Level2", "Level3"});
-        runtime.StartScene(std::make_unique<Scene>(levelName, buildIndex));
-        level = runtime.activeScene()->CreateGameObject("GameManager")->AddComponent<GameManager>();
+        NewScene(levelName, buildIndex);
+        level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = levelName;
-        level->levelZombies = {runtime.activeScene()->CreateGameObject("Zombie")};
-        level->LevelComplete = runtime.activeScene()->CreateGameObject("LevelComplete");
+        level->levelZombies = {scene->CreateGameObject("Zombie")};
+        level->LevelComplete = scene->CreateGameObject("LevelComplete");
         level->LevelComplete->SetActive(false);
-        runtime.Step(kFrame);
-    }
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            runtime.Step(kFrame);
-        }
+        StepFrames(1);
     }
 
     FlushCountingStore store;
-    PlatformRuntime runtime;
     GameManager* level = nullptr;
 };
 
 TEST_F(LevelKills, CompletingByKillsSavesTheNextLevelWhenThePanelShows) {
     Build(2, "Level5");
     level->OnZombieKilled();
-    Seconds(1.9);
+    StepSeconds(1.9);
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 3);
     EXPECT_EQ(store.saves, 1) << "flushed, so Continue finds it after a crash";
@@ -64,7 +53,7 @@ TEST_F(LevelKills, CompletingByKillsSavesTheNextLevelWhenThePanelShows) {
 TEST_F(LevelKills, TheLastSceneSavesNothingAndTheMixedLevelsNeverComplete) {
     Build(3, "Level8");
     level->OnZombieKilled();
-    Seconds(2.1);
+    StepSeconds(2.1);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
     EXPECT_EQ(store.saves, 0);
@@ -72,7 +61,7 @@ TEST_F(LevelKills, TheLastSceneSavesNothingAndTheMixedLevelsNeverComplete) {
 
     Build(2, "Level4");
     level->OnZombieKilled();
-    Seconds(2.1);
+    StepSeconds(2.1);
     EXPECT_FALSE(level->LevelComplete->activeSelf());
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
 }
@@ -81,7 +70,7 @@ TEST_F(LevelKills, AFailedShiftIsNeitherCompletedByKillsNorByAnythingElse) {
     Build(2, "Level5");
     level->FailShift();
     level->OnZombieKilled();
-    Seconds(2.1);
+    StepSeconds(2.1);
     EXPECT_FALSE(level->LevelComplete->activeSelf()) << "the kill total is reached, but too late";
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
     EXPECT_FALSE(level->CompleteShift(ShiftState::Overrun)) << "nor does the guard's death";

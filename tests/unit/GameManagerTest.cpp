@@ -1,7 +1,7 @@
 // A real level driven from code where no scenario script reaches: the window losing focus (a
 // call, the home button), and fingers landing on screen positions rather than on objects.
 #include "game/level/GameManager.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Application.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -13,31 +13,26 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-void StepSeconds(Runtime& runtime, double seconds) {
-    for (double t = 0.0; t < seconds; t += kFrame) {
-        runtime.Step(kFrame);
+// Level1 opened, its first frame run.
+class OpenLevel1 : public RuntimeFixture {
+protected:
+    // The level's controller, or nullptr.
+    GameManager* OpenLevel() {
+        OpenScene("Level1");
+        StepFrames(1);
+        return GameManager::Instance.get();
     }
-}
-
-// Opens Level1 and runs its first frame; the level's controller, or nullptr.
-GameManager* OpenLevel(Runtime& runtime) {
-    std::string error;
-    EXPECT_TRUE(runtime.LoadBuildList(error)) << error;
-    EXPECT_TRUE(runtime.OpenScene(SceneRequest::ByName("Level1"), error)) << error;
-    runtime.Step(kFrame);
-    return GameManager::Instance.get();
-}
+};
 
 glm::vec2 ScreenCentre(const Button& button) {
     const auto corners = button.GetComponent<RectTransform>()->GetWorldCorners();
     return glm::vec2(corners[0] + corners[2]) * 0.5f;
 }
 
-TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
-    PlatformRuntime runtime;
-    GameManager* level = OpenLevel(runtime);
+using GameManagerFocus = OpenLevel1;
+
+TEST_F(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
+    GameManager* level = OpenLevel();
     ASSERT_NE(level, nullptr);
 
     // Taken away during the intro: the intro freezes behind the pause menu.
@@ -45,32 +40,36 @@ TEST(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(level->PauseMenu->activeSelf());
     Application::NotifyFocusChanged(true);
-    StepSeconds(runtime, 7.0);
+    StepSeconds(7.0);
+    StepFrames(1);
     EXPECT_EQ(Time::timeScale(), 0.0f) << "coming back must not unpause by itself";
     EXPECT_TRUE(level->PauseMenu->activeSelf());
     EXPECT_FALSE(level->Player->activeSelf()) << "the intro ran on while paused";
 
     level->ResumeButton->onClick.Invoke();
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    StepSeconds(runtime, 6.1);
+    StepSeconds(6.1);
+    StepFrames(1);
     EXPECT_TRUE(level->Player->activeSelf());
     EXPECT_FALSE(level->PauseMenu->activeSelf());
 }
 
+using GameManagerHud = OpenLevel1;
+
 // Nothing on the HUD (the fade, a panel's backdrop, a label) may swallow a tap meant for one of
 // the controller's buttons while that button is on screen.
-TEST(GameManagerHud, EveryButtonOnScreenTakesATapAtItsPlace) {
-    PlatformRuntime runtime;
-    GameManager* level = OpenLevel(runtime);
+TEST_F(GameManagerHud, EveryButtonOnScreenTakesATapAtItsPlace) {
+    GameManager* level = OpenLevel();
     ASSERT_NE(level, nullptr);
-    StepSeconds(runtime, 6.1);
+    StepSeconds(6.1);
+    StepFrames(1);
     const auto tapLands = [](const Ref<Button>& button) {
         return UiEventSystem::Raycast(ScreenCentre(*button)) == button->gameObject();
     };
     EXPECT_TRUE(tapLands(level->PauseButton));
 
     level->onClickPause();
-    runtime.Step(kFrame);
+    StepFrames(1);
     for (const Ref<Button>& button :
          {level->ResumeButton, level->RestartButton, level->HomeButton}) {
         EXPECT_TRUE(tapLands(button)) << button->gameObject()->path();
@@ -79,7 +78,7 @@ TEST(GameManagerHud, EveryButtonOnScreenTakesATapAtItsPlace) {
 
     level->onClickResume();
     level->LevelComplete->SetActive(true);
-    runtime.Step(kFrame);
+    StepFrames(1);
     for (const Ref<Button>& button :
          {level->LevelEnd_Home, level->LevelEnd_Restart, level->NextLevelButton}) {
         EXPECT_TRUE(tapLands(button)) << button->gameObject()->path();

@@ -1,7 +1,7 @@
 // Game controllers: the input map from pad events to the axes and buttons the game reads, and
 // SDL's virtual joystick standing in for a real pad plugged in, used, rumbled and pulled out.
+#include "RuntimeFixture.h"
 #include "app/GamepadInput.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -17,8 +17,6 @@
 namespace {
 
 using Kind = InputEvent::Kind;
-constexpr double kFrame = 1.0 / 60;
-
 InputEvent PadAxisEvent(PadAxis axis, float value) {
     InputEvent e{};
     e.kind = Kind::PadAxis;
@@ -39,25 +37,23 @@ InputEvent KeyEvent(KeyCode key) {
     return e;
 }
 
-class PadInputMap : public ::testing::Test {
+class PadInputMap : public RuntimeFixture {
 protected:
     void SetUp() override {
         auto scene = std::make_unique<Scene>("Controls");
         trackPad_ = scene->CreateGameObject("Pad")->AddComponent<TouchPad>();
-        runtime_.StartScene(std::move(scene));
-        Frame();
+        runtime.StartScene(std::move(scene));
+        StepFrames(1);
     }
-    InputState& input() { return runtime_.Get<InputState>(); }
-    void Frame() { runtime_.Step(kFrame); }
+    InputState& input() { return runtime.Get<InputState>(); }
 
-    PlatformRuntime runtime_;
     TouchPad* trackPad_ = nullptr;
 };
 
 // Full right-stick deflection for a frame turns the view by what a track-pad drag at
 // kPadLookPixelsPerSecond turns it in that frame.
-constexpr float kFullLookPerFrame =
-    InputState::kPadLookPixelsPerSecond * InputState::kLookPerPixel * static_cast<float>(kFrame);
+constexpr float kFullLookPerFrame = InputState::kPadLookPixelsPerSecond *
+                                    InputState::kLookPerPixel * static_cast<float>(kFrameSeconds);
 
 TEST_F(PadInputMap, EventsReachTheAxesButtonsAndKeysTheGameReads) {
     struct Read {
@@ -147,7 +143,7 @@ TEST_F(PadInputMap, EventsReachTheAxesButtonsAndKeysTheGameReads) {
         for (const InputEvent& e : c.events) {
             input().QueueEvent(e);
         }
-        Frame();
+        StepFrames(1);
         for (const std::string& axis : allAxes) {
             float expected = 0.0f;
             for (const Read& read : c.axes) {
@@ -172,23 +168,23 @@ TEST_F(PadInputMap, HeldPadInputStaysUntilReleasedAndSharesKeysWithTheKeyboard) 
     // The pad's B and the keyboard's C both hold the crouch key: it is up only once both let go.
     input().QueueEvent(PadButtonEvent(PadButton::B));
     input().QueueEvent(KeyEvent(KeyCode::C));
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::C));
     InputEvent keyUp = KeyEvent(KeyCode::C);
     keyUp.kind = Kind::KeyUp;
     input().QueueEvent(keyUp);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKey(KeyCode::C));
     EXPECT_FALSE(Input::GetKeyUp(KeyCode::C));
     input().QueueEvent(PadButtonEvent(PadButton::B, false));
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::C));
     EXPECT_TRUE(Input::GetButtonUp("Cancel"));
 
     // A stick held still keeps turning the view every frame, by the frame's share.
     input().QueueEvent(PadAxisEvent(PadAxis::RightX, -1.0f));
-    Frame();
-    Frame();
+    StepFrames(1);
+    StepFrames(1);
     EXPECT_NEAR(Input::GetAxis("Mouse X"), -kFullLookPerFrame, 1e-5f);
 }
 
@@ -202,25 +198,25 @@ TEST_F(PadInputMap, TheTriggerLetsGoBelowWhereItPresses) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.trigger);
         input().QueueEvent(PadAxisEvent(PadAxis::RightTrigger, s.trigger));
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(Input::GetButton("Fire1"), s.held);
     }
 }
 
 TEST_F(PadInputMap, FullDeflectionTurnsAsTheTrackPadDoesAtItsRate) {
     // The track pad's drag of the pixels the stick stands for in one frame...
-    const float pixels = InputState::kPadLookPixelsPerSecond * static_cast<float>(kFrame);
+    const float pixels = InputState::kPadLookPixelsPerSecond * static_cast<float>(kFrameSeconds);
     PointerEventData data;
     data.delta = {pixels, 0.0f};
-    PointerEventQueue::Push(runtime_, {PointerEventKind::Drag, trackPad_->gameObject(), data});
-    Frame();
+    PointerEventQueue::Push(runtime, {PointerEventKind::Drag, trackPad_->gameObject(), data});
+    StepFrames(1);
     const float byTrackPad = Input::GetAxis("Mouse X");
     ASSERT_GT(byTrackPad, 0.0f);
-    PointerEventQueue::Push(runtime_, {PointerEventKind::EndDrag, trackPad_->gameObject(), {}});
-    Frame();
+    PointerEventQueue::Push(runtime, {PointerEventKind::EndDrag, trackPad_->gameObject(), {}});
+    StepFrames(1);
     // ...reads as the stick held fully over for that frame.
     input().QueueEvent(PadAxisEvent(PadAxis::RightX, 1.0f));
-    Frame();
+    StepFrames(1);
     EXPECT_NEAR(Input::GetAxis("Mouse X"), byTrackPad, 1e-5f);
 }
 
@@ -257,12 +253,12 @@ int SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high) {
     return 0;
 }
 
-class VirtualPad : public ::testing::Test {
+class VirtualPad : public RuntimeFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        pads_ = std::make_unique<GamepadInput>(runtime_.Get<InputState>());
-        runtime_.StartScene(std::make_unique<Scene>("Empty"));
+        pads_ = std::make_unique<GamepadInput>(runtime.Get<InputState>());
+        NewScene("Empty");
     }
     void TearDown() override {
         Unplug();
@@ -301,10 +297,9 @@ protected:
         while (SDL_PollEvent(&event) != 0) {
             pads_->HandleEvent(event);
         }
-        runtime_.Step(kFrame);
+        StepFrames(1);
     }
 
-    PlatformRuntime runtime_;
     std::unique_ptr<GamepadInput> pads_;
     Motors motors_;
     int device_ = -1;

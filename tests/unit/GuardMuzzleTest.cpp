@@ -2,7 +2,7 @@
 // muzzle or fire point held farther ahead of the eye than a body pressed against the guard can
 // come would pass through a zombie (or a person) standing that close: the shot or the scan that
 // the player aimed is lost.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The guard's capsule and a walker's, side by side: the nearest a body's front comes to the
 // guard's eye.
 constexpr float kNearestBody = 0.35f + 0.35f;
@@ -30,13 +29,14 @@ void CollectNamed(Transform* t, const std::string& name, std::vector<Transform*>
     }
 }
 
-TEST(GuardMuzzles, EveryBeamAndShotStartsNearerTheEyeThanABodyCanCome) {
-    PlatformRuntime runtime;
+using GuardMuzzles = RuntimeFixture;
+
+TEST_F(GuardMuzzles, EveryBeamAndShotStartsNearerTheEyeThanABodyCanCome) {
     std::string error;
     ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
     // Level5 hands the guard both the scanner and the gun.
     ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName("Level5"), error)) << error;
-    runtime.Step(kFrame);
+    StepFrames(1);
     GameObject* eye = runtime.activeScene()->FindByPath("PlayerRig/Camera");
     ASSERT_NE(eye, nullptr);
     std::vector<Transform*> starts;

@@ -2,6 +2,7 @@
 // held fire at its rate, the muzzle flash's choice and turn, reloading from the reserve, the
 // pace that counts as running, weapon switching and the HUD's counter and crosshair.
 #include "game/combat/GunScript.h"
+#include "RuntimeFixture.h"
 #include "game/combat/ObjectHealth.h"
 #include "game/combat/WeaponDamageTable.h"
 #include "game/combat/WeaponHud.h"
@@ -34,16 +35,13 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // The guard at the origin looking along +z with a gun whose muzzle looks the same way, and a
 // crate of 1000 health 3 units ahead, so a shot's damage shows which shots hit.
-class GunRange : public ::testing::Test {
+class GunRange : public RuntimeFixture {
 protected:
     void SetUp() override {
         Time::setTimeScale(1.0f);
-        runtime.StartScene(std::make_unique<Scene>("Level4"));
-        scene = runtime.activeScene();
+        NewScene("Level4");
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = "Level4";
         table = scene->CreateGameObject("DamageTable")->AddComponent<WeaponDamageTable>();
@@ -65,7 +63,7 @@ protected:
         health = crate->AddComponent<ObjectHealth>();
         health->maxHealth = 1000;
         health->materialType = MaterialType::Skin; // Semi 10, Auto 6
-        Frame();
+        StepFrames(1);
     }
 
     GunScript* Gun(Transform* under, const char* name, FireStyle style, WeaponType type) {
@@ -103,16 +101,8 @@ protected:
         Send(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key);
     }
 
-    void Frame() { runtime.Step(kFrame); }
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            Frame();
-        }
-    }
     int Damage() const { return 1000 - health->currentHealth; }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     WeaponDamageTable* table = nullptr;
     WeaponKitMovement* pace = nullptr;
@@ -193,42 +183,42 @@ TEST_F(GunRange, AnAutoGunAtTenShotsASecondFiresAboutEveryTenthOfASecondWhileHel
     rifle->magazineSize = 100;
     rifle->bulletsInMagazine = 100;
     inventory->Select(1);
-    Frame();
+    StepFrames(1);
 
     Fire1(true);
     std::vector<double> shotTimes;
     int lastBullets = rifle->bulletsInMagazine;
     for (int frame = 0; frame < 60; ++frame) {
-        Frame();
+        StepFrames(1);
         if (rifle->bulletsInMagazine != lastBullets) {
             ASSERT_EQ(lastBullets - rifle->bulletsInMagazine, 1) << "one shot per frame at most";
             lastBullets = rifle->bulletsInMagazine;
-            shotTimes.push_back(frame * kFrame);
+            shotTimes.push_back(frame * kFrameSeconds);
         }
     }
     Fire1(false);
     ASSERT_GE(shotTimes.size(), 9u);
     ASSERT_LE(shotTimes.size(), 11u);
     for (std::size_t i = 1; i < shotTimes.size(); ++i) {
-        EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 0.1, kFrame + 1e-6) << "shot " << i;
+        EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 0.1, kFrameSeconds + 1e-6) << "shot " << i;
     }
     // Each shot cast its own damage ray: 6 a hit on skin for an Auto gun.
     EXPECT_EQ(Damage(), 6 * static_cast<int>(shotTimes.size()));
 
     const int afterRelease = rifle->bulletsInMagazine;
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_EQ(rifle->bulletsInMagazine, afterRelease);
 }
 
 TEST_F(GunRange, ASemiGunFiresOncePerPressHoweverLongItIsHeld) {
     gun->shotsPerSecond = 10.0f;
     Fire1(true);
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_EQ(Damage(), 10);
     Fire1(false);
-    Frame();
+    StepFrames(1);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(Damage(), 20);
 }
 
@@ -236,20 +226,20 @@ TEST_F(GunRange, AMeleeSwingHurtsNothingAndHoldsFireWhileItLasts) {
     crate->transform()->setPosition({0, 0, 0.6f}); // within arm's reach
     const int bullets = gun->bulletsInMagazine;
     Key(KeyCode::V, true);
-    Frame();
+    StepFrames(1);
     Key(KeyCode::V, false);
     EXPECT_TRUE(gun->isMeleeing());
     Fire1(true);
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_GT(gun->transform()->localPosition().z, 0.1f) << "the gun thrusts forward";
     Fire1(false);
-    Seconds(0.35);
+    StepSeconds(0.35);
     EXPECT_FALSE(gun->isMeleeing());
     EXPECT_EQ(Damage(), 0) << "the swing damages no health, and no shot went off meanwhile";
     EXPECT_EQ(gun->bulletsInMagazine, bullets);
     EXPECT_NEAR(gun->transform()->localPosition().z, 0.0f, 1e-4f) << "back at rest";
     Fire1(true);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(Damage(), 10) << "fires again once the swing is over";
 }
 
@@ -266,7 +256,7 @@ TEST_F(GunRange, EachShotDrawsAStreakToWhereItsRayMetSomethingForAMoment) {
         return found;
     };
     Fire1(true);
-    Frame();
+    StepFrames(1);
     Fire1(false);
     const std::vector<GameObject*> shot = streaks();
     ASSERT_EQ(shot.size(), 1u);
@@ -274,13 +264,13 @@ TEST_F(GunRange, EachShotDrawsAStreakToWhereItsRayMetSomethingForAMoment) {
     EXPECT_NEAR(shot[0]->transform()->localScale().z, 2.5f, 0.01f);
     // From the muzzle (which recoil has since nudged back a little).
     EXPECT_LT(glm::length(shot[0]->transform()->position() - gun->bulletSpawn->position()), 0.05f);
-    Seconds(0.1);
+    StepSeconds(0.1);
     EXPECT_TRUE(streaks().empty()) << "gone after its moment";
 
     crate->SetActive(false);
-    Seconds(1.0);
+    StepSeconds(1.0);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     ASSERT_EQ(streaks().size(), 1u);
     EXPECT_FLOAT_EQ(streaks()[0]->transform()->localScale().z, gun->tracerLength)
         << "a shot into nothing streaks to its full length";
@@ -292,22 +282,22 @@ TEST_F(GunRange, AGunToTheSideOfTheEyeHitsWhatTheCrosshairIsOn) {
     Transform* hand = gun->transform()->parent();
     hand->setLocalPosition({1.0f, -0.3f, 0.5f});
     hand->setLocalRotation(Rotation::AngleAxis(-4.0f, {0, 1, 0}));
-    Frame();
+    StepFrames(1);
     const glm::vec3 aim = gun->bulletSpawn->forward();
     const glm::vec3 toCrosshairPoint =
         glm::normalize(glm::vec3(0, 0, 2.5f) - gun->bulletSpawn->position());
     EXPECT_GT(glm::dot(aim, toCrosshairPoint), 0.99999f);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     Fire1(false);
     EXPECT_EQ(Damage(), 10) << "the shot meets the crate the crosshair is on";
 
     // Unasked, the muzzle keeps the gun's own line and passes beside the crate.
     gun->aimAtCrosshair = false;
     gun->bulletSpawn->setLocalRotation(glm::quat(1, 0, 0, 0));
-    Seconds(1.0);
+    StepSeconds(1.0);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     Fire1(false);
     EXPECT_EQ(Damage(), 10);
 }
@@ -322,7 +312,7 @@ TEST_F(GunRange, TheCrosshairAimLooksThroughTriggerVolumes) {
     auto* volume = zone->AddComponent<BoxCollider>();
     volume->setSize({4, 4, 1.0f});
     volume->setIsTrigger(true);
-    Frame();
+    StepFrames(1);
     const glm::vec3 toCrosshairPoint =
         glm::normalize(glm::vec3(0, 0, 2.5f) - gun->bulletSpawn->position());
     EXPECT_GT(glm::dot(gun->bulletSpawn->forward(), toCrosshairPoint), 0.99999f);
@@ -331,20 +321,20 @@ TEST_F(GunRange, TheCrosshairAimLooksThroughTriggerVolumes) {
 TEST_F(GunRange, RunningKeyLiftsThePaceAboveFourOnlyWhileHeld) {
     pace->walkSpeed = 6.0f; // never above 4 at a walk, whatever the data says
     pace->runSpeed = 7.0f;
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(pace->maxSpeed, 4.0f);
     Key(KeyCode::LeftShift, true);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(pace->maxSpeed, 7.0f);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(Damage(), 0) << "no shot while running";
     Fire1(false);
     Key(KeyCode::LeftShift, false);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(pace->maxSpeed, 4.0f);
     Fire1(true);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(Damage(), 10);
 }
 
@@ -396,7 +386,7 @@ TEST_F(GunRange, EachShotShowsOneFlashTurnedAndParentedToTheMuzzleForAMoment) {
     EXPECT_NEAR(glm::distance(flash->position(), muzzle->position()), 0.0f, 1e-5f);
     const glm::quat expected = GunScript::FlashRotation(muzzle->rotation());
     EXPECT_GT(std::abs(glm::dot(flash->rotation(), expected)), 0.99999f);
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_EQ(muzzle->childCount(), 0) << "the flash is gone after its moment";
 }
 
@@ -422,13 +412,13 @@ TEST_F(GunRange, ReloadRefillsTheMagazineFromTheReserve) {
         gun->reserveAmmo = c.reserve;
         gun->reloadTime = 1.0f;
         Key(KeyCode::R, true);
-        Frame();
+        StepFrames(1);
         Key(KeyCode::R, false);
         EXPECT_EQ(gun->isReloading(), c.reloads) << c.inMagazine << "/" << c.reserve;
         EXPECT_EQ(gun->reloadSound->isPlaying(), c.reloads);
-        Seconds(0.5);
+        StepSeconds(0.5);
         EXPECT_EQ(gun->bulletsInMagazine, c.inMagazine) << "not before the routine ends";
-        Seconds(0.6);
+        StepSeconds(0.6);
         EXPECT_FALSE(gun->isReloading());
         EXPECT_EQ(gun->bulletsInMagazine, c.magazineAfter) << c.inMagazine << "/" << c.reserve;
         EXPECT_EQ(gun->reserveAmmo, c.reserveAfter) << c.inMagazine << "/" << c.reserve;
@@ -439,28 +429,28 @@ TEST_F(GunRange, TheLastBulletFiredReloadsByItself) {
     gun->bulletsInMagazine = 1;
     gun->reloadTime = 0.5f;
     Fire1(true);
-    Frame();
+    StepFrames(1);
     Fire1(false);
     EXPECT_EQ(gun->bulletsInMagazine, 0);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(gun->isReloading());
-    Seconds(0.6);
+    StepSeconds(0.6);
     EXPECT_EQ(gun->bulletsInMagazine, 12);
 }
 
 TEST_F(GunRange, PuttingTheGunAwayMidReloadLeavesItReadyWithWhatItHad) {
     GunScript* rifle = Gun(inventory->transform(), "Rifle", FireStyle::Auto, WeaponType::Auto);
-    Frame();
+    StepFrames(1);
     gun->bulletsInMagazine = 3;
     gun->Reload();
     ASSERT_TRUE(gun->isReloading());
     Key(KeyCode::Alpha2, true);
-    Frame();
+    StepFrames(1);
     Key(KeyCode::Alpha2, false);
     EXPECT_TRUE(rifle->gameObject()->activeSelf());
     EXPECT_FALSE(gun->gameObject()->activeSelf());
     EXPECT_FALSE(gun->isReloading());
-    Seconds(2.0);
+    StepSeconds(2.0);
     EXPECT_EQ(gun->bulletsInMagazine, 3);
     inventory->SwitchWeapon();
     EXPECT_TRUE(gun->gameObject()->activeSelf());
@@ -469,13 +459,13 @@ TEST_F(GunRange, PuttingTheGunAwayMidReloadLeavesItReadyWithWhatItHad) {
 }
 
 TEST_F(GunRange, RecoilKicksTheViewUpAndSettlesBack) {
-    Frame();
+    StepFrames(1);
     const float pitchBefore = (view->rotation() * glm::vec3(0, 0, 1)).y;
     gun->ShootMethod();
-    Frame();
+    StepFrames(1);
     const float kicked = (view->rotation() * glm::vec3(0, 0, 1)).y;
     EXPECT_GT(kicked, pitchBefore + 0.01f) << "the view looks up after a shot";
-    Seconds(1.5);
+    StepSeconds(1.5);
     EXPECT_NEAR((view->rotation() * glm::vec3(0, 0, 1)).y, pitchBefore, 1e-4f);
 }
 
@@ -485,30 +475,30 @@ TEST_F(GunRange, TheHudCountsAmmunitionAndDrawsTheCrosshairOnlyWhenAllowed) {
     hud->crosshair = scene->CreateGameObject("Crosshair")->AddComponent<Image>();
     hud->reloadButton = scene->CreateGameObject("ReloadButton");
     hud->switchButton = scene->CreateGameObject("SwitchButton");
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(hud->ammoText->text, "12 / 48");
     EXPECT_TRUE(hud->crosshair->enabled());
     EXPECT_EQ(hud->crosshair->color, glm::vec4(1, 1, 1, 1)) << "white off a dummy";
 
     crate->setTag("Dummie");
     gun->ShootMethod();
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(hud->ammoText->text, "11 / 48");
     EXPECT_EQ(hud->crosshair->color, glm::vec4(1, 0, 0, 1)) << "red over a dummy";
 
     level->showCrosshair = false;
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(hud->crosshair->enabled());
     level->showCrosshair = true;
 
     inventory->gameObject()->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(hud->crosshair->enabled());
     EXPECT_FALSE(hud->reloadButton->activeSelf());
     EXPECT_FALSE(hud->switchButton->activeSelf());
     EXPECT_FALSE(hud->ammoText->gameObject()->activeSelf());
     inventory->gameObject()->SetActive(true);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(hud->reloadButton->activeSelf());
     EXPECT_TRUE(hud->crosshair->enabled());
 }

@@ -3,12 +3,12 @@
 // levels, the first level's scan meter and the thermometer level's temperature label; the fire
 // point turned toward the centre of the guard's view, and marks seen only from outside.
 #include "game/checkpoint/GunShootCloth.h"
+#include "RuntimeFixture.h"
 #include "game/audio/AudioManager.h"
 #include "game/checkpoint/CharacterAI.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/Tutorial.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Debug.h"
@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const glm::vec4 kGreen{0, 1, 0, 1};
 const glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
@@ -42,13 +41,12 @@ const glm::vec4 kRed{1, 0, 0, 1};
 // The guard's scanner at the origin aiming along +z, and a person 3 units ahead: a coat (a
 // cloth box 0.6 deep) with a mark on its front that stands proud of it, facing the scanner as a
 // mark faces out of the skin.
-class Beam : public ::testing::Test {
+class Beam : public RuntimeFixture {
 protected:
     void SetUp() override { Debug::SetEchoToConsole(false); }
 
     void Build(const std::string& levelName) {
-        runtime.StartScene(std::make_unique<Scene>(levelName));
-        scene = runtime.activeScene();
+        NewScene(levelName);
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = levelName;
         level->healthImage = scene->CreateGameObject("HealthFill")->AddComponent<Image>();
@@ -125,13 +123,11 @@ protected:
 
     // The beam runs along +z from `from`.
     void Aim(glm::vec3 from) { firePoint->setPosition(from); }
-    void Frame() { runtime.Step(kFrame); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            Frame();
+            StepFrames(1);
         }
     }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
     void AimAway() { firePoint->setPosition({50, 0, 0}); }
 
     glm::vec4 CircleOf(const SkinnedMeshRenderer* clothing) const {
@@ -141,8 +137,6 @@ protected:
         return clothing->propertyBlock().GetFloat(GunShootCloth::ID_Radius);
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     AudioManager* audio = nullptr;
     QueueManager* queue = nullptr;
@@ -170,7 +164,7 @@ TEST_F(Beam, CutsAFilteredCircleThatAMissClearsAndTheNextHitPlacesAtOnce) {
     Build("Level3");
     mark->SetActive(false);
     Aim({0.2f, 0.5f, 0});
-    Frame();
+    StepFrames(1);
     auto near = [](glm::vec4 a, glm::vec3 b) { return glm::length(glm::vec3(a) - b) < 1e-5f; };
     EXPECT_TRUE(near(CircleOf(coat), {0.2f, 0.5f, 2.7f})) << "the first hit, exactly";
     EXPECT_EQ(CircleOf(coat).w, 0.0f);
@@ -186,12 +180,12 @@ TEST_F(Beam, CutsAFilteredCircleThatAMissClearsAndTheNextHitPlacesAtOnce) {
     EXPECT_EQ(beam->transform()->position(), firePoint->position());
 
     Aim({-0.1f, 0.5f, 0});
-    Frame();
-    const float k = static_cast<float>(kFrame) * 20.0f;
+    StepFrames(1);
+    const float k = static_cast<float>(kFrameSeconds) * 20.0f;
     EXPECT_NEAR(CircleOf(coat).x, 0.2f + (-0.1f - 0.2f) * k, 1e-5) << "a third of the way";
 
     AimAway();
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(CircleOf(coat), glm::vec4(9999, 9999, 9999, 0));
     EXPECT_EQ(RadiusOf(coat), 0.0f);
     EXPECT_FALSE(scanner->lastRenderer);
@@ -199,7 +193,7 @@ TEST_F(Beam, CutsAFilteredCircleThatAMissClearsAndTheNextHitPlacesAtOnce) {
     EXPECT_FALSE(audio->ScannerAudio->isPlaying()) << "paused";
 
     Aim({-0.3f, 0.1f, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(near(CircleOf(coat), {-0.3f, 0.1f, 2.7f})) << "no filter after a miss";
     EXPECT_TRUE(beam->isEmitting()) << "the beam starts again though old particles still fly";
 }
@@ -209,14 +203,14 @@ TEST_F(Beam, PassingFromOneClothingToAnotherLeavesTheFirstCircleUntilAMiss) {
     mark->SetActive(false);
     SkinnedMeshRenderer* trousers = Clothing("Trousers", {0, -1.5f, 3}, 0.3f);
     Aim({0, 0.5f, 0});
-    Frame();
+    StepFrames(1);
     Aim({0, -1.5f, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f) << "the coat keeps its last circle";
     EXPECT_FLOAT_EQ(RadiusOf(trousers), 0.08f);
     EXPECT_EQ(scanner->lastRenderer.get(), trousers);
     AimAway();
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f);
     EXPECT_EQ(RadiusOf(trousers), 0.0f);
 }
@@ -230,12 +224,12 @@ TEST_F(Beam, ClothingWithoutItsRendererAndASceneWithoutABeamStillWork) {
     bare->AddComponent<BoxCollider>()->setSize({1, 1, 0.1f});
     scanner->beamParticles = nullptr;
     beam->gameObject()->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(scanner->isScanning) << "a collider without its renderer has no effect";
     EXPECT_FALSE(scanner->lastRenderer);
     EXPECT_EQ(RadiusOf(coat), 0.0f);
     bare->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(RadiusOf(coat), 0.08f) << "circles need no beam";
 }
 
@@ -243,7 +237,7 @@ TEST_F(Beam, AMarkIsCountedOnceHiddenAndUpdatesTheReadouts) {
     Build("Level3");
     person->HealthDown = 30;
     person->InfectionUp = 40;
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(mark->activeSelf());
     EXPECT_EQ(person->StartingHealth, 70);
     EXPECT_EQ(person->StartingInfection, 40);
@@ -254,14 +248,14 @@ TEST_F(Beam, AMarkIsCountedOnceHiddenAndUpdatesTheReadouts) {
     EXPECT_FALSE(alertPanel->activeSelf()) << "no alert after the first two levels";
 
     mark->SetActive(true); // something else brings it back
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(person->StartingInfection, 40) << "the same mark never counts twice";
     EXPECT_TRUE(mark->activeSelf());
     ASSERT_EQ(scanner->hitViruses.size(), 1u);
 
     // The beam reaches the coat behind the hidden mark in the frame after.
     mark->SetActive(false);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(scanner->lastRenderer.get(), coat);
 }
 
@@ -275,7 +269,7 @@ TEST_F(Beam, TheInfectionColourFollowsTheZoneBoundaries) {
         SCOPED_TRACE(c.infection);
         Build("Level3");
         person->InfectionUp = c.infection;
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(level->InfectionImage->color, c.colour);
         EXPECT_EQ(level->InfectionText->text, std::to_string(c.infection) + "%") << "unclamped";
     }
@@ -284,7 +278,7 @@ TEST_F(Beam, TheInfectionColourFollowsTheZoneBoundaries) {
 TEST_F(Beam, AMarkWithoutAPersonIsStillRecordedAndAlerted) {
     Build("Level2");
     mark->transform()->SetParent(nullptr);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(mark->activeSelf());
     EXPECT_EQ(scanner->hitViruses.size(), 1u);
     EXPECT_EQ(level->InfectionText->text, "");
@@ -296,30 +290,30 @@ TEST_F(Beam, AlertsInTheSecondLevelRunOneAfterAnotherWithOneSoundAndThenTheHint)
     person->InfectionUp = 50;
     GameObject* second = Mark("VirusMark2", {0.3f, 0, 2.65f});
     const bool textShownAtStart = alertText->enabled();
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(alertPanel->activeSelf()) << "in the frame of the hit";
     EXPECT_NE(alertText->enabled(), textShownAtStart) << "flipped at once";
     EXPECT_TRUE(audio->VirusDetect->isPlaying());
     EXPECT_TRUE(scanner->alertActive);
     audio->VirusDetect->Stop();
 
-    Seconds(1.0);
+    StepSeconds(1.0);
     Aim({0.3f, 0, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(second->activeSelf());
     EXPECT_EQ(scanner->alertQueue.size(), 1u) << "the second alert waits";
     EXPECT_FALSE(audio->VirusDetect->isPlaying()) << "a queued alert has no sound of its own";
 
-    Seconds(1.1); // 2.1 s after the first: the first alert ends, the second starts at once
+    StepSeconds(1.1); // 2.1 s after the first: the first alert ends, the second starts at once
     EXPECT_TRUE(alertPanel->activeSelf());
     EXPECT_TRUE(scanner->alertQueue.empty());
     EXPECT_FALSE(tutorial->IntroPanel->activeSelf());
-    Seconds(1.0); // the first alert's hint, 1 s after it ended: first person, quarantine
+    StepSeconds(1.0); // the first alert's hint, 1 s after it ended: first person, quarantine
     EXPECT_TRUE(tutorial->IntroPanel->activeSelf());
     EXPECT_TRUE(tutorial->QourntineButton->activeSelf());
     EXPECT_TRUE(tutorial->SelectZone->activeSelf());
     EXPECT_NE(tutorial->TutorialText->text.find("<b>Quarantine</b>"), std::string::npos);
-    Seconds(1.2);
+    StepSeconds(1.2);
     EXPECT_FALSE(alertPanel->activeSelf()) << "the second alert is over";
     EXPECT_FALSE(scanner->alertActive);
 }
@@ -329,7 +323,7 @@ TEST_F(Beam, TheAlertFlipsItsTextSevenTimesOverTwoPointOneSeconds) {
     int flips = 0;
     bool last = alertText->enabled();
     for (int i = 0; i < 200; ++i) {
-        Frame();
+        StepFrames(1);
         if (alertText->enabled() != last) {
             ++flips;
             last = alertText->enabled();
@@ -345,20 +339,20 @@ TEST_F(Beam, TheAlertFlipsItsTextSevenTimesOverTwoPointOneSeconds) {
 TEST_F(Beam, TheEliminationHintNeedsTheSecondPersonsSecondMark) {
     Build("Level2");
     mark->SetActive(false);
-    Frame(); // the checkpoint starts counting at 0
+    StepFrames(1); // the checkpoint starts counting at 0
     queue->CurrentPlayersClear = 1;
     mark->SetActive(true);
-    Frame();
-    Seconds(3.2);
+    StepFrames(1);
+    StepSeconds(3.2);
     EXPECT_EQ(tutorial->VirusDetect, 1);
     EXPECT_FALSE(tutorial->Elimination->activeSelf()) << "one mark: no hint yet";
 
     GameObject* second = Mark("VirusMark2", {0.3f, 0, 2.65f});
     tutorial->QourntineButton->SetActive(true);
     Aim({0.3f, 0, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(second->activeSelf());
-    Seconds(3.2);
+    StepSeconds(3.2);
     EXPECT_EQ(tutorial->VirusDetect, 2);
     EXPECT_TRUE(tutorial->Elimination->activeSelf());
     EXPECT_FALSE(tutorial->QourntineButton->activeSelf());
@@ -371,21 +365,21 @@ TEST_F(Beam, TheFirstLevelsMeterFillsOnlyWhileTheTutorialShowsRays) {
     Build("Level1");
     mark->SetActive(false);
     scanner->scanMeterImage = scene->CreateGameObject("Meter")->AddComponent<Image>();
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_EQ(scanner->currentScanValue, 0.0f) << "ShowRays is off";
     EXPECT_TRUE(scanner->isScanning);
 
     tutorial->ShowRays = true;
-    Seconds(10.0);
+    StepSeconds(10.0);
     EXPECT_NEAR(scanner->currentScanValue, 0.6f, 0.002f);
     EXPECT_FLOAT_EQ(scanner->scanMeterImage->fillAmount, scanner->currentScanValue);
     AimAway();
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_FALSE(scanner->isScanning);
     EXPECT_NEAR(scanner->currentScanValue, 0.6f, 0.002f) << "never decreases";
 
     Aim({0, 0, 0});
-    Seconds(7.0);
+    StepSeconds(7.0);
     EXPECT_EQ(scanner->currentScanValue, 1.0f);
     EXPECT_TRUE(tutorial->tutorialShown);
     EXPECT_TRUE(tutorial->SelectZone->activeSelf());
@@ -395,7 +389,7 @@ TEST_F(Beam, TheFirstLevelsMeterFillsOnlyWhileTheTutorialShowsRays) {
     // Once full and shown, a frame that starts on clothing casts no beam: every second frame.
     std::vector<bool> scanning;
     for (int i = 0; i < 4; ++i) {
-        Frame();
+        StepFrames(1);
         scanning.push_back(scanner->isScanning);
     }
     EXPECT_NE(scanning[0], scanning[1]);
@@ -407,11 +401,11 @@ TEST_F(Beam, TheThermometerLevelShowsTheTemperatureUnderTheBeam) {
     Build("Level6");
     mark->SetActive(false);
     scanner->holeRadiusWorld = 0.0f;
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(level->PlayerTemp->text, "101.2 °F");
     EXPECT_EQ(RadiusOf(coat), 0.0f) << "a thermometer cuts no hole";
     AimAway();
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(level->PlayerTemp->text, "");
 }
 
@@ -426,19 +420,19 @@ TEST_F(Beam, AMarkIsSeenFromOutsideItsSkinOnly) {
     GameObject* beside = Mark("VirusMark2", {0.6f, 0, 2.65f});
     firePoint->setPosition({0.6f, 0, 5});
     firePoint->setEulerAngles({0, 180, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(beside->activeSelf()) << "met from behind";
     EXPECT_TRUE(scanner->hitViruses.empty());
     // Through the coat from behind, the cloth is met first.
     firePoint->setPosition({0, 0, 5});
     mark->SetActive(true);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(mark->activeSelf());
     EXPECT_EQ(scanner->lastRenderer.get(), coat);
 
     firePoint->setPosition({0.6f, 0, 0});
     firePoint->setEulerAngles({0, 0, 0});
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(beside->activeSelf()) << "met from the front";
 }
 
@@ -468,19 +462,19 @@ protected:
 
 TEST_F(AimedBeam, TheFirePointTurnsAfterTheCastTowardWhatTheViewCentreIsOn) {
     Build();
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(mark->activeSelf()) << "the first cast runs along the device, past the mark";
     const glm::vec3 toMark = glm::normalize(glm::vec3(0, 0, 2.6f) - firePoint->position());
     EXPECT_GT(glm::dot(firePoint->forward(), toMark), 0.9999f)
         << "turned toward the mark's face, not the trigger or the capsule in front of it";
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(mark->activeSelf()) << "found by the next cast";
 }
 
 TEST_F(AimedBeam, AFirePointPutElsewhereKeepsTheAimItWasGiven) {
     Build();
     mark->SetActive(false);
-    Frame();
+    StepFrames(1);
     firePoint->setPosition({0.2f, 0.5f, 0});
     firePoint->setEulerAngles({0, 5, 0});
     Frames(3);
@@ -496,7 +490,7 @@ TEST_F(AimedBeam, AnAimNearerThanTheFirePointLeavesTheBeamAlongTheView) {
     GameObject* wall = scene->CreateGameObject("Wall");
     wall->transform()->setPosition({0, 0, 0.3f});
     wall->AddComponent<BoxCollider>()->setSize({4, 4, 0.1f});
-    Frame();
+    StepFrames(1);
     EXPECT_GT(glm::dot(firePoint->forward(), eye->forward()), 0.9999f);
 }
 

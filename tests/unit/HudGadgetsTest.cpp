@@ -1,8 +1,8 @@
 // The two HUD gadgets on scenes built in code: the glow that pulses on an element until it is
 // tapped, and the timed overlay that hides, blinks and runs a clock.
+#include "RuntimeFixture.h"
 #include "game/hud/ImageColorToggle.h"
 #include "game/zombies/ObjectController.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -20,23 +20,12 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class Gadgets : public ::testing::Test {
+class Gadgets : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
-        runtime.StartScene(std::make_unique<Scene>("Level4"));
-        scene = runtime.activeScene();
+        NewScene("Level4");
     }
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            runtime.Step(kFrame);
-        }
-    }
-
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
 };
 
 TEST_F(Gadgets, TheGlowPulsesFromEachShowingUntilATap) {
@@ -47,24 +36,24 @@ TEST_F(Gadgets, TheGlowPulsesFromEachShowingUntilATap) {
     const glm::vec4 white{1, 1, 1, 1};
     const glm::vec4 yellow{1, 1, 0.5f, 1};
 
-    runtime.Step(kFrame);
+    StepFrames(1);
     EXPECT_TRUE(glow->isGlowing);
     EXPECT_NEAR(image->color.b, 0.75f, 1e-6) << "the pulse starts at the middle";
     // A quarter period (pi / 2 / 1.5 s) reaches the highlight; three quarters the resting colour.
-    Seconds(1.0472 - kFrame);
+    StepSeconds(1.0472 - kFrameSeconds);
     EXPECT_NEAR(image->color.b, yellow.b, 2e-3);
-    Seconds(2.0944);
+    StepSeconds(2.0944);
     EXPECT_NEAR(image->color.b, white.b, 2e-3);
 
     glow->OnPointerClick(PointerEventData{});
     EXPECT_FALSE(glow->isGlowing);
     EXPECT_EQ(image->color, white);
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_EQ(image->color, white) << "the pulse is over";
 
     button->SetActive(false);
     button->SetActive(true);
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(glow->isGlowing) << "each showing starts it again";
     EXPECT_NE(image->color, white);
 }
@@ -76,7 +65,7 @@ TEST_F(Gadgets, ATapBeforeTheFirstPulseFrameStillRestoresTheRestingColour) {
     auto* glow = button->AddComponent<ButtonGlowHighlighter>();
     glow->OnPointerClick(PointerEventData{});
     EXPECT_EQ(image->color, glm::vec4(1, 1, 1, 1));
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_EQ(image->color, glm::vec4(1, 1, 1, 1));
 }
 
@@ -84,7 +73,7 @@ TEST_F(Gadgets, AGlowWithoutAnImageSaysSoAndDoesNothing) {
     GameObject* bare = scene->CreateGameObject("Bare");
     auto* glow = bare->AddComponent<ButtonGlowHighlighter>();
     EXPECT_TRUE(Debug::CaptureContains("no Image component on 'Bare'"));
-    Seconds(0.2);
+    StepSeconds(0.2);
     glow->OnPointerClick(PointerEventData{});
     EXPECT_FALSE(glow->isGlowing);
 }
@@ -111,7 +100,7 @@ TEST_F(Gadgets, TheOverlayHidesBlinksRunsItsClockAndEndsByItself) {
     std::vector<bool> blink;
     clock->text.clear();
     for (int frame = 0; frame < 100; ++frame) { // 1.67 s
-        runtime.Step(kFrame);
+        StepFrames(1);
         if (blink.empty() || blink.back() != live->activeSelf()) {
             blink.push_back(live->activeSelf());
         }
@@ -123,13 +112,13 @@ TEST_F(Gadgets, TheOverlayHidesBlinksRunsItsClockAndEndsByItself) {
     EXPECT_FALSE(clock->text.empty()) << "rewritten each second";
     EXPECT_TRUE(overlay->activeSelf());
 
-    Seconds(0.4);
+    StepSeconds(0.4);
     EXPECT_FALSE(overlay->activeSelf()) << "gone 2 s after it showed";
     EXPECT_TRUE(balance->activeSelf());
     EXPECT_TRUE(nextEntry->activeSelf()) << "every target comes back, hidden before or not";
     const bool liveAtEnd = live->activeSelf();
     clock->text.clear();
-    Seconds(1.5);
+    StepSeconds(1.5);
     EXPECT_EQ(live->activeSelf(), liveAtEnd) << "the blink stopped with the overlay";
     EXPECT_TRUE(clock->text.empty()) << "the clock stopped with the overlay";
 }

@@ -1,7 +1,7 @@
 // The human-to-zombie transformation: the swap at the human's pose, the growth's pace and its
 // limit, restarts by key or call, the pause, and objects the scene left unset.
+#include "RuntimeFixture.h"
 #include "game/zombies/HumanToZombieTransition.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -30,15 +30,14 @@ std::size_t LinesContaining(const std::string& fragment) {
 
 // A human standing at (3, 0, 5) turned 90° and a zombie of full size elsewhere, both active
 // when the scene starts.
-class Transformation : public ::testing::Test {
+class Transformation : public RuntimeFixture {
 protected:
     void SetUp() override { Build(true, true); }
 
     void Build(bool withHuman, bool withZombie) {
         Debug::ClearCapture();
         Time::setTimeScale(1.0f);
-        runtime.StartScene(std::make_unique<Scene>("Level5"));
-        scene = runtime.activeScene();
+        NewScene("Level5");
         human = scene->CreateGameObject("Human");
         human->transform()->setPosition({3, 0, 5});
         human->transform()->setEulerAngles({0, 90, 0});
@@ -72,8 +71,6 @@ protected:
     }
     glm::vec3 Scale() const { return zombie->transform()->localScale(); }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameObject* human = nullptr;
     GameObject* zombie = nullptr;
     HumanToZombieSmooth* change = nullptr;

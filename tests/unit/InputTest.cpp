@@ -1,7 +1,7 @@
 // The input map: axes and buttons from keys, mouse and scripts, and from the touch-controls kit
 // (joystick, track pad, on-screen buttons) through pointer events.
 #include "platform/input/Input.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -28,7 +28,7 @@ InputEvent Ev(Kind kind, KeyCode key = KeyCode::None, std::string name = {}, flo
     return e;
 }
 
-class InputTest : public ::testing::Test {
+class InputTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         auto scene = std::make_unique<Scene>("Controls");
@@ -39,11 +39,11 @@ protected:
         jump_->buttonName = "Jump";
         run_ = scene->CreateGameObject("RunButton")->AddComponent<TouchButton>();
         run_->key = KeyCode::LeftShift;
-        runtime_.StartScene(std::move(scene));
-        Frame();
+        runtime.StartScene(std::move(scene));
+        StepFrames(1);
     }
 
-    InputState& input() { return runtime_.Get<InputState>(); }
+    InputState& input() { return runtime.Get<InputState>(); }
     void Key(KeyCode key, bool down) {
         input().QueueEvent(Ev(down ? Kind::KeyDown : Kind::KeyUp, key));
     }
@@ -51,12 +51,10 @@ protected:
     void Pointer(PointerEventKind kind, Component* on, glm::vec2 delta = {}) {
         PointerEventData data;
         data.delta = delta;
-        PointerEventQueue::Push(runtime_, {kind, on->gameObject(), data});
+        PointerEventQueue::Push(runtime, {kind, on->gameObject(), data});
     }
     // One frame; afterwards the input reads as that frame's Update saw it.
-    void Frame() { runtime_.Step(1.0 / 60); }
 
-    PlatformRuntime runtime_;
     VirtualJoystick* stick_ = nullptr;
     TouchPad* pad_ = nullptr;
     TouchButton* jump_ = nullptr;
@@ -84,14 +82,14 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
             Key(k, true);
         }
         Event(Ev(Kind::Axis, KeyCode::None, "Horizontal", c.scripted));
-        Frame();
-        Frame(); // held values stay
+        StepFrames(1);
+        StepFrames(1); // held values stay
         EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
         EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
         for (KeyCode k : c.held) {
             Key(k, false);
         }
-        Frame();
+        StepFrames(1);
     }
 }
 
@@ -101,10 +99,10 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
 TEST_F(InputTest, EscapeFreesAHeldMouseBeforeItReachesTheGame) {
     const auto escape = [&] {
         Key(KeyCode::Escape, true);
-        Frame();
+        StepFrames(1);
         const bool reached = Input::TakeButtonDown("Cancel");
         Key(KeyCode::Escape, false);
-        Frame();
+        StepFrames(1);
         return reached;
     };
     input().RequestMouseCapture(true);
@@ -127,18 +125,18 @@ TEST_F(InputTest, EscapeFreesAHeldMouseBeforeItReachesTheGame) {
 
 TEST_F(InputTest, ButtonsComeFromTheirKeysTheMouseAndScripts) {
     Key(KeyCode::Space, true);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetButtonDown("Jump"));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
     Event(Ev(Kind::ButtonDown, KeyCode::None, "Jump")); // a script presses it as well
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetButton("Jump"));
     EXPECT_FALSE(Input::GetButtonDown("Jump"));
     Key(KeyCode::Space, false);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetButton("Jump")); // still held by the script
     Event(Ev(Kind::ButtonUp, KeyCode::None, "Jump"));
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
     EXPECT_FALSE(Input::GetButton("Jump"));
 
@@ -169,14 +167,14 @@ TEST_F(InputTest, ButtonsComeFromTheirKeysTheMouseAndScripts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
         Event(c.press);
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(Input::GetButtonDown("Fire1"), c.fires);
         EXPECT_EQ(Input::GetButtonDown("Interact"), c.interacts);
         if (c.press.kind == Kind::KeyDown) {
             EXPECT_TRUE(Input::GetKey(c.press.key)); // the key itself still reads as held
         }
         Event(c.release);
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(Input::GetButtonUp("Fire1"), c.fires);
         EXPECT_EQ(Input::GetButtonUp("Interact"), c.interacts);
         EXPECT_FALSE(Input::GetButton("Fire1"));
@@ -188,15 +186,15 @@ TEST_F(InputTest, MouseLooksOnlyWhileTheRightButtonIsHeld) {
     InputEvent move = Ev(Kind::MouseMove);
     move.vector = {10.0f, -5.0f};
     Event(move);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
     Event(Ev(Kind::MouseButtonDown, KeyCode::None, "", 1.0f));
     Event(move);
     Event(move);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f); // a delta, for its frame only
 }
 
@@ -206,7 +204,7 @@ TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
     captured.captured = true;
     Event(captured);
     Event(captured);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f); // as with the right button held
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
     EXPECT_FALSE(Input::GetButton("Fire1"));
@@ -214,7 +212,7 @@ TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
     InputEvent free = captured;
     free.captured = false;
     Event(free);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
 }
@@ -222,67 +220,67 @@ TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
 TEST_F(InputTest, TheJoystickGivesTheSameAxesAsKeys) {
     Pointer(PointerEventKind::Down, stick_);
     Pointer(PointerEventKind::Drag, stick_, {40.0f, 0.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
     Pointer(PointerEventKind::Drag, stick_, {200.0f, 0.0f}); // held at the rim
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
     Pointer(PointerEventKind::Drag, stick_, {-80.0f, 80.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f); // held while the finger stays
     Pointer(PointerEventKind::EndDrag, stick_);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f); // the lifting frame still counts
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
 }
 
 TEST_F(InputTest, TheKnobFollowsTheFingerInTheSticksUnits) {
     // On a canvas at half scale: a radius of 80 units is 40 screen pixels.
     stick_->transform()->setLocalScale(glm::vec3(0.5f));
-    GameObject* knob = runtime_.activeScene()->CreateGameObject("Knob", stick_->transform());
+    GameObject* knob = runtime.activeScene()->CreateGameObject("Knob", stick_->transform());
     stick_->knob = knob->transform();
     Pointer(PointerEventKind::Down, stick_);
     Pointer(PointerEventKind::Drag, stick_, {20.0f, 0.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
     EXPECT_FLOAT_EQ(knob->transform()->localPosition().x, 40.0f);
     Pointer(PointerEventKind::Drag, stick_, {0.0f, -100.0f}); // held at the rim
-    Frame();
+    StepFrames(1);
     const glm::vec3 atRim = knob->transform()->localPosition();
     EXPECT_NEAR(glm::length(glm::vec2(atRim)), 80.0f, 1e-3f);
     EXPECT_NEAR(glm::length(glm::vec2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"))),
                 1.0f, 1e-5f);
     Pointer(PointerEventKind::EndDrag, stick_);
-    Frame();
+    StepFrames(1);
     EXPECT_EQ(knob->transform()->localPosition(), glm::vec3(0.0f)); // back at rest
 }
 
 TEST_F(InputTest, ADisabledJoystickFeedsNothing) {
     Pointer(PointerEventKind::Drag, stick_, {80.0f, 0.0f});
-    Frame();
+    StepFrames(1);
     ASSERT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
     stick_->setEnabled(false); // lets go at once
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
     Pointer(PointerEventKind::Drag, stick_, {80.0f, 0.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
 }
 
 TEST_F(InputTest, TheTrackPadLooksForTheFrameOfTheDrag) {
     Pointer(PointerEventKind::Drag, pad_, {30.0f, 10.0f});
     Pointer(PointerEventKind::Drag, pad_, {10.0f, 0.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 4.0f); // as 40 pixels of mouse movement
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 1.0f);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
     pad_->setEnabled(false);
     Pointer(PointerEventKind::Drag, pad_, {30.0f, 10.0f});
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
 }
 
@@ -290,42 +288,43 @@ TEST_F(InputTest, OnScreenButtonsPressButtonsAndKeys) {
     // A tap: down and up in one frame, as a click gives them.
     Pointer(PointerEventKind::Down, jump_);
     Pointer(PointerEventKind::Up, jump_);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetButtonDown("Jump"));
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
     EXPECT_FALSE(Input::GetButton("Jump"));
 
     Pointer(PointerEventKind::Down, run_);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftShift));
     Key(KeyCode::LeftShift, true); // the keyboard's shift as well
-    Frame();
+    StepFrames(1);
     Pointer(PointerEventKind::Up, run_);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift)); // the key still holds it
     Key(KeyCode::LeftShift, false);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftShift));
 
-    GameObject* glow = runtime_.activeScene()->CreateGameObject("Glow");
+    GameObject* glow = runtime.activeScene()->CreateGameObject("Glow");
     glow->SetActive(false);
     jump_->pressedLook = glow;
     Pointer(PointerEventKind::Down, jump_);
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(glow->activeSelf()); // lit while the finger is on it
     Pointer(PointerEventKind::Up, jump_);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(glow->activeSelf());
 
     Pointer(PointerEventKind::Down, run_);
-    Frame();
+    StepFrames(1);
     run_->gameObject()->SetActive(false); // a button that goes away lets go
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(Input::GetKey(KeyCode::LeftShift));
 }
 
-TEST(TouchControlsData, SceneDataConfiguresTheKit) {
-    PlatformRuntime runtime;
+using TouchControlsData = RuntimeFixture;
+
+TEST_F(TouchControlsData, SceneDataConfiguresTheKit) {
     std::string error;
     auto scene = SceneLoader::LoadJson(nlohmann::json::parse(R"({"name": "Kit", "objects": [
         {"name": "Run", "components": [{"type": "TouchButton", "key": "LeftShift"}]},

@@ -1,7 +1,7 @@
 // The key letter beside an on-screen button: it names the button's shortcut key, keeps its own
 // text for a button without one, and goes away once a finger touches the screen.
 #include "game/menu/KeyHint.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -15,12 +15,11 @@
 
 namespace {
 
-class KeyHintScene : public ::testing::Test {
+class KeyHintScene : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
-        runtime.StartScene(std::make_unique<Scene>("Hints"));
-        scene = runtime.activeScene();
+        NewScene("Hints");
     }
     // A button with a hint below it; `key` None gives it no shortcut.
     Text* ButtonWithHint(KeyCode key, const char* ownText) {
@@ -35,10 +34,6 @@ protected:
         hint->AddComponent<KeyHint>();
         return text;
     }
-    void Frame() { runtime.Step(1.0 / 60.0); }
-
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
 };
 
 TEST_F(KeyHintScene, NamesTheShortcutKeyOrKeepsItsOwnText) {
@@ -55,7 +50,7 @@ TEST_F(KeyHintScene, NamesTheShortcutKeyOrKeepsItsOwnText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         Text* hint = ButtonWithHint(c.key, c.ownText);
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(hint->text, c.shown);
         EXPECT_TRUE(hint->enabled());
     }
@@ -63,14 +58,14 @@ TEST_F(KeyHintScene, NamesTheShortcutKeyOrKeepsItsOwnText) {
 
 TEST_F(KeyHintScene, IsHiddenFromTheFirstTouchOn) {
     Text* hint = ButtonWithHint(KeyCode::U, "");
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(hint->enabled()) << "a desktop player sees the key";
     InputEvent touch;
     touch.kind = InputEvent::Kind::Touch;
     runtime.Get<InputState>().QueueEvent(touch);
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(hint->enabled());
-    Frame();
+    StepFrames(1);
     EXPECT_FALSE(hint->enabled()) << "the game stays a touch game";
 }
 

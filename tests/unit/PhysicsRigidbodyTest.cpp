@@ -1,4 +1,4 @@
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -15,13 +15,12 @@ namespace {
 
 constexpr double kStep = 0.02; // one fixed step per frame
 
-class BodyWorld : public ::testing::Test {
+class BodyWorld : public RuntimeFixture {
 protected:
-    BodyWorld() {
+    BodyWorld() : RuntimeFixture(kStep) {
         Debug::SetEchoToConsole(false);
-        runtime.StartScene(std::make_unique<Scene>("Bodies"));
-        scene = runtime.activeScene();
-        runtime.Step(kStep); // the first frame runs no fixed step
+        NewScene("Bodies");
+        StepFrames(1); // the first frame runs no fixed step
     }
 
     Rigidbody* Crate(glm::vec3 position, float mass = 1.0f) {
@@ -32,15 +31,6 @@ protected:
         body->setMass(mass);
         return body;
     }
-
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i) {
-            runtime.Step(kStep);
-        }
-    }
-
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
 };
 
 TEST_F(BodyWorld, FallsUnderGravityAndComesToRestOnTheFloor) {
@@ -49,11 +39,11 @@ TEST_F(BodyWorld, FallsUnderGravityAndComesToRestOnTheFloor) {
     floor->AddComponent<BoxCollider>()->setSize({20, 1, 20});
     Rigidbody* crate = Crate({0, 5, 0});
 
-    Seconds(0.5);
+    StepSeconds(0.5);
     // Free fall: 5 - g t^2 / 2, give or take a step of Bullet's integration.
     EXPECT_NEAR(crate->transform()->position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.1f);
     EXPECT_NEAR(crate->velocity().y, -9.81f * 0.5f, 0.1f);
-    Seconds(3.0);
+    StepSeconds(3.0);
     EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(crate->velocity()), 0.0f, 0.05f);
     EXPECT_NEAR(std::abs(glm::dot(crate->transform()->up(), glm::vec3(0, 1, 0))), 1.0f, 1e-3f);
@@ -65,10 +55,10 @@ TEST_F(BodyWorld, ChangedGravityReachesSleepingBodies) {
     floor->transform()->setPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->setSize({20, 1, 20});
     Rigidbody* crate = Crate({0, 0.5f, 0});
-    Seconds(4.0);
+    StepSeconds(4.0);
     ASSERT_TRUE(crate->IsSleeping());
     Physics::setGravity({0, 5, 0});
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_NEAR(crate->velocity().y, 5.0f, 0.1f);
     EXPECT_GT(crate->transform()->position().y, 2.5f);
 }
@@ -93,11 +83,11 @@ TEST_F(BodyWorld, EachForceModeChangesVelocityItsOwnWay) {
         SCOPED_TRACE(c.name);
         Rigidbody* crate = Crate({x += 5.0f, 100, 0}, c.mass);
         crate->setUseGravity(false);
-        runtime.Step(kStep);
+        StepFrames(1);
         crate->AddForce(c.force, c.mode);
-        runtime.Step(kStep);
+        StepFrames(1);
         EXPECT_NEAR(glm::distance(crate->velocity(), c.change), 0.0f, 1e-4f);
-        runtime.Step(kStep);
+        StepFrames(1);
         EXPECT_NEAR(glm::distance(crate->velocity(), c.change), 0.0f, 1e-4f)
             << "a force lasts one step";
     }
@@ -108,7 +98,7 @@ TEST_F(BodyWorld, ADownwardVelocityChangeMovesTheBodyDown) {
     crate->setUseGravity(false);
     crate->AddForce({0, -3, 0}, ForceMode::VelocityChange);
     EXPECT_NEAR(crate->velocity().y, -3.0f, 1e-5f) << "at once";
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_NEAR(crate->transform()->position().y, 7.0f, 0.01f);
 }
 
@@ -117,11 +107,11 @@ TEST_F(BodyWorld, KinematicMovePositionArrivesAtTheNextStepAndPushes) {
     lift->setIsKinematic(true);
     Rigidbody* ball = Crate({0, 0, 2});
     ball->setUseGravity(false);
-    runtime.Step(kStep);
+    StepFrames(1);
 
     lift->MovePosition({0, 0, 0.5f});
     EXPECT_EQ(lift->transform()->position(), glm::vec3(0, 0, 0)) << "not before the step";
-    runtime.Step(kStep);
+    StepFrames(1);
     EXPECT_NEAR(glm::distance(lift->transform()->position(), glm::vec3(0, 0, 0.5f)), 0.0f, 1e-5f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
@@ -130,7 +120,7 @@ TEST_F(BodyWorld, KinematicMovePositionArrivesAtTheNextStepAndPushes) {
     // Driven into the crate it pushes it away, and is not pushed back.
     for (int i = 0; i < 25; ++i) {
         lift->MovePosition({0, 0, 0.5f + 0.1f * (i + 1)});
-        runtime.Step(kStep);
+        StepFrames(1);
     }
     EXPECT_NEAR(lift->transform()->position().z, 3.0f, 1e-4f);
     EXPECT_GT(ball->transform()->position().z, 3.9f);
@@ -138,10 +128,10 @@ TEST_F(BodyWorld, KinematicMovePositionArrivesAtTheNextStepAndPushes) {
 
 TEST_F(BodyWorld, SettingTheTransformTeleportsADynamicBody) {
     Rigidbody* crate = Crate({0, 10, 0});
-    Seconds(0.2);
+    StepSeconds(0.2);
     const float speed = crate->velocity().y;
     crate->transform()->setPosition({5, 20, 0});
-    runtime.Step(kStep);
+    StepFrames(1);
     EXPECT_NEAR(crate->transform()->position().x, 5.0f, 1e-4f);
     EXPECT_GT(crate->transform()->position().y, 19.9f);
     EXPECT_LT(crate->velocity().y, speed) << "it keeps falling, faster";
@@ -151,7 +141,7 @@ TEST_F(BodyWorld, OutOfTheWorldABodyKeepsItsVelocityAndIgnoresForces) {
     Rigidbody* crate = Crate({0, 100, 0});
     crate->setUseGravity(false);
     crate->setVelocity({0, 0, 2});
-    runtime.Step(kStep);
+    StepFrames(1);
     crate->gameObject()->SetActive(false);
     EXPECT_NEAR(glm::distance(crate->velocity(), glm::vec3(0, 0, 2)), 0.0f, 1e-4f)
         << "handed back as it left";
@@ -160,12 +150,12 @@ TEST_F(BodyWorld, OutOfTheWorldABodyKeepsItsVelocityAndIgnoresForces) {
     crate->MovePosition({50, 50, 50});
     EXPECT_EQ(crate->velocity(), glm::vec3(0, 0, -4));
     const glm::vec3 left = crate->transform()->position();
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_EQ(crate->transform()->position(), left) << "nothing moves it while it is out";
 
     crate->gameObject()->SetActive(true);
     EXPECT_EQ(crate->velocity(), glm::vec3(0, 0, -4)) << "it takes its velocity back in";
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_NEAR(glm::distance(crate->transform()->position(), left + glm::vec3(0, 0, -2)), 0.0f,
                 0.01f);
 }
@@ -179,12 +169,12 @@ TEST_F(BodyWorld, WithoutAFinitePoseABodyIsOutOfTheWorldUntilItHasOne) {
 
     crate->transform()->setPosition({NAN, 10, 0});
     EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
-    Seconds(0.1);
+    StepSeconds(0.1);
     EXPECT_FALSE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, hit));
     EXPECT_TRUE(Debug::CaptureContains("Rigidbody on 'Crate'"));
     const std::size_t logged = Debug::Captured().size();
     crate->transform()->setPosition({NAN, 11, 0});
-    Seconds(0.1);
+    StepSeconds(0.1);
     EXPECT_EQ(Debug::Captured().size(), logged) << "warned once";
 
     crate->transform()->setPosition({0, 20, 0});
@@ -192,7 +182,7 @@ TEST_F(BodyWorld, WithoutAFinitePoseABodyIsOutOfTheWorldUntilItHasOne) {
     EXPECT_EQ(hit.rigidbody, crate);
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     crate->setUseGravity(true);
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_LT(crate->transform()->position().y, 19.0f) << "and moving again";
 }
 
@@ -202,7 +192,7 @@ TEST_F(BodyWorld, RescalingABodyResizesAndMovesItsColliders) {
     GameObject* lid = scene->CreateGameObject("Lid", crate->transform());
     lid->transform()->setLocalPosition({0, 1, 0});
     lid->AddComponent<BoxCollider>();
-    Seconds(0.1);
+    StepSeconds(0.1);
 
     crate->transform()->setLocalScale({3, 3, 3});
     RaycastHit hit;
@@ -216,7 +206,7 @@ TEST_F(BodyWorld, RescalingABodyResizesAndMovesItsColliders) {
 
     // Both parts still move with the body.
     crate->setVelocity({0, 0, 1});
-    Seconds(1.0);
+    StepSeconds(1.0);
     const float z = crate->transform()->position().z;
     ASSERT_GT(z, 0.9f);
     ASSERT_TRUE(Physics::Raycast({0, 13, -5}, {0, 0, 1}, hit));

@@ -1,4 +1,4 @@
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -57,13 +57,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class TriggerWorld : public ::testing::Test {
+class TriggerWorld : public RuntimeFixture {
 protected:
-    TriggerWorld() {
+    TriggerWorld() : RuntimeFixture(0.02) {
         Debug::SetEchoToConsole(false);
         PhysicsTriggerJournal::Lines().clear();
-        runtime.StartScene(std::make_unique<Scene>("Triggers"));
-        scene = runtime.activeScene();
+        NewScene("Triggers");
         GameObject* zone = scene->CreateGameObject("Zone");
         auto* box = zone->AddComponent<BoxCollider>();
         box->setSize({2, 2, 2});
@@ -73,15 +72,10 @@ protected:
         walker->transform()->setPosition({5, 0, 0});
         walker->AddComponent<SphereCollider>();
         walker->AddComponent<PhysicsTriggerJournal>();
-        Frames(2);
+        StepFrames(2);
     }
 
     // Runs frames of 1/50 s: one fixed step each.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(0.02);
-        }
-    }
 
     // The journal since the last call.
     Lines Take() {
@@ -92,8 +86,6 @@ protected:
 
     void MoveWalker(glm::vec3 position) { walker->transform()->setPosition(position); }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameObject* walker = nullptr;
 };
 
@@ -108,57 +100,57 @@ const Lines kExit = {"Zone: exit Walker", "Walker: exit Zone"};
 
 TEST_F(TriggerWorld, TransformMovedInAndOutReportsEachChangeOnce) {
     MoveWalker({0.5f, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter);
-    Frames(3);
+    StepFrames(3);
     EXPECT_EQ(Take(), Lines{}) << "staying inside reports nothing";
     MoveWalker({5, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kExit);
     MoveWalker({-0.5f, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter) << "re-entry";
 }
 
 TEST_F(TriggerWorld, ShapesNotBoxesDecideOverlap) {
     // The sphere's box overlaps the zone's corner, the sphere itself does not.
     MoveWalker({1.35f, 1.35f, 1.35f});
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(Take(), Lines{});
     MoveWalker({1.2f, 1.2f, 1.2f});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter);
 }
 
 TEST_F(TriggerWorld, LeavingTheWorldWhileInsideReportsTheExitAtOnce) {
     MoveWalker({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     Take();
     walker->SetActive(false);
     EXPECT_EQ(Take(), kExit) << "deactivated";
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(Take(), Lines{});
     walker->SetActive(true);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter) << "back, still inside";
 
     walker->GetComponent<SphereCollider>()->setEnabled(false);
     EXPECT_EQ(Take(), kExit) << "collider disabled";
     walker->GetComponent<SphereCollider>()->setEnabled(true);
-    Frames(1);
+    StepFrames(1);
     Take();
 
     Destroy(walker);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kExit) << "destroyed: both sides hear of it while both are whole";
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(Take(), Lines{});
 }
 
 TEST_F(TriggerWorld, AColliderSwitchedBackOnFromItsExitHookStaysInTheWorld) {
     walker->AddComponent<PhysicsTriggerReviver>();
     MoveWalker({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     Take();
     auto* sphere = walker->GetComponent<SphereCollider>();
     sphere->setEnabled(false);
@@ -168,7 +160,7 @@ TEST_F(TriggerWorld, AColliderSwitchedBackOnFromItsExitHookStaysInTheWorld) {
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, Physics::kInfinity,
                                  Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, sphere);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter) << "back, still inside";
     sphere->setEnabled(false);
     EXPECT_EQ(Take(), kExit) << "and it leaves again like any other";
@@ -177,7 +169,7 @@ TEST_F(TriggerWorld, AColliderSwitchedBackOnFromItsExitHookStaysInTheWorld) {
 TEST_F(TriggerWorld, ASideThatNeverHeardTheEnterHearsNoExit) {
     scene->FindByPath("Zone")->AddComponent<PhysicsTriggerBouncer>();
     MoveWalker({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), (Lines{"Zone: enter Walker", "Zone: exit Walker"}));
     EXPECT_FALSE(walker->activeSelf());
 }
@@ -185,10 +177,10 @@ TEST_F(TriggerWorld, ASideThatNeverHeardTheEnterHearsNoExit) {
 TEST_F(TriggerWorld, NothingIsReportedWhileTimeStands) {
     Time::setTimeScale(0.0f);
     MoveWalker({0, 0, 0});
-    Frames(5);
+    StepFrames(5);
     EXPECT_EQ(Take(), Lines{});
     Time::setTimeScale(1.0f);
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), kEnter);
 }
 
@@ -200,11 +192,11 @@ TEST_F(TriggerWorld, ABodysObjectHearsOfItsChildColliders) {
     GameObject* wheel = scene->CreateGameObject("Wheel", cart->transform());
     wheel->AddComponent<SphereCollider>();
     wheel->AddComponent<PhysicsTriggerJournal>();
-    Frames(1);
+    StepFrames(1);
     Take();
 
     cart->transform()->setPosition({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), (Lines{"Zone: enter Wheel", "Wheel: enter Zone", "Cart: enter Zone"}));
 }
 
@@ -213,7 +205,7 @@ TEST_F(TriggerWorld, AFallingBodyEntersDuringTheStep) {
     ball->transform()->setPosition({0, 2, 0});
     ball->AddComponent<SphereCollider>()->setRadius(0.25f);
     ball->AddComponent<Rigidbody>();
-    Frames(25); // half a second: it has fallen about 1.2 units, into the zone
+    StepFrames(25); // half a second: it has fallen about 1.2 units, into the zone
     EXPECT_EQ(Take(), (Lines{"Zone: enter Ball"}));
 }
 
@@ -225,35 +217,35 @@ TEST_F(TriggerWorld, StillCollidersComeAndGoWithEveryChange) {
     post->AddComponent<PhysicsTriggerJournal>();
     const Lines enterPost = {"Zone: enter Post", "Post: enter Zone"};
     const Lines exitPost = {"Zone: exit Post", "Post: exit Zone"};
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), enterPost) << "placed inside";
     MoveWalker({0.5f, 0, 0});
-    Frames(3);
+    StepFrames(3);
     EXPECT_EQ(Take(), kEnter) << "the post stays inside while something else comes in";
 
     GameObject* zone = scene->FindByPath("Zone");
     zone->transform()->setPosition({0, 10, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Sorted(Take()), (Lines{"Post: exit Zone", "Walker: exit Zone", "Zone: exit Post",
                                      "Zone: exit Walker"}))
         << "the trigger moved away";
     zone->transform()->setPosition({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Sorted(Take()), (Lines{"Post: enter Zone", "Walker: enter Zone", "Zone: enter Post",
                                      "Zone: enter Walker"}))
         << "and back";
 
     post->GetComponent<BoxCollider>()->setCenter({0, 5, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), exitPost) << "its shape moved out without a move of its transform";
     post->GetComponent<BoxCollider>()->setCenter({0, 0, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), enterPost);
     post->transform()->setPosition({0, -5, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), exitPost) << "its first move";
     post->transform()->setPosition({0, 0.5f, 0});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(Take(), enterPost) << "and its next";
 }
 

@@ -1,5 +1,6 @@
 // The guard's movement, look, jump and zoom on a small floor built in code, driven through the
 // input map as keys, axes and the scroll wheel would drive them.
+#include "RuntimeFixture.h"
 #include "game/player/Crouch.h"
 #include "game/player/FirstPersonLook.h"
 #include "game/player/FirstPersonMovement.h"
@@ -8,7 +9,6 @@
 #include "game/player/JumpLift.h"
 #include "game/player/MouseLookCapture.h"
 #include "game/player/Zoom.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
@@ -37,12 +37,10 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // A floor with its top at y = 0 and the guard's rig standing on it: the capsule with the
 // movement and the crouch, the jump body with its lift, the ground check, the camera with the
 // look and the zoom.
-class GuardRig : public ::testing::Test {
+class GuardRig : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
@@ -52,8 +50,7 @@ protected:
     void TearDown() override { PlayerPrefs::Use(nullptr); }
 
     void Build(glm::vec3 feet = {0, 0.02f, 0}) {
-        runtime.StartScene(std::make_unique<Scene>("Rig"));
-        scene = runtime.activeScene();
+        NewScene("Rig");
         Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
 
         GameObject* player = scene->CreateGameObject("Player");
@@ -115,16 +112,9 @@ protected:
     void Axis(const std::string& axis, float value) {
         Send(InputEvent::Kind::Axis, KeyCode::None, axis, value);
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(kFrame);
-        }
-    }
     glm::vec3 Feet() const { return controller->transform()->position(); }
 
     std::unique_ptr<PreferenceStore> store;
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     CharacterController* controller = nullptr;
     FirstPersonMovement* movement = nullptr;
     Crouch* crouch = nullptr;
@@ -152,7 +142,7 @@ TEST_P(GuardSpeed, WalksAtTheSpeedTheKeysAndTheOverrideGive) {
     const SpeedCase& c = GetParam();
     Build();
     movement->canRun = c.canRun;
-    Frames(10); // settle on the floor
+    StepFrames(10); // settle on the floor
     if (c.crouched) {
         Key(KeyCode::C, true);
     }
@@ -160,9 +150,9 @@ TEST_P(GuardSpeed, WalksAtTheSpeedTheKeysAndTheOverrideGive) {
         Key(KeyCode::LeftShift, true);
     }
     Axis("Vertical", 1.0f);
-    Frames(1);
+    StepFrames(1);
     const float start = Feet().z;
-    Frames(60); // one second
+    StepFrames(60); // one second
     const float speed = Feet().z - start;
     EXPECT_NEAR(speed, c.speed, 0.1f) << c.name;
     EXPECT_EQ(movement->IsRunning(), c.running) << c.name;
@@ -186,10 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GuardRig, CrouchShrinksTheCapsuleLowersTheCameraAndStandsOnlyWithRoom) {
     Build();
-    Frames(10);
+    StepFrames(10);
     const float feet = Feet().y;
     Key(KeyCode::LeftControl, true);
-    Frames(2);
+    StepFrames(2);
     EXPECT_TRUE(crouch->IsCrouched());
     EXPECT_FLOAT_EQ(controller->height(), crouch->crouchHeight);
     EXPECT_NEAR(crouch->headToLower->localPosition().y, crouch->crouchYLocalPosition, 1e-4f);
@@ -198,13 +188,13 @@ TEST_F(GuardRig, CrouchShrinksTheCapsuleLowersTheCameraAndStandsOnlyWithRoom) {
     // Under a low beam the guard stays down after letting go, and rises once clear of it.
     Box("Beam", {0, 1.45f, 0}, {2, 0.2f, 2});
     Key(KeyCode::LeftControl, false);
-    Frames(5);
+    StepFrames(5);
     EXPECT_TRUE(crouch->IsCrouched()) << "no room above: still crouched";
     EXPECT_EQ(movement->speedOverrides.size(), 1u);
     Axis("Vertical", 1.0f);
-    Frames(40); // 2.5 units/s for 2/3 s takes him out from under the beam
+    StepFrames(40); // 2.5 units/s for 2/3 s takes him out from under the beam
     Axis("Vertical", 0.0f);
-    Frames(2);
+    StepFrames(2);
     EXPECT_FALSE(crouch->IsCrouched());
     EXPECT_TRUE(movement->speedOverrides.empty());
     EXPECT_FLOAT_EQ(controller->height(), 1.8f);
@@ -214,39 +204,40 @@ TEST_F(GuardRig, CrouchShrinksTheCapsuleLowersTheCameraAndStandsOnlyWithRoom) {
 TEST_F(GuardRig, WalkingOffALedgeFallsFromMinusOneAddingGravityEachFrame) {
     Build({0, 2.02f, 9.3f});
     Box("Ledge", {0, 1, 9}, {2, 2, 1.2f});
-    Frames(10);
+    StepFrames(10);
     ASSERT_TRUE(controller->isGrounded());
     EXPECT_FLOAT_EQ(movement->moveDirection.y, -1.0f);
     Axis("Vertical", 1.0f);
     int frame = 0;
     while (controller->isGrounded() && frame < 120) {
-        Frames(1);
+        StepFrames(1);
         ++frame;
     }
     ASSERT_FALSE(controller->isGrounded()) << "never walked off";
     EXPECT_FLOAT_EQ(movement->moveDirection.y, -1.0f) << "the fall starts from the ground's -1";
     const float g = Physics::gravity().y;
     for (int i = 1; i <= 5; ++i) {
-        Frames(1);
-        EXPECT_NEAR(movement->moveDirection.y, -1.0f + g * static_cast<float>(kFrame) * i, 1e-4f)
+        StepFrames(1);
+        EXPECT_NEAR(movement->moveDirection.y, -1.0f + g * static_cast<float>(kFrameSeconds) * i,
+                    1e-4f)
             << "airborne frame " << i;
     }
 }
 
 TEST_F(GuardRig, JumpLiftsTheGuardAndLandsHim) {
     Build();
-    Frames(10);
+    StepFrames(10);
     const float floor = Feet().y;
     int jumps = 0;
     jump->Jumped.AddListener(this, [&jumps] { ++jumps; });
     Send(InputEvent::Kind::ButtonDown, KeyCode::None, "Jump");
-    Frames(1);
+    StepFrames(1);
     Send(InputEvent::Kind::ButtonUp, KeyCode::None, "Jump");
     EXPECT_EQ(jumps, 1);
     float peak = floor;
     bool leftGround = false;
     for (int i = 0; i < 90; ++i) {
-        Frames(1);
+        StepFrames(1);
         peak = std::max(peak, Feet().y);
         leftGround = leftGround || !ground->isGrounded;
     }
@@ -259,11 +250,11 @@ TEST_F(GuardRig, JumpLiftsTheGuardAndLandsHim) {
 
     // In the air a second press does nothing: the ground check says no.
     Send(InputEvent::Kind::ButtonDown, KeyCode::None, "Jump");
-    Frames(1);
+    StepFrames(1);
     Send(InputEvent::Kind::ButtonUp, KeyCode::None, "Jump");
-    Frames(6);
+    StepFrames(6);
     Send(InputEvent::Kind::ButtonDown, KeyCode::None, "Jump");
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(jumps, 2) << "the press in the air was refused";
     jump->Jumped.RemoveListeners(this);
 }
@@ -271,12 +262,12 @@ TEST_F(GuardRig, JumpLiftsTheGuardAndLandsHim) {
 TEST_F(GuardRig, JumpUnderALowCeilingEndsAtTheCeiling) {
     Build();
     Box("Ceiling", {0, 2.1f, 0}, {4, 0.2f, 4});
-    Frames(10);
+    StepFrames(10);
     Send(InputEvent::Kind::ButtonDown, KeyCode::None, "Jump");
-    Frames(1);
+    StepFrames(1);
     float peak = 0.0f;
     for (int i = 0; i < 90; ++i) {
-        Frames(1);
+        StepFrames(1);
         peak = std::max(peak, Feet().y + 1.8f);
     }
     EXPECT_LE(peak, 2.0f + 0.01f) << "the head never enters the ceiling";
@@ -285,10 +276,10 @@ TEST_F(GuardRig, JumpUnderALowCeilingEndsAtTheCeiling) {
 
 TEST_F(GuardRig, ZoomStaysWithinItsLimits) {
     Build();
-    Frames(1);
+    StepFrames(1);
     const auto scroll = [this](float dy) {
         Send(InputEvent::Kind::Scroll, KeyCode::None, {}, dy);
-        Frames(1);
+        StepFrames(1);
     };
     scroll(20.0f);
     EXPECT_FLOAT_EQ(zoom->currentZoom, 1.0f) << "20 at sensitivity 1 is full zoom";
@@ -305,9 +296,9 @@ TEST_F(GuardRig, ZoomStaysWithinItsLimits) {
 
 TEST_F(GuardRig, AHeldZoomNarrowsTheViewOnlyWhileHeldAndKeepsTheWheels) {
     Build();
-    Frames(1);
+    StepFrames(1);
     Send(InputEvent::Kind::Scroll, KeyCode::None, {}, 10.0f); // the wheel: half zoom, kept
-    Frames(1);
+    StepFrames(1);
     struct Case {
         float held; // the "Zoom" axis (a pad's left trigger)
         float fieldOfView;
@@ -320,7 +311,7 @@ TEST_F(GuardRig, AHeldZoomNarrowsTheViewOnlyWhileHeldAndKeepsTheWheels) {
     };
     for (const Case& c : cases) {
         Axis("Zoom", c.held);
-        Frames(1);
+        StepFrames(1);
         EXPECT_FLOAT_EQ(camera->fieldOfView, c.fieldOfView) << c.held;
         EXPECT_FLOAT_EQ(zoom->currentZoom, 0.5f) << "holding never moves the wheel's zoom";
     }
@@ -330,13 +321,13 @@ TEST_F(GuardRig, LookTakesTheSavedSensitivityAndSmoothsTowardsIt) {
     PlayerPrefs::SetFloat("CameraSensitivity", 0.5f);
     Build();
     Axis("Mouse X", 1.0f);
-    Frames(1);
+    StepFrames(1);
     EXPECT_FLOAT_EQ(look->sensitivity, 0.5f);
     EXPECT_NEAR(look->accumulatedLook().x, 0.5f / 1.5f, 1e-5f);
     float previous = look->accumulatedLook().x;
     float change = 0.0f;
     for (int i = 0; i < 30; ++i) {
-        Frames(1);
+        StepFrames(1);
         change = look->accumulatedLook().x - previous;
         previous = look->accumulatedLook().x;
     }
@@ -351,7 +342,7 @@ TEST_F(GuardRig, LookWithoutASavedSensitivityUsesPointTwo) {
             PlayerPrefs::SetFloat("CameraSensitivity", 0.0f);
         }
         Build();
-        Frames(1);
+        StepFrames(1);
         EXPECT_FLOAT_EQ(look->sensitivity, 0.2f) << (storedZero ? "stored 0" : "none stored");
     }
 }
@@ -359,10 +350,10 @@ TEST_F(GuardRig, LookWithoutASavedSensitivityUsesPointTwo) {
 TEST_F(GuardRig, PitchStopsAtStraightUpAndDown) {
     Build();
     Axis("Mouse Y", 1000.0f);
-    Frames(5);
+    StepFrames(5);
     EXPECT_FLOAT_EQ(look->accumulatedLook().y, 90.0f);
     Axis("Mouse Y", -1000.0f);
-    Frames(10);
+    StepFrames(10);
     EXPECT_FLOAT_EQ(look->accumulatedLook().y, -90.0f);
     const glm::vec3 forward = look->transform()->forward();
     EXPECT_NEAR(forward.y, -1.0f, 1e-4f) << "the mouse pulled down looks straight down";
@@ -372,7 +363,7 @@ TEST_F(GuardRig, DisabledMovementNeitherWalksNorFalls) {
     Build({0, 1.0f, 0});
     movement->setEnabled(false);
     Axis("Vertical", 1.0f);
-    Frames(30);
+    StepFrames(30);
     EXPECT_FLOAT_EQ(Feet().y, 1.0f);
     EXPECT_FLOAT_EQ(Feet().z, 0.0f);
 }
@@ -393,7 +384,7 @@ TEST_F(GuardRig, TheScannerOfferOpensAtItsTriggerAndTakingItTwiceLeavesDeviceOne
     GameObject* stick = scene->CreateGameObject("Stick");
     movement->touchJoystick = stick->AddComponent<VirtualJoystick>();
     movement->touchTrackPad = stick->AddComponent<TouchPad>();
-    Frames(1);
+    StepFrames(1);
     EXPECT_TRUE(devices[0]->activeSelf()) << "outside the first and the thermometer level";
 
     GameObject* offer = scene->CreateGameObject("Offer");
@@ -404,9 +395,9 @@ TEST_F(GuardRig, TheScannerOfferOpensAtItsTriggerAndTakingItTwiceLeavesDeviceOne
     zone->setIsTrigger(true);
     for (int round = 0; round < 2; ++round) {
         Axis("Vertical", 1.0f);
-        Frames(40);
+        StepFrames(40);
         Axis("Vertical", -1.0f);
-        Frames(40);
+        StepFrames(40);
         Axis("Vertical", 0.0f);
         EXPECT_TRUE(panel->activeSelf()) << "round " << round;
         EXPECT_FALSE(movement->touchJoystick->enabled());
@@ -463,7 +454,7 @@ TEST_F(GuardRig, TheMouseIsHeldOnlyWhileTheLookIsLive) {
         {"a picture that is no raycast target", [&](bool on) { hint->SetActive(on); }, false},
     };
     const auto held = [&] {
-        Frames(1);
+        StepFrames(1);
         return runtime.Get<InputState>().mouseCaptureRequested();
     };
     for (const Case& c : cases) {

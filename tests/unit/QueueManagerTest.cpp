@@ -2,12 +2,12 @@
 // in, the verdict panel and the three zones, the scoring through the saved balance and the
 // level end.
 #include "game/checkpoint/QueueManager.h"
+#include "RuntimeFixture.h"
 #include "game/audio/AudioManager.h"
 #include "game/checkpoint/CharacterAI.h"
 #include "game/level/GameManager.h"
 #include "game/player/FirstPersonLook.h"
 #include "game/player/FirstPersonMovement.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // Each zone door rests in "Closed" until its state is played.
 const char* const kDoorController = R"({
   "parameters": [],
@@ -70,7 +68,7 @@ std::shared_ptr<AudioClip> Clip(double seconds) {
 // The checkpoint of "Level2" (build index 2 of 4): the entry door at the origin, a stop point
 // 2 ahead, the queue behind the door, three zone paths, the guard, the level and audio
 // controllers, and `count` people standing on the queue places.
-class Checkpoint : public ::testing::Test {
+class Checkpoint : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
@@ -85,8 +83,7 @@ protected:
 
     void Build(int count, int buildIndex = 2) {
         runtime.SetBuildList({"MainMenu", "Level1", "Level2", "Level3"});
-        runtime.StartScene(std::make_unique<Scene>("Level2", buildIndex));
-        scene = runtime.activeScene();
+        NewScene("Level2", buildIndex);
 
         GameObject* levelObject = scene->CreateGameObject("GameManager");
         level = levelObject->AddComponent<GameManager>();
@@ -157,7 +154,7 @@ protected:
             people.push_back(person);
             queue->characters.push_back(person);
         }
-        Frames(1);
+        StepFrames(1);
     }
 
     Ref<Text> Label(const std::string& name) {
@@ -187,16 +184,10 @@ protected:
         return point->transform();
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(kFrame);
-        }
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
     // Runs frames until `done` holds or `limit` frames have passed; whether it held.
     bool FramesUntil(const std::function<bool()>& done, int limit = 2000) {
         for (int frames = 0; !done() && frames < limit; ++frames) {
-            runtime.Step(kFrame);
+            StepFrames(1);
         }
         return done();
     }
@@ -238,8 +229,6 @@ protected:
     }
 
     FlushCountingStore store;
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     AudioManager* audio = nullptr;
     FirstPersonMovement* movement = nullptr;
@@ -271,14 +260,14 @@ TEST_F(Checkpoint, ThreePeopleAreCountedAndTheLevelEndsSixSecondsAfterTheLast) {
         EXPECT_EQ(queue->TotalPlayers->text, std::to_string(i + 1) + "/3");
         EXPECT_TRUE(queue->NextEntryButton->interactable);
         if (i < 2) {
-            Seconds(6.5);
+            StepSeconds(6.5);
             EXPECT_FALSE(level->LevelComplete->activeSelf()) << "after verdict " << i + 1;
         }
     }
-    Seconds(5.9);
+    StepSeconds(5.9);
     EXPECT_FALSE(level->LevelComplete->activeSelf());
     EXPECT_EQ(store.saves, 0) << "the verdicts never flush";
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 3);
     EXPECT_EQ(store.saves, 1);
@@ -293,7 +282,7 @@ TEST_F(Checkpoint, TheLastSceneOfTheBuildWarnsAndSavesNoProgress) {
     people[0]->Quarantine = true;
     LetInAndWaitForTheLine(people[0]);
     Press(ZoneKind::Quarantine);
-    Seconds(6.1);
+    StepSeconds(6.1);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
     EXPECT_EQ(store.saves, 0);
@@ -312,7 +301,7 @@ TEST_F(Checkpoint, AnEmptyQueueNeverLetsAnyoneInNorEndsTheLevel) {
     Press(ZoneKind::Safe);
     queue->EliminationBtn->onClick.Invoke();
     queue->QuarantineBtn->onClick.Invoke();
-    Seconds(10.0);
+    StepSeconds(10.0);
     EXPECT_EQ(queue->door->localRotation(), closed);
     EXPECT_FALSE(DoorOpenFlag());
     EXPECT_EQ(queue->TotalPlayers->text, "0/0");
@@ -356,9 +345,9 @@ TEST_F(Checkpoint, EnteringMovesTheQueueUpAndTheArrivalSpeaksTheLine) {
     EXPECT_TRUE(audio->IdentifyWithAudio->isPlaying());
 
     // The line stays up as long as the 1 s voice, then clears.
-    Seconds(0.9);
+    StepSeconds(0.9);
     EXPECT_EQ(queue->dialogueTextUI->text, "I am person 0");
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_EQ(queue->dialogueTextUI->text, "");
 }
 
@@ -400,11 +389,11 @@ TEST_P(CheckpointScore, TheVerdictMovesBalanceAndScoreThreeSecondsLater) {
     Press(ZoneKind::Safe);
     EXPECT_FALSE(audio->IdentifyWithAudio->isPlaying()) << "the chirp stops with the click";
 
-    Seconds(2.9);
+    StepSeconds(2.9);
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", -1), c.storedBalance);
     EXPECT_EQ(level->CurrentLevelScore, c.levelScore);
     EXPECT_EQ(queue->DecissionText->text, "");
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", -1), c.balanceAfter);
     EXPECT_EQ(level->BalanceText->text, "Balance: " + std::to_string(c.balanceAfter));
     EXPECT_EQ(level->CurrentLevelScore, c.scoreAfter);
@@ -419,9 +408,9 @@ TEST_P(CheckpointScore, TheVerdictMovesBalanceAndScoreThreeSecondsLater) {
     EXPECT_EQ((c.correct ? audio->CorrectDecission : audio->WrongDecission)->isPlaying(), true);
     EXPECT_EQ((c.correct ? audio->WrongDecission : audio->CorrectDecission)->isPlaying(), false);
 
-    Seconds(1.8);
+    StepSeconds(1.8);
     EXPECT_EQ(queue->DecissionText->text, words);
-    Seconds(0.2);
+    StepSeconds(0.2);
     for (const Ref<Text>& label :
          {queue->DecissionText, queue->DecissionText1, queue->DecissionText2}) {
         EXPECT_EQ(label->text, "");
@@ -452,13 +441,13 @@ TEST_F(Checkpoint, AWrongLastVerdictFailsAtThreeSecondsAndTheQueuesEndDoesNotCom
     LetInAndWaitForTheLine(people[0]);
     Press(ZoneKind::Quarantine);
     EXPECT_EQ(level->shift(), ShiftState::Failed) << "failed at the verdict, before its card";
-    Seconds(2.9);
+    StepSeconds(2.9);
     EXPECT_FALSE(level->LevelFail->activeSelf());
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_TRUE(level->LevelFail->activeSelf());
     EXPECT_FALSE(level->LevelComplete->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", -1), 150);
-    Seconds(3.1);
+    StepSeconds(3.1);
     EXPECT_FALSE(level->LevelComplete->activeSelf()) << "the fail card stays the shift's end";
     EXPECT_TRUE(level->LevelFail->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), -1);
@@ -489,7 +478,7 @@ TEST_P(CheckpointRule, AVerdictIsCorrectExactlyWhenTheChosenZonesFlagIsSet) {
     people[0]->Elimination = c.elimination;
     LetInAndWaitForTheLine(people[0]);
     Press(c.chosen);
-    Seconds(3.1);
+    StepSeconds(3.1);
     EXPECT_EQ(queue->DecissionText->text, c.correct ? "Correct Choice" : "Wrong Choice");
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", 0), c.correct ? 150 : 50);
     EXPECT_EQ(level->LevelFail->activeSelf(), !c.correct);
@@ -543,7 +532,7 @@ TEST_P(CheckpointZone, TheVerdictOpensItsZoneAndSendsThePersonAlongItsPath) {
 
     const Ref<Transform> last = paths[index]->back();
     ASSERT_TRUE(FramesUntil([&] { return Near(people[0], last); }));
-    Seconds(2.0);
+    StepSeconds(2.0);
     EXPECT_TRUE(Near(people[0], last)) << "left standing at the end of the path";
     EXPECT_TRUE(queue->Cameras[index]->activeSelf()) << "the camera is never switched off";
 }
@@ -561,7 +550,7 @@ TEST_F(Checkpoint, AVerdictDuringTheWalkInLetsThePathTakeOverAndSpeaksOnTheWay) 
     Build(2);
     people[0]->Quarantine = true;
     queue->AllowEntry();
-    Frames(20);
+    StepFrames(20);
     ASSERT_FALSE(Near(people[0], queue->stopPoint));
     Press(ZoneKind::Quarantine);
     EXPECT_EQ(queue->TotalPlayers->text, "1/2");
@@ -580,7 +569,7 @@ TEST_F(Checkpoint, AVerdictDuringTheWalkInLetsThePathTakeOverAndSpeaksOnTheWay) 
         << "the line comes at an arrival on the zone path";
     EXPECT_EQ(queue->dialogueTextUI->text, "I am person 0");
     ASSERT_TRUE(FramesUntil([&] { return Near(people[0], queue->quarantinePoints.back()); }));
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_TRUE(Near(people[0], queue->quarantinePoints.back()));
     EXPECT_EQ(PlayerPrefs::GetInt("Balance", 0), 50);
 }
@@ -600,12 +589,12 @@ TEST_F(Checkpoint, TheDoorOpensStaysOpenAndSwingsShutOnItsOwn) {
     Build(1);
     queue->AllowEntry();
     EXPECT_TRUE(DoorOpenFlag());
-    Seconds(0.55);
+    StepSeconds(0.55);
     EXPECT_NEAR(Delta(Yaw(*queue->door), -117.35f), 0.0f, 1e-3f) << "open after 0.5 s";
-    Seconds(1.9);
+    StepSeconds(1.9);
     EXPECT_NEAR(Delta(Yaw(*queue->door), -117.35f), 0.0f, 1e-3f) << "held open for 2 s";
     EXPECT_TRUE(DoorOpenFlag());
-    Seconds(0.7);
+    StepSeconds(0.7);
     EXPECT_NEAR(Delta(Yaw(*queue->door), 0.0f), 0.0f, 1e-3f) << "shut after the second swing";
     EXPECT_FALSE(DoorOpenFlag());
 }
@@ -614,18 +603,18 @@ TEST_F(Checkpoint, ASecondEntryDuringTheCycleLeavesTheDoorOnItsSchedule) {
     Build(2);
     people[0]->Safezone = true;
     queue->AllowEntry();
-    Seconds(1.0);
+    StepSeconds(1.0);
     Press(ZoneKind::Safe);
-    Seconds(0.5);
+    StepSeconds(0.5);
     const glm::quat open = queue->door->localRotation();
     queue->AllowEntry();
     EXPECT_EQ(Inside().get(), people[1]) << "the second person is let in all the same";
     EXPECT_EQ(queue->door->localRotation(), open);
     // Shut 3 s after the first entry, as if nobody had pressed again.
-    Seconds(1.6);
+    StepSeconds(1.6);
     EXPECT_NEAR(Delta(Yaw(*queue->door), 0.0f), 0.0f, 1e-3f);
     EXPECT_FALSE(DoorOpenFlag());
-    Seconds(2.0);
+    StepSeconds(2.0);
     EXPECT_NEAR(Delta(Yaw(*queue->door), 0.0f), 0.0f, 1e-3f) << "and stays shut";
 
     // Once it is shut, the next entry opens it again.
@@ -660,7 +649,7 @@ TEST_P(CheckpointDoor, TheDoorSwingsTheShortWayAndLandsOnTheTarget) {
     float furthest = std::abs(turned);
     bool passedHalfway = false;
     for (int frame = 1; frame <= 40; ++frame) {
-        Frames(1);
+        StepFrames(1);
         const float now = Yaw(*queue->door);
         turned += Delta(previous, now);
         previous = now;

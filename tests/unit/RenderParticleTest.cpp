@@ -1,4 +1,5 @@
 // Particle systems: emission over time, stopping while live particles finish, the particle cap.
+#include "RuntimeFixture.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-class Particles : public ::testing::Test {
+class Particles : public RuntimeFixture {
 protected:
     void SetUp() override {
         auto scene = std::make_unique<Scene>("Particles");
@@ -27,7 +28,6 @@ protected:
         }
     }
 
-    PlatformRuntime runtime;
     ParticleSystem* system = nullptr;
 };
 

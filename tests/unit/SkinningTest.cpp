@@ -1,5 +1,5 @@
 // The bone palette of a skinned renderer: where bound vertices land as bones turn and move.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -29,7 +29,7 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
 
 // A leg: the renderer's object "Body" placed, turned and scaled away from the origin, and two
 // bones "Hip" and "Knee" (a child of Hip, one down) bound where they stand at the start.
-class Skeleton : public ::testing::Test {
+class Skeleton : public RuntimeFixture {
 protected:
     void SetUp() override {
         body = scene.CreateGameObject("Body");
@@ -66,7 +66,6 @@ protected:
         return body->transform()->TransformPoint(renderer->mesh()->vertices[i]);
     }
 
-    PlatformRuntime runtime;
     Scene scene{"Skeleton"};
     GameObject* body = nullptr;
     Transform* hip = nullptr;

@@ -1,13 +1,13 @@
 // The stop point's trigger on a small scene built in code: what each level shows when a person
 // steps in, the reset when it steps out, and colliders that are not people.
 #include "game/checkpoint/StopPoint.h"
+#include "RuntimeFixture.h"
 #include "game/checkpoint/CharacterAI.h"
 #include "game/checkpoint/GunShootCloth.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/checkpoint/TemperatureReadout.h"
 #include "game/level/GameManager.h"
 #include "game/level/Tutorial.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -37,13 +37,13 @@ const char* const kCrouchHint =
 
 // A stop point at the origin with its light, the level and checkpoint controllers, the
 // tutorial, and a person (tagged "walkthrough") standing well outside.
-class StopPointScene : public ::testing::Test {
+class StopPointScene : public RuntimeFixture {
 protected:
+    StopPointScene() : RuntimeFixture(0.02) {}
     void SetUp() override { Debug::SetEchoToConsole(false); }
 
     void Build(const std::string& levelName) {
-        runtime.StartScene(std::make_unique<Scene>(levelName));
-        scene = runtime.activeScene();
+        NewScene(levelName);
 
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = levelName;
@@ -76,7 +76,7 @@ protected:
         stop->ParticleSystem = light;
 
         person = Body("Person", "walkthrough");
-        Frames(2);
+        StepFrames(2);
     }
 
     Ref<GameObject> Hidden(const std::string& name) {
@@ -94,18 +94,13 @@ protected:
     }
 
     // One fixed physics step a frame.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(0.02);
-        }
-    }
     void StepIn(GameObject* body) {
         body->transform()->setPosition({0, 0, 0});
-        Frames(1);
+        StepFrames(1);
     }
     void StepOut(GameObject* body) {
         body->transform()->setPosition({10, 0, 0});
-        Frames(1);
+        StepFrames(1);
     }
     bool ZoneSelectShown() const { return queue->ZoneSelect->gameObject()->activeSelf(); }
 
@@ -132,8 +127,6 @@ protected:
         EXPECT_EQ(light->startColor(), kRed);
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     QueueManager* queue = nullptr;
     Tutorial* tutorial = nullptr;
@@ -263,7 +256,7 @@ TEST_F(StopPointScene, ShowsTheReadingsOfTheDevicesTheLevelHandsOut) {
             thermometer = scene->CreateGameObject("Thermometer")->AddComponent<GunShootCloth>();
             readout->thermometer = thermometer;
         }
-        Frames(1);
+        StepFrames(1);
 
         auto* values = person->GetComponent<CharacterAI>();
         values->Temp = 101.2f;
@@ -274,7 +267,7 @@ TEST_F(StopPointScene, ShowsTheReadingsOfTheDevicesTheLevelHandsOut) {
             EXPECT_EQ(readout->value->text, "— °F") << "no reading before the beam rests on them";
             thermometer->lastRenderer = scene->CreateGameObject("Coat", person->transform())
                                             ->AddComponent<SkinnedMeshRenderer>();
-            Frames(1);
+            StepFrames(1);
             EXPECT_EQ(readout->value->text, "101.2 °F");
             EXPECT_EQ(readout->word->text, "QUARANTINE");
         }
@@ -310,7 +303,7 @@ TEST_F(StopPointScene, TheTemperatureRowReadsOnlyThePersonBeingInspected) {
     waiting->GetComponent<CharacterAI>()->Temp = 103.5f;
     thermometer->lastRenderer =
         scene->CreateGameObject("Coat", waiting->transform())->AddComponent<SkinnedMeshRenderer>();
-    Frames(2);
+    StepFrames(2);
     EXPECT_EQ(readout->value->text, "— °F");
 }
 

@@ -1,9 +1,9 @@
 // A trigger volume whose enter event is bound in scene data: who sets it off, its switch, the
 // once-only form, and the binding a level uses to start a transformation.
 #include "platform/physics/TriggerEvent.h"
+#include "RuntimeFixture.h"
 #include "TestComponents.h"
 #include "game/zombies/HumanToZombieTransition.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -37,8 +37,9 @@ const char* const kScene = R"({"name": "Yard", "objects": [
     {"name": "Ball", "position": [0, 0, 6], "components": [{"type": "SphereCollider"}]}
 ]})";
 
-class TriggerVolume : public ::testing::Test {
+class TriggerVolume : public RuntimeFixture {
 protected:
+    TriggerVolume() : RuntimeFixture(0.02) {}
     void SetUp() override {
         Debug::ClearCapture();
         std::string error;
@@ -51,22 +52,15 @@ protected:
         change = scene->FindByPath("Change")->GetComponent<HumanToZombieSmooth>();
         guard = scene->FindByPath("Guard")->GetComponent<CharacterController>();
         ball = scene->FindByPath("Ball");
-        Frames(2);
+        StepFrames(2);
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(0.02);
-        }
-    }
     // The guard walks in (or out) with his controller, as the movement does.
     void WalkGuardTo(float x) {
         guard->Move({x - guard->transform()->position().x, 0, 0});
-        Frames(1);
+        StepFrames(1);
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     Recorder* listener = nullptr;
     TriggerEvent* trigger = nullptr;
     HumanToZombieSmooth* change = nullptr;
@@ -80,7 +74,7 @@ TEST_F(TriggerVolume, ThePlayerWalkingInStartsTheBoundCallsEachTimeHeEnters) {
     EXPECT_EQ(listener->pings, 1);
     EXPECT_TRUE(change->isTransforming) << "the level's binding to the transformation";
     EXPECT_TRUE(Debug::CaptureContains("⚠ Starting transformation..."));
-    Frames(3);
+    StepFrames(3);
     EXPECT_EQ(listener->pings, 1) << "staying inside is one entry";
     WalkGuardTo(6.0f);
     WalkGuardTo(0.5f);
@@ -89,13 +83,13 @@ TEST_F(TriggerVolume, ThePlayerWalkingInStartsTheBoundCallsEachTimeHeEnters) {
 
 TEST_F(TriggerVolume, OnlyTheFilteredTagSetsItOffAndAnEmptyFilterLetsAnythingIn) {
     ball->transform()->setPosition({0, 0, 0.5f});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(listener->pings, 0) << "an untagged ball";
     ball->transform()->setPosition({0, 0, 6});
-    Frames(1);
+    StepFrames(1);
     trigger->tagFilter.clear();
     ball->transform()->setPosition({0, 0, 0.5f});
-    Frames(1);
+    StepFrames(1);
     EXPECT_EQ(listener->pings, 1);
 }
 

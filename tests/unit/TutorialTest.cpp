@@ -1,7 +1,7 @@
 // The tutorial holder on a scene built in code: its start, the log that unlocks once scrolled to
 // its end, and revealing controls.
 #include "game/level/Tutorial.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -20,13 +20,12 @@ namespace {
 
 constexpr const char* kLogLine = "✅ User reached the end of the scroll!";
 
-class TutorialScene : public ::testing::Test {
+class TutorialScene : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
         Debug::ClearCapture();
-        runtime.StartScene(std::make_unique<Scene>("Level1"));
-        scene = runtime.activeScene();
+        NewScene("Level1");
         tutorial = scene->CreateGameObject("Tutorial")->AddComponent<Tutorial>();
         scroll = scene->CreateGameObject("Log")->AddComponent<ScrollRect>();
         GameObject* panel = scene->CreateGameObject("LogPanel");
@@ -48,8 +47,6 @@ protected:
                              [](const LogEntry& line) { return line.text == kLogLine; });
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     Tutorial* tutorial = nullptr;
     ScrollRect* scroll = nullptr;
     Button* logButton = nullptr;

@@ -1,7 +1,7 @@
 // Moving a focus over the UI without a pointer: which controls can have it, where each way
 // goes, what pressing does, and how the game view narrows it to the d-pad and Tab.
 #include "platform/ui/UiNavigator.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -71,7 +71,7 @@ using Kind = InputEvent::Kind;
 //        A (-400, 200)   B (0, 200)   C (400, 200)
 //        D (-400, 0)                  E (400, 0)
 //                        F (0, -300)
-class UiNavigatorTest : public ::testing::Test {
+class UiNavigatorTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         Screen::SetSize(1920, 1080);
@@ -111,13 +111,13 @@ protected:
         AddControl("F", {0, -300});
     }
     void Start() {
-        runtime_.StartScene(std::move(scene_));
+        runtime.StartScene(std::move(scene_));
         Step();
     }
-    void Step() { runtime_.Step(1.0 / 60); }
+    void Step() { runtime.Step(1.0 / 60); }
 
-    InputState& input() { return runtime_.Get<InputState>(); }
-    UiNavigator& navigator() { return runtime_.Get<UiNavigator>(); }
+    InputState& input() { return runtime.Get<InputState>(); }
+    UiNavigator& navigator() { return runtime.Get<UiNavigator>(); }
     void Key(KeyCode key, bool down) {
         InputEvent e{};
         e.kind = down ? Kind::KeyDown : Kind::KeyUp;
@@ -159,7 +159,6 @@ protected:
     }
     std::vector<std::string> TakeLog() { return std::exchange(NavLog::Entries(), {}); }
 
-    PlatformRuntime runtime_;
     std::unique_ptr<Scene> scene_ = std::make_unique<Scene>("Ui");
     GameObject* canvas_ = nullptr;
 };

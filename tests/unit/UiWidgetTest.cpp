@@ -1,5 +1,5 @@
 // Canvas layout, hit testing and pointer events, buttons, scroll views and drawing the UI.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -70,7 +70,7 @@ struct Placement {
 
 // A canvas at the reference resolution 1920 x 1080 on a screen of the same size unless a test
 // changes it, so canvas units are pixels.
-class UiTest : public ::testing::Test {
+class UiTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         Screen::SetSize(1920, 1080);
@@ -127,7 +127,6 @@ protected:
         Step();
     }
 
-    PlatformRuntime runtime;
     GameObject* canvas = nullptr;
 
 private:

@@ -1,7 +1,7 @@
 // The walkthrough arch on a scene built in code: shown and beeping while a person passes,
 // hidden 3 s after each exit, and colliders that are not people.
 #include "game/checkpoint/WalkthroughTrigger.h"
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -20,15 +20,14 @@
 
 namespace {
 
-constexpr double kFrame = 0.02; // one fixed physics step a frame
+constexpr double kFrameSeconds = 0.02; // one fixed physics step a frame
 
-class WalkthroughArch : public ::testing::Test {
+class WalkthroughArch : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::SetEchoToConsole(false);
         AudioSystem::Start(true);
-        runtime.StartScene(std::make_unique<Scene>("Level3"));
-        scene = runtime.activeScene();
+        NewScene("Level3");
         GameObject* arch = scene->CreateGameObject("Arch");
         auto* box = arch->AddComponent<BoxCollider>();
         box->setSize({2, 2, 2});
@@ -45,7 +44,7 @@ protected:
         trigger->walkThroughAudio = beep;
         first = Body("First", "walkthrough");
         second = Body("Second", "walkthrough");
-        Frames(2);
+        StepFrames(2);
     }
     void TearDown() override { AudioSystem::Stop(); }
 
@@ -56,23 +55,15 @@ protected:
         body->AddComponent<SphereCollider>();
         return body;
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime.Step(kFrame);
-        }
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
     void In(GameObject* body) {
         body->transform()->setPosition({0, 0, 0});
-        Frames(1);
+        StepFrames(1);
     }
     void Out(GameObject* body) {
         body->transform()->setPosition({10, 0, 0});
-        Frames(1);
+        StepFrames(1);
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameObject* lamp = nullptr;
     AudioSource* beep = nullptr;
     WalkthroughTrigger* trigger = nullptr;
@@ -84,29 +75,29 @@ TEST_F(WalkthroughArch, ShowsAndBeepsOnEntryAndHidesThreeSecondsAfterTheExit) {
     In(first);
     EXPECT_TRUE(lamp->activeSelf());
     EXPECT_TRUE(beep->isPlaying());
-    Seconds(5);
+    StepSeconds(5);
     EXPECT_TRUE(lamp->activeSelf()) << "stays up while the person is inside";
     Out(first);
-    Seconds(2.9);
+    StepSeconds(2.9);
     EXPECT_TRUE(lamp->activeSelf());
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_FALSE(lamp->activeSelf());
 }
 
 TEST_F(WalkthroughArch, AnEarlierHideStillRunsWhileTheNextPersonIsInside) {
     In(first);
     Out(first);
-    Seconds(1);
+    StepSeconds(1);
     In(second);
     EXPECT_TRUE(lamp->activeSelf());
-    Seconds(2.1);
+    StepSeconds(2.1);
     EXPECT_FALSE(lamp->activeSelf()) << "3 s after the first one left, the second still inside";
     // The second one's own exit hides it once more, on its own schedule.
     lamp->SetActive(true);
     Out(second);
-    Seconds(2.9);
+    StepSeconds(2.9);
     EXPECT_TRUE(lamp->activeSelf());
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_FALSE(lamp->activeSelf());
 }
 
@@ -114,10 +105,10 @@ TEST_F(WalkthroughArch, TheHideWaitsInScaledTime) {
     In(first);
     Out(first);
     Time::setTimeScale(0.0f);
-    Seconds(5);
+    StepSeconds(5);
     EXPECT_TRUE(lamp->activeSelf()) << "a paused level keeps the lamp up";
     Time::setTimeScale(1.0f);
-    Seconds(3.1);
+    StepSeconds(3.1);
     EXPECT_FALSE(lamp->activeSelf());
 }
 
@@ -128,7 +119,7 @@ TEST_F(WalkthroughArch, CollidersThatAreNotPeopleAreIgnored) {
     EXPECT_FALSE(beep->isPlaying());
     In(first);
     Out(crate);
-    Seconds(4);
+    StepSeconds(4);
     EXPECT_TRUE(lamp->activeSelf()) << "the crate's exit starts no hide";
 }
 

@@ -1,8 +1,8 @@
 // The window's touch and mouse events on their way to the touch controls and the input map:
 // several fingers at once, each on its own control, beside the mouse, held or free.
 #include "app/WindowInput.h"
+#include "RuntimeFixture.h"
 #include "app/Window.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -23,11 +23,9 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr double kFrame = 1.0 / 60;
-
 // A joystick over the left half of the screen and a track pad over the right half, on a
 // canvas in an offscreen window of the screen's size.
-class WindowTouch : public ::testing::Test {
+class WindowTouch : public RuntimeFixture {
 protected:
     static void SetUpTestSuite() {
         std::string error;
@@ -59,7 +57,7 @@ protected:
         half("Pad", 0.5f, 1.0f)->AddComponent<TouchPad>();
         runtime.StartScene(std::move(scene));
         input = std::make_unique<WindowInput>(*window, runtime.Get<InputState>());
-        runtime.Step(kFrame);
+        StepFrames(1);
     }
 
     // A finger event at screen pixels from the bottom left (SDL's are normalised, from the top).
@@ -87,10 +85,8 @@ protected:
         e.motion.xrel = dx;
         input->HandleMouse(e);
     }
-    void Frame() { runtime.Step(kFrame); }
 
     static inline Window* window = nullptr;
-    PlatformRuntime runtime;
     std::unique_ptr<WindowInput> input;
     VirtualJoystick* stick = nullptr;
 };
@@ -100,10 +96,10 @@ TEST_F(WindowTouch, TwoFingersWalkAndLookTogetherBesideTheMouse) {
     const glm::vec2 right(1000, 300);
     Finger(SDL_FINGERDOWN, 71, left);
     Finger(SDL_FINGERDOWN, 72, right);
-    Frame();
+    StepFrames(1);
     Finger(SDL_FINGERMOTION, 71, left + glm::vec2(20, 0)); // past the drag threshold
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(30, 0));
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f); // 20 of the stick's 40 pixels
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
 
@@ -111,22 +107,22 @@ TEST_F(WindowTouch, TwoFingersWalkAndLookTogetherBesideTheMouse) {
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(50, 0));
     input->SetMouseCaptured(true);
     MouseMotion(10); // the held mouse looks as well, at the same scale
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f + 1.0f);
 
     Finger(SDL_FINGERUP, 71, left + glm::vec2(20, 0));
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(60, 0));
-    Frame(); // the lifting frame still counts for the stick
+    StepFrames(1); // the lifting frame still counts for the stick
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.0f);
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
     // A new finger on the stick while the other stays on the pad.
     Finger(SDL_FINGERDOWN, 73, left);
-    Frame();
+    StepFrames(1);
     Finger(SDL_FINGERMOTION, 73, left + glm::vec2(-60, 0));
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(40, 0));
-    Frame();
+    StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), -2.0f);
 }
@@ -141,10 +137,10 @@ TEST_F(WindowTouch, ALeftClickOverThePadShootsOnlyWhileTheMouseIsHeld) {
         SCOPED_TRACE(c.captured ? "held" : "free");
         input->SetMouseCaptured(c.captured);
         MouseButton(SDL_MOUSEBUTTONDOWN, onPad);
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(Input::GetButtonDown("Fire1"), c.fires);
         MouseButton(SDL_MOUSEBUTTONUP, onPad);
-        Frame();
+        StepFrames(1);
         EXPECT_FALSE(Input::GetButton("Fire1"));
     }
 }

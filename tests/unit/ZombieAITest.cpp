@@ -1,6 +1,7 @@
 // Zombies on small scenes built in code: whom they choose, when they follow and strike, the roof
 // drop, their death, and the player's death sequence that an emptied health bar starts.
 #include "FlushCountingStore.h"
+#include "RuntimeFixture.h"
 #include "game/combat/GunScript.h"
 #include "game/combat/ObjectHealth.h"
 #include "game/combat/WeaponKitMovement.h"
@@ -9,7 +10,6 @@
 #include "game/player/FirstPersonMovement.h"
 #include "game/zombies/PlayerDeathSequence.h"
 #include "game/zombies/ZombieAI_NoNavmesh.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kGroundLayer = 6;
 const glm::vec3 kEyes{0.0f, 1.65f, 0.0f};
 
@@ -52,7 +51,7 @@ std::size_t LinesContaining(const std::string& fragment) {
 // "Level2" of a four-scene build: the level controller with the player's health bar, the fade
 // and the level-complete panel, and the guard at the origin (tagged "Player", with the weapon
 // kit's movement) whose camera carries the look. Zombies are added by each test.
-class Horde : public ::testing::Test {
+class Horde : public RuntimeFixture {
 protected:
     void SetUp() override {
         Debug::ClearCapture();
@@ -65,8 +64,7 @@ protected:
         Debug::ClearCapture();
         Time::setTimeScale(1.0f);
         runtime.SetBuildList({"MainMenu", "Level1", "Level2", "Level3"});
-        runtime.StartScene(std::make_unique<Scene>("Level2", buildIndex));
-        scene = runtime.activeScene();
+        NewScene("Level2", buildIndex);
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = "Level5";
         level->playerHealth = scene->CreateGameObject("PlayerHealth")->AddComponent<Image>();
@@ -116,16 +114,7 @@ protected:
         return level->gameObject()->GetComponents<PlayerDeathSequence>().size();
     }
 
-    void Frame() { runtime.Step(kFrame); }
-    void Seconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            Frame();
-        }
-    }
-
     FlushCountingStore store;
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     Transform* guard = nullptr;
     Transform* camera = nullptr;
@@ -150,10 +139,10 @@ TEST_F(Horde, BothRangesIncludeTheirLimit) {
         Build();
         guard->setPosition({0, 0, c.distance});
         ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
-        Frame();
+        StepFrames(1);
         EXPECT_EQ(zombie->isAttacking, c.attacks) << c.distance;
         EXPECT_EQ(zombie->targetPlayer.get(), guard) << c.distance;
-        Seconds(0.2);
+        StepSeconds(0.2);
         const float advanced = zombie->transform()->position().z;
         if (c.follows) {
             EXPECT_GT(advanced, 0.0f) << c.distance;
@@ -177,18 +166,18 @@ TEST_F(Horde, AFollowingZombieAdvancesItsSpeedTimesTheFixedStepEachFrame) {
 TEST_F(Horde, ABlowLandsHalfwayThroughTheAttackDelayAndTheCycleRepeats) {
     guard->setPosition({0, 0, 1.5f});
     Zombie("Zombie", {0, 0, 0});
-    Frame();
-    Seconds(0.7);
+    StepFrames(1);
+    StepSeconds(0.7);
     EXPECT_EQ(Blows(), 0u);
     EXPECT_FLOAT_EQ(Fill(), 1.0f);
-    Seconds(0.1);
+    StepSeconds(0.1);
     EXPECT_EQ(Blows(), 1u);
     EXPECT_TRUE(Debug::CaptureContains("Zombie hit player: Guard"));
     EXPECT_NEAR(Fill(), 1.0f - 0.009f, 1e-6f);
     // The next cycle starts after the remaining 1.5 s and lands 0.75 s into it: at 3 s.
-    Seconds(2.1);
+    StepSeconds(2.1);
     EXPECT_EQ(Blows(), 1u);
-    Seconds(0.15);
+    StepSeconds(0.15);
     EXPECT_EQ(Blows(), 2u);
 }
 
@@ -199,7 +188,7 @@ TEST_F(Horde, ABlowThatLandsRumblesThePadOnce) {
     std::size_t rumbles = 0;
     // Rumbles are asked for during a frame and taken before the next, as the window does.
     for (int frame = 0; frame < 51; ++frame) { // 0.85 s: the blow lands at 0.75 s
-        Frame();
+        StepFrames(1);
         rumbles += input.TakeRumbles().size();
     }
     EXPECT_EQ(Blows(), 1u);
@@ -209,11 +198,11 @@ TEST_F(Horde, ABlowThatLandsRumblesThePadOnce) {
 TEST_F(Horde, APlayerWhoStepsAwayBeforeTheBlowTakesNothingFromThatCycle) {
     guard->setPosition({0, 0, 1.5f});
     ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
-    Frame();
+    StepFrames(1);
     ASSERT_TRUE(zombie->isAttacking);
-    Seconds(0.6);
+    StepSeconds(0.6);
     guard->setPosition({0, 0, 10});
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_EQ(Blows(), 0u);
     EXPECT_FLOAT_EQ(Fill(), 1.0f);
     EXPECT_TRUE(zombie->isAttacking) << "the cycle runs on without a second one";
@@ -248,7 +237,7 @@ TEST_F(Horde, TheNearestUsablePlayerIsChosenAndTheFirstListedWinsATie) {
         ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
         zombie->players = c.nearFirst ? std::vector<Ref<Transform>>{nearOne, farOne, nullptr}
                                       : std::vector<Ref<Transform>>{farOne, nullptr, nearOne};
-        Frame();
+        StepFrames(1);
         ASSERT_NE(zombie->targetPlayer.get(), nullptr) << c.label;
         EXPECT_EQ(zombie->targetPlayer->gameObject()->name(), c.wanted) << c.label;
     }
@@ -256,13 +245,13 @@ TEST_F(Horde, TheNearestUsablePlayerIsChosenAndTheFirstListedWinsATie) {
 
 TEST_F(Horde, ZombiesFindTheTaggedPlayersAndStayIdleWithoutOne) {
     ZombieAI_WithAnim* hunter = Zombie("Hunter", {0, 0, 8});
-    Frame();
+    StepFrames(1);
     ASSERT_EQ(hunter->players.size(), 1u);
     EXPECT_EQ(hunter->players[0].get(), guard);
 
     guard->gameObject()->SetActive(false);
     ZombieAI_WithAnim* idle = Zombie("Idle", {0, 0, -8});
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_TRUE(idle->players.empty());
     EXPECT_EQ(idle->targetPlayer.get(), nullptr);
     EXPECT_FLOAT_EQ(idle->transform()->position().z, -8.0f);
@@ -274,14 +263,14 @@ TEST_F(Horde, TheHundredAndTwelfthBlowEmptiesTheBarAndStartsTheDeathSequence) {
     ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
     zombie->attackDelay = 0.1f; // a short cycle; the damage per blow is what counts
     for (int frame = 0; Blows() < 111 && frame < 20000; ++frame) {
-        Frame();
+        StepFrames(1);
     }
     ASSERT_EQ(Blows(), 111u);
     EXPECT_GT(Fill(), 0.0f);
     EXPECT_EQ(Sequences(), 0u);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     for (int frame = 0; Blows() < 112 && frame < 100; ++frame) {
-        Frame();
+        StepFrames(1);
     }
     ASSERT_EQ(Blows(), 112u);
     EXPECT_EQ(Fill(), 0.0f) << "the bar stops at empty";
@@ -290,7 +279,7 @@ TEST_F(Horde, TheHundredAndTwelfthBlowEmptiesTheBarAndStartsTheDeathSequence) {
     EXPECT_FALSE(level->showCrosshair);
     EXPECT_FALSE(guard->GetComponent<WeaponKitMovement>()->enabled());
     // A dead guard is no target any more: the zombie strikes no further.
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_EQ(Blows(), 112u);
 }
 
@@ -308,7 +297,7 @@ TEST_F(Horde, BlowsOnAnEmptyBarStartNoSecondSequence) {
     GameObject* view = scene->CreateGameObject("Camera2", unkitted);
     view->setTag("MainCamera");
     view->AddComponent<Camera>();
-    Seconds(8.0);
+    StepSeconds(8.0);
     EXPECT_GT(Blows(), 10u) << "blows kept landing on the empty bar";
     EXPECT_EQ(Sequences(), 1u);
     EXPECT_EQ(LinesContaining("✅ Next scene saved: 3"), 1u);
@@ -323,11 +312,11 @@ TEST_F(Horde, TheSequenceOutlivesTheZombieThatStartedIt) {
     guard->setPosition({0, 0, 1});
     level->playerHealth->fillAmount = 0.005f;
     ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
-    Seconds(0.8);
+    StepSeconds(0.8);
     ASSERT_EQ(Blows(), 1u);
     ASSERT_EQ(Time::timeScale(), 0.5f);
     zombie->gameObject()->SetActive(false); // as its health does 0.2 s after a killing hit
-    Seconds(5.0);
+    StepSeconds(5.0);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 3);
@@ -337,20 +326,20 @@ TEST_F(Horde, TheViewSinksAndTiltsOverTwoRealSecondsAndStaysDown) {
     guard->setPosition({0, 0, 1});
     level->playerHealth->fillAmount = 0.005f;
     Zombie("Zombie", {0, 0, 0});
-    Seconds(0.8);
+    StepSeconds(0.8);
     ASSERT_EQ(Sequences(), 1u);
     EXPECT_FALSE(look->enabled()) << "the look would set the pitch back every frame";
     EXPECT_FALSE(walk->enabled()) << "a dead guard walks no more";
     EXPECT_FALSE(gun->enabled()) << "nor fires";
 
-    Seconds(1.0);
+    StepSeconds(1.0);
     EXPECT_EQ(Time::timeScale(), 0.5f);
     const float pitchHalfway = camera->localEulerAngles().x;
     EXPECT_GT(pitchHalfway, 20.0f);
     EXPECT_LT(pitchHalfway, 50.0f);
     EXPECT_FALSE(level->LevelComplete->activeSelf());
 
-    Seconds(1.1);
+    StepSeconds(1.1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     const glm::quat down = Rotation::AngleAxis(70.0f, {1, 0, 0});
     const glm::vec3 sunk = kEyes + glm::vec3(0.0f, -0.5f, 0.3f);
@@ -359,14 +348,14 @@ TEST_F(Horde, TheViewSinksAndTiltsOverTwoRealSecondsAndStaysDown) {
     EXPECT_NEAR(camera->forward().y, -std::sin(glm::radians(70.0f)), 1e-5f);
 
     // The fade: alpha climbs from 0 on scaled time, its colour kept.
-    Seconds(0.5);
+    StepSeconds(0.5);
     const glm::vec4 fading = level->fadeImage->color;
     EXPECT_GT(fading.a, 0.3f);
     EXPECT_LT(fading.a, 0.7f);
     EXPECT_FLOAT_EQ(fading.r, 0.1f);
     EXPECT_FALSE(level->LevelComplete->activeSelf());
 
-    Seconds(2.0);
+    StepSeconds(2.0);
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_LT(level->fadeImage->color.a, 1.0f);
     EXPECT_GT(level->fadeImage->color.a, 0.9f);
@@ -385,7 +374,7 @@ TEST_F(Horde, TheSequenceSavesTheNextLevelUnlessThisIsTheLastScene) {
         guard->setPosition({0, 0, 1});
         level->playerHealth->fillAmount = 0.005f;
         Zombie("Zombie", {0, 0, 0});
-        Seconds(6.0);
+        StepSeconds(6.0);
         EXPECT_TRUE(level->LevelComplete->activeSelf()) << c.buildIndex;
         if (c.saves) {
             EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 3);
@@ -408,14 +397,14 @@ TEST_F(Horde, AZombieKilledJustBeforeItsBlowStillLandsIt) {
         Build();
         guard->setPosition({0, 0, 1});
         ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
-        Frame();
-        Seconds(c.killedAt);
+        StepFrames(1);
+        StepSeconds(c.killedAt);
         zombie->GetComponent<ObjectHealth>()->TakeDamage(100);
-        Frame();
+        StepFrames(1);
         EXPECT_TRUE(zombie->isDead);
         EXPECT_FALSE(zombie->GetComponent<BoxCollider>()->enabled());
         EXPECT_TRUE(zombie->GetComponent<Rigidbody>()->isKinematic());
-        Seconds(0.5);
+        StepSeconds(0.5);
         EXPECT_FALSE(zombie->gameObject()->activeSelf());
         EXPECT_EQ(Blows(), c.blows) << c.killedAt;
     }
@@ -430,22 +419,22 @@ TEST_F(Horde, ARoofZombieWaitsForTheGroundBeforeItMoves) {
     zombie->groundLayer = 1 << kGroundLayer;
     ObjectHealth* health = zombie->GetComponent<ObjectHealth>();
     health->isOnRoof = true;
-    Frame();
+    StepFrames(1);
     EXPECT_TRUE(zombie->GetComponent<Rigidbody>()->isKinematic());
-    Seconds(0.9);
+    StepSeconds(0.9);
     EXPECT_FALSE(zombie->hasJumped);
     EXPECT_EQ(zombie->transform()->position(), glm::vec3(0, 4, 0)) << "held on the roof";
-    Seconds(0.2);
+    StepSeconds(0.2);
     EXPECT_TRUE(zombie->hasJumped);
     EXPECT_FALSE(zombie->GetComponent<Rigidbody>()->isKinematic());
     int frames = 0;
     while (health->isOnRoof && frames++ < 300) {
         EXPECT_NEAR(zombie->transform()->position().z, 0.0f, 1e-4f) << "no following in the air";
-        Frame();
+        StepFrames(1);
     }
     ASSERT_FALSE(health->isOnRoof);
     EXPECT_LT(zombie->transform()->position().y, 2.0f);
-    Seconds(0.5);
+    StepSeconds(0.5);
     EXPECT_GT(zombie->transform()->position().z, 0.3f) << "it follows once down";
 }
 

@@ -3,7 +3,7 @@
 // walk in, Level5's quarantine fence with Patient Zero's spot and trigger, and the HUD arrows.
 // Zombies walk straight at the guard with a rigid body, so anything solid on that line is a
 // zombie that never arrives.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 const glm::vec3 kGuardStart(0.0f, 0.0f, -2.5f);
 // A walker's capsule: its radius and the heights a body fills on its way.
 constexpr float kWalkerRadius = 0.35f;
@@ -97,7 +96,7 @@ std::optional<float> GroundUnder(glm::vec3 at, float probe, float reach) {
     return std::nullopt;
 }
 
-class ZombieGround : public ::testing::Test {
+class ZombieGround : public RuntimeFixture {
 protected:
     // Opens a level through the build list and runs its first frame, so that its colliders
     // are in the physics world.
@@ -105,7 +104,7 @@ protected:
         std::string error;
         ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
         ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName(name), error)) << error;
-        runtime.Step(kFrame);
+        StepFrames(1);
         scene = runtime.activeScene();
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->name(), name);
@@ -122,9 +121,6 @@ protected:
         }
         return out;
     }
-
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
 };
 
 TEST_F(ZombieGround, EverySpawnPointIsFarEnoughStandsOnGroundOrRoofAndWalksStraightToTheGuard) {

@@ -1,10 +1,10 @@
 // The wave spawner on scenes built in code: the timing of the first batch and of the top-ups,
 // which zombies count and block a point, the gun in the mixed levels, and the end of the wave.
 #include "game/zombies/ZombieWaveSpawner.h"
+#include "RuntimeFixture.h"
 #include "game/combat/ObjectHealth.h"
 #include "game/level/GameManager.h"
 #include "game/level/ObjectSwitcher.h"
-#include "platform/PlatformRuntime.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const char* const kNoPoint = "⚠ No free spawn point found, skipping spawn.";
 const char* const kWaveDone = "🎯 Wave complete — all zombies eliminated!";
 
@@ -37,14 +36,13 @@ std::size_t LinesContaining(const std::string& fragment) {
 // A level with its controller, a tool switcher, `zombies` zombies with a health of 100 under
 // one parent and spawn points 10 apart along x under another. The spawner is added last and
 // starts in the first frame; time is counted from that frame.
-class Wave : public ::testing::Test {
+class Wave : public RuntimeFixture {
 protected:
     void Build(int zombies, int points, const std::string& levelName = "Level5") {
         Debug::ClearCapture();
         Time::setTimeScale(1.0f);
         Random::InitState(7);
-        runtime.StartScene(std::make_unique<Scene>(levelName));
-        scene = runtime.activeScene();
+        NewScene(levelName);
         level = scene->CreateGameObject("GameManager")->AddComponent<GameManager>();
         level->LevelName = levelName;
         auto* switcher = scene->CreateGameObject("Switcher")->AddComponent<ObjectSwitcher>();
@@ -71,14 +69,14 @@ protected:
         spawner->zombieParent = zombieParent;
         spawner->spawnPointsParent = pointParent;
         now = 0.0;
-        runtime.Step(kFrame);
+        StepFrames(1);
     }
 
     // Runs on to `seconds` after the spawner's first frame.
     void At(double seconds) {
-        while (now + kFrame * 0.5 < seconds) {
-            runtime.Step(kFrame);
-            now += kFrame;
+        while (now + kFrameSeconds * 0.5 < seconds) {
+            StepFrames(1);
+            now += kFrameSeconds;
         }
     }
     int Active() const { return spawner->CountActiveZombies(); }
@@ -88,8 +86,6 @@ protected:
         return health[static_cast<std::size_t>(index)]->gameObject();
     }
 
-    PlatformRuntime runtime;
-    Scene* scene = nullptr;
     GameManager* level = nullptr;
     GameObject* zombieParent = nullptr;
     GameObject* pointParent = nullptr;

@@ -1,6 +1,6 @@
 // The zone cameras and the guard desk's monitors as a level loads them: which camera feeds which
 // monitor, what each camera looks at, and what the guard sees of the desk from the start.
-#include "platform/PlatformRuntime.h"
+#include "RuntimeFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -31,7 +31,7 @@ constexpr float kWallZ = 8.15f;
 constexpr float kYardEndZ = 14.35f;
 constexpr float kYardHalfWidth = 2.1f;
 
-class ZoneMonitors : public ::testing::Test {
+class ZoneMonitors : public RuntimeFixture {
 protected:
     void SetUp() override {
         Screen::SetSize(1280, 720);
@@ -46,7 +46,6 @@ protected:
         return object;
     }
 
-    PlatformRuntime runtime;
     std::unique_ptr<Scene> scene;
 };
 
