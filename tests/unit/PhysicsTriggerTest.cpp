@@ -1,5 +1,6 @@
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Objects.h"

@@ -1,6 +1,7 @@
 // Particle systems: emission over time, stopping while live particles finish, the particle cap.
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
