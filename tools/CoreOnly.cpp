@@ -3,6 +3,7 @@
 // Run, it plays a few frames of a scene built in code and checks that the frame loop ran.
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

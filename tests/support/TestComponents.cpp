@@ -1,6 +1,7 @@
 #include "TestComponents.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 REFLECT_BEGIN(Recorder, Behaviour) {
     t.Field("pings", &Recorder::pings);

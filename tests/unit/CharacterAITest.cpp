@@ -13,6 +13,7 @@
 #include "platform/data/Objects.h"
 
 #include "TestComponents.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MethodBinder.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

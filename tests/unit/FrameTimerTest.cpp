@@ -3,6 +3,7 @@
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 
 #include <gtest/gtest.h>

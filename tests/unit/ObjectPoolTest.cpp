@@ -3,6 +3,7 @@
 #include "platform/core/ObjectPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

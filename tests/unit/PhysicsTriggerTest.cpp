@@ -1,5 +1,6 @@
 #include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Objects.h"

@@ -15,6 +15,7 @@
 #include "platform/render/Texture.h"
 
 #include "OffscreenFrameTest.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

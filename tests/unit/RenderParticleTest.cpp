@@ -2,6 +2,7 @@
 #include "RuntimeFixture.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"

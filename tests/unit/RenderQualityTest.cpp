@@ -17,6 +17,7 @@
 #include "platform/render/ShadowMeshSimplifier.h"
 
 #include "OffscreenFrameTest.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // goes, what pressing does, and how the game view narrows it to the d-pad and Tab.
 #include "platform/ui/UiNavigator.h"
 #include "RuntimeFixture.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"

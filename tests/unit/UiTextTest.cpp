@@ -1,5 +1,6 @@
 // Rich-text markup, laying text out with the UI font, and immediate-mode overlay labels.
 #include "platform/PlatformRuntime.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"

@@ -1,6 +1,7 @@
 // Canvas layout, hit testing and pointer events, buttons, scroll views and drawing the UI.
 #include "RuntimeFixture.h"
 #include "platform/core/Asset.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"

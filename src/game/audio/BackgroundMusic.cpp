@@ -1,6 +1,7 @@
 #include "game/audio/BackgroundMusic.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 REFLECT_BEGIN(BackgroundMusic, Behaviour) {
     t.Field("audioSource", &BackgroundMusic::audioSource);

@@ -2,6 +2,7 @@
 
 #include "game/checkpoint/CharacterAI.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

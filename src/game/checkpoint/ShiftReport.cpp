@@ -5,6 +5,7 @@
 #include "game/zombies/PlayerDeathSequence.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"

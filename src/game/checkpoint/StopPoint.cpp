@@ -7,6 +7,7 @@
 #include "game/level/OptionalRefs.h"
 #include "game/level/Tutorial.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"

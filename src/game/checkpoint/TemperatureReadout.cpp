@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Reflection.h"
 
 namespace {
 // Fever bands in degrees Fahrenheit.

@@ -1,6 +1,7 @@
 #include "game/checkpoint/WalkthroughTrigger.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/combat/BulletScript.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/data/Objects.h"
 #include "platform/physics/Collider.h"

@@ -1,6 +1,7 @@
 #include "game/combat/Lifetime.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/data/Objects.h"
 
 REFLECT_BEGIN(Lifetime, Behaviour) {

@@ -2,6 +2,7 @@
 
 #include "game/level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/Physics.h"
 
 namespace {

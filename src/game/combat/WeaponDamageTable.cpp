@@ -1,5 +1,7 @@
 #include "game/combat/WeaponDamageTable.h"
 
+#include "platform/core/Reflection.h"
+
 std::vector<std::pair<std::string, int>> EnumNames<WeaponType>::Get() {
     return {{"Semi", 0}, {"Auto", 1}, {"Laser", 2}};
 }

@@ -3,7 +3,7 @@
 
 #include "game/combat/ObjectHealth.h"
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionFwd.h"
 
 #include <cstdint>
 #include <map>

@@ -2,6 +2,7 @@
 
 #include "game/level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 

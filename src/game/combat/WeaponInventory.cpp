@@ -1,6 +1,7 @@
 #include "game/combat/WeaponInventory.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "game/combat/WeaponKitMovement.h"
 
+#include "platform/core/Reflection.h"
+
 #include <algorithm>
 
 REFLECT_BEGIN(WeaponKitMovement, Behaviour) {

@@ -1,5 +1,7 @@
 #include "game/hud/InfectionBandLabel.h"
 
+#include "platform/core/Reflection.h"
+
 #include <cmath>
 
 namespace {

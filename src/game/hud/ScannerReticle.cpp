@@ -3,6 +3,7 @@
 #include "game/checkpoint/GunShootCloth.h"
 #include "game/level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 

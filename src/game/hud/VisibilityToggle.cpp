@@ -1,6 +1,7 @@
 #include "game/hud/VisibilityToggle.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 REFLECT_BEGIN(VisibilityToggle, Behaviour) {
     t.Method("Show", &VisibilityToggle::Show);

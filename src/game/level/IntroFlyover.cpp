@@ -1,5 +1,6 @@
 #include "game/level/IntroFlyover.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

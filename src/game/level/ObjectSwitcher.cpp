@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 REFLECT_BEGIN(ObjectSwitcher, Behaviour) {
     t.Field("gunObjects", &ObjectSwitcher::gunObjects);

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "game/menu/KeyHint.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/ui/ButtonShortcut.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"

@@ -1,5 +1,6 @@
 #include "game/player/Crouch.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 

@@ -1,5 +1,6 @@
 #include "game/player/FirstPersonLook.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"

@@ -3,6 +3,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/OptionalRefs.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"

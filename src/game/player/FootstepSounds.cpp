@@ -1,5 +1,6 @@
 #include "game/player/FootstepSounds.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 
 REFLECT_BEGIN(FootstepSounds, Behaviour) {

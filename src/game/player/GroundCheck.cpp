@@ -1,5 +1,6 @@
 #include "game/player/GroundCheck.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 

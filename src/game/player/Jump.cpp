@@ -1,5 +1,6 @@
 #include "game/player/Jump.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "game/player/JumpLift.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 
 REFLECT_BEGIN(JumpLift, Behaviour) {

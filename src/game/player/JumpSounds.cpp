@@ -1,5 +1,7 @@
 #include "game/player/JumpSounds.h"
 
+#include "platform/core/Reflection.h"
+
 REFLECT_BEGIN(JumpSounds, Behaviour) {
     t.Field("jump", &JumpSounds::jump);
     t.Field("groundCheck", &JumpSounds::groundCheck);

@@ -3,6 +3,7 @@
 #include "game/player/FirstPersonMovement.h"
 #include "game/player/PressPrompt.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"

@@ -1,5 +1,6 @@
 #include "game/player/PressPrompt.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 
 REFLECT_BEGIN(PressPrompt, Behaviour) {}

@@ -1,5 +1,7 @@
 #include "game/player/SpeedOverrideList.h"
 
+#include "platform/core/Reflection.h"
+
 #include <string>
 #include <utility>
 

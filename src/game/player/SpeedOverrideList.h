@@ -2,7 +2,7 @@
 // each is a function its owner adds and later removes; the one added last wins.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionFwd.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "game/player/Zoom.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "game/zombies/EnemyDirectionIndicator.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 

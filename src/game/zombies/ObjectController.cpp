@@ -1,6 +1,7 @@
 #include "game/zombies/ObjectController.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 #include <ctime>
 #include <iomanip>

@@ -9,6 +9,7 @@
 #include "game/player/FirstPersonLook.h"
 #include "game/player/FirstPersonMovement.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"

@@ -5,6 +5,7 @@
 #include "game/zombies/PlayerDeathSequence.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"

@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 #include <utility>
 

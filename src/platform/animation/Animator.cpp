@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimatorWarnings.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioService.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 
 #include <algorithm>

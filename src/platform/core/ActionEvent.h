@@ -3,13 +3,15 @@
 #pragma once
 
 #include "platform/core/Object.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionFwd.h"
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+class Component;
 
 class ActionEvent {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 
 const TypeInfo& Component::StaticType() {

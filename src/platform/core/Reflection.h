@@ -1,9 +1,12 @@
 // One table of fields and callable methods per component type: scene loading, delayed calls by
 // name, button bindings, scenario scripts, the dump and the overlay all read it.
+// A class body declares its table with REFLECT_COMPONENT from ReflectionFwd.h; this header is for
+// the files that define a table (REFLECT_BEGIN) or read one.
 #pragma once
 
 #include "platform/core/Asset.h"
 #include "platform/core/Object.h"
+#include "platform/core/ReflectionFwd.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -93,15 +96,6 @@ struct FieldInfo {
     void Set(Component* c, const FieldValue& v) const;
 };
 
-// The one argument a method called by name may take.
-struct MethodArgument {
-    enum class Kind { None, Text, Number, Bool, Object } kind = Kind::None;
-    std::string text;
-    double number = 0.0;
-    bool flag = false;
-    Ref<GameObject> object;
-};
-
 struct MethodInfo {
     std::string name;
     MethodArgument::Kind argument = MethodArgument::Kind::None;
@@ -144,12 +138,6 @@ public:
 };
 
 // ---- field traits: which C++ types a reflected field may have ----
-
-template <class T> struct EnumNames {
-    static std::vector<std::pair<std::string, int>> Get() { return {}; }
-};
-
-template <class T, class = void> struct FieldTraits;
 
 namespace reflection_detail {
 template <class T> FieldType MakePlain(FieldKind kind, const char* name) {
@@ -409,15 +397,6 @@ template <class C, class Base> const TypeInfo& BuildType(const char* name) {
     return info;
 }
 } // namespace reflection_detail
-
-// In the class body: declares the type's table. Follow it with an access specifier.
-#define REFLECT_COMPONENT(Type)                                                                    \
-public:                                                                                            \
-    static const TypeInfo& StaticType();                                                           \
-    const TypeInfo& GetType() const override {                                                     \
-        return StaticType();                                                                       \
-    }                                                                                              \
-    static void Reflect(TypeBuilder<Type>& t);
 
 // In the source file: defines the table and registers it at start-up. The body that follows
 // lists the fields and methods through `t`: { t.Field("speed", &Type::speed); }

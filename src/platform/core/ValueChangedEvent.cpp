@@ -1,5 +1,7 @@
 #include "platform/core/ValueChangedEvent.h"
 
+#include "platform/core/Reflection.h"
+
 #include <string>
 
 void ValueChangedEvent::RemoveListeners(const void* owner) {

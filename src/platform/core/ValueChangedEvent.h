@@ -1,7 +1,7 @@
 // An event that carries a value (a scroll view's normalised position) to listeners added in code.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionFwd.h"
 
 #include <glm/glm.hpp>
 

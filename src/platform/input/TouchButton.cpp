@@ -1,5 +1,6 @@
 #include "platform/input/TouchButton.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 
 REFLECT_BEGIN(TouchButton, Behaviour) {

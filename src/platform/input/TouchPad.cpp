@@ -1,5 +1,6 @@
 #include "platform/input/TouchPad.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 
 REFLECT_BEGIN(TouchPad, Behaviour) {

@@ -1,5 +1,6 @@
 #include "platform/input/VirtualJoystick.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 

@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Reflection.h"
+
 REFLECT_BEGIN(BoxCollider, Collider) {
     t.Property("center", &BoxCollider::center, &BoxCollider::setCenter);
     t.Property("size", &BoxCollider::size, &BoxCollider::setSize);

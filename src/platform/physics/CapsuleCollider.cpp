@@ -1,5 +1,7 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/core/Reflection.h"
+
 REFLECT_BEGIN(CapsuleCollider, Collider) {
     t.Property("center", &CapsuleCollider::center, &CapsuleCollider::setCenter);
     t.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius);

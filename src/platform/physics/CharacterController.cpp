@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterController.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsSystem.h"
 

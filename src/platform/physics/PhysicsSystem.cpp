@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 
 #include <string>

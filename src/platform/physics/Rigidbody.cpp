@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsSystem.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/core/Reflection.h"
+
 REFLECT_BEGIN(SphereCollider, Collider) {
     t.Property("center", &SphereCollider::center, &SphereCollider::setCenter);
     t.Property("radius", &SphereCollider::radius, &SphereCollider::setRadius);

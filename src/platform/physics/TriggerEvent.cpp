@@ -1,5 +1,6 @@
 #include "platform/physics/TriggerEvent.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 
 REFLECT_BEGIN(TriggerEvent, Behaviour) {

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Screen.h"
 #include "platform/render/RenderRegistry.h"
 

@@ -1,3 +1,5 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Reflection.h"
+
 REFLECT_BEGIN(MeshRenderer, Renderer) {}

@@ -1,5 +1,6 @@
 #include "platform/render/PointLight.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/render/RenderRegistry.h"
 
 #include <algorithm>

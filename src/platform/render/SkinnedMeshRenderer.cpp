@@ -1,6 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 REFLECT_BEGIN(SkinnedMeshRenderer, Renderer) {
     t.Field("bones", &SkinnedMeshRenderer::bones);

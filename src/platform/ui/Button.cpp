@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Reflection.h"
+
 #include <algorithm>
 
 REFLECT_BEGIN(Button, Behaviour) {

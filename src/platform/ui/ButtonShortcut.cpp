@@ -1,6 +1,7 @@
 #include "platform/ui/ButtonShortcut.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiEventSystem.h"

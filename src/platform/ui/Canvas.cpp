@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Image.h"

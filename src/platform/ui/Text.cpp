@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/ui/Canvas.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "platform/ui/WorldText.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiState.h"
 
