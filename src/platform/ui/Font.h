@@ -2,7 +2,7 @@
 // glyphs baked on demand into one atlas texture, line breaking and alignment in a box.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionFwd.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 
