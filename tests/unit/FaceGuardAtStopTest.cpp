@@ -25,7 +25,7 @@ protected:
         eye->AddComponent<Camera>();
         eye->transform()->setPosition({0, 1.6f, -6});
         GameObject* stop = scene->CreateGameObject("StopPoint");
-        auto* zone = stop->AddComponent<BoxCollider>();
+        zone = stop->AddComponent<BoxCollider>();
         zone->setSize({1.2f, 2, 1.2f});
         zone->setIsTrigger(true);
         stop->AddComponent<FaceGuardAtStop>();
@@ -44,6 +44,7 @@ protected:
     float FacingGuard() const { return glm::dot(person->transform()->forward(), {0, 0, -1}); }
 
     CharacterAI* person = nullptr;
+    BoxCollider* zone = nullptr;
 };
 
 TEST_F(StopFacing, AStandingPersonTurnsToTheGuardAndAWalkingOneFollowsItsWay) {
@@ -75,6 +76,32 @@ TEST_F(StopFacing, TheGuardWalksRoundAPersonWhoHasTurnedToHim) {
     Seconds(3.0);
     EXPECT_GT(glm::dot(person->transform()->forward(), {0, 0, 1}), 0.99f)
         << "turned to the guard behind him";
+}
+
+// All of it inside one wide trigger, so that leaving it never explains what is seen: he turns to
+// the guard where he stands, walks on along his own way, and at his next stop turns once to where
+// the guard is from there, and no more when the guard then walks round him.
+TEST_F(StopFacing, InsideTheTriggerAWalkerKeepsItsWayAndEachStopTurnsToTheGuardOnce) {
+    zone->setSize({6, 2, 6});
+    Seconds(2.0);
+    ASSERT_GT(FacingGuard(), 0.99f);
+
+    person->MoveTo({2.5f, 0, 0});
+    Seconds(0.75);
+    ASSERT_LT(person->transform()->position().x, 2.0f) << "still walking, and inside";
+    EXPECT_GT(glm::dot(person->transform()->forward(), {1, 0, 0}), 0.99f)
+        << "walking along +x, not pulled round to the guard";
+
+    Seconds(2.5);
+    ASSERT_NEAR(person->transform()->position().x, 2.5f, 0.06f);
+    const glm::vec3 toGuard = glm::normalize(glm::vec3(-2.5f, 0, -6));
+    EXPECT_GT(glm::dot(person->transform()->forward(), toGuard), 0.99f)
+        << "turned to the guard as seen from the new stop, not to the old facing";
+
+    Camera::main()->transform()->setPosition({8, 1.6f, 0});
+    Seconds(1.0);
+    EXPECT_GT(glm::dot(person->transform()->forward(), toGuard), 0.99f)
+        << "once: he does not follow the guard round";
 }
 
 TEST_F(StopFacing, OnlyPeopleAreTurned) {

@@ -201,6 +201,61 @@ TEST_F(GuardRig, CrouchShrinksTheCapsuleLowersTheCameraAndStandsOnlyWithRoom) {
     EXPECT_NEAR(crouch->headToLower->localPosition().y, 1.65f, 1e-4f);
 }
 
+// Speed overrides from two owners: the crouch's and another (a carried load, say) added first.
+// The one added last sets the walk, and each owner takes away only its own.
+TEST_F(GuardRig, TheLastSpeedOverrideSetsTheWalkAndEachOwnerRemovesOnlyItsOwn) {
+    Build();
+    StepFrames(10);
+    Axis("Vertical", 1.0f);
+    const auto walked = [this] { // units a second over the next 12 frames
+        StepFrames(1);
+        const float start = Feet().z;
+        StepFrames(12);
+        return (Feet().z - start) * 5.0f;
+    };
+    const int load = 0;
+    movement->speedOverrides.Add(&load, [] { return 1.0f; });
+    EXPECT_NEAR(walked(), 1.0f, 0.05f) << "the load alone";
+    Key(KeyCode::C, true);
+    EXPECT_NEAR(walked(), 2.5f, 0.05f) << "the crouch came last";
+    Key(KeyCode::C, false);
+    EXPECT_NEAR(walked(), 1.0f, 0.05f) << "standing up leaves the load's override";
+    EXPECT_EQ(movement->speedOverrides.size(), 1u);
+    movement->speedOverrides.Remove(&load);
+    EXPECT_NEAR(walked(), 5.0f, 0.05f);
+}
+
+// The crouch switched off mid-crouch gives the walk back; switched on again with the key still
+// held it is crouched, so it must slow the walk again; let go, it stands with nothing left over.
+TEST_F(GuardRig, ACrouchSwitchedOffAndOnAgainKeepsItsOverrideInStepWithTheCrouch) {
+    Build();
+    StepFrames(10);
+    Key(KeyCode::C, true);
+    StepFrames(2);
+    ASSERT_TRUE(crouch->IsCrouched());
+    ASSERT_EQ(movement->speedOverrides.size(), 1u);
+
+    crouch->setEnabled(false);
+    EXPECT_TRUE(movement->speedOverrides.empty()) << "a switched-off crouch slows no one";
+    StepFrames(2);
+    crouch->setEnabled(true);
+    StepFrames(2);
+    EXPECT_TRUE(crouch->IsCrouched());
+    ASSERT_EQ(movement->speedOverrides.size(), 1u) << "crouched again, so slow again";
+    EXPECT_FLOAT_EQ(movement->speedOverrides.Last(), crouch->movementSpeed);
+
+    // Twice over: the override is not added a second time.
+    crouch->setEnabled(false);
+    crouch->setEnabled(true);
+    EXPECT_EQ(movement->speedOverrides.size(), 1u);
+
+    Key(KeyCode::C, false);
+    StepFrames(2);
+    EXPECT_FALSE(crouch->IsCrouched());
+    EXPECT_TRUE(movement->speedOverrides.empty());
+    EXPECT_FLOAT_EQ(controller->height(), 1.8f);
+}
+
 TEST_F(GuardRig, WalkingOffALedgeFallsFromMinusOneAddingGravityEachFrame) {
     Build({0, 2.02f, 9.3f});
     Box("Ledge", {0, 1, 9}, {2, 2, 1.2f});

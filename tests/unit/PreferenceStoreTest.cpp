@@ -926,6 +926,41 @@ TEST_F(PreferenceStoreTest, WritesBlockedByAnotherLockHolderAreRetriedOnSave) {
     EXPECT_EQ(WarningCount(), 1);
 }
 
+// Save() itself writes what the lock held back: a second connection sees the rows while the
+// store is still open, so no retry on close can stand in for it.
+TEST_F(PreferenceStoreTest, SaveWritesTheHeldBackRowsBeforeTheStoreCloses) {
+    auto store = PreferenceStore::Open(path_);
+    sqlite3* other = OpenRaw(path_);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("WhileLocked", 7);
+    store->SetFloat("AlsoWhileLocked", 0.5f);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto rows = [other] {
+        std::vector<std::string> found;
+        sqlite3_stmt* query = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT key, is_float, value FROM prefs ORDER BY key",
+                                     -1, &query, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            found.push_back(
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) +
+                (sqlite3_column_int(query, 1) != 0 ? " float " : " int ") +
+                std::to_string(sqlite3_column_int(query, 2)));
+        }
+        sqlite3_finalize(query);
+        return found;
+    };
+    EXPECT_TRUE(rows().empty()) << "held back by the lock, not yet retried";
+    store->Save();
+    const std::vector<std::string> expected = {
+        "AlsoWhileLocked float " + std::to_string(std::bit_cast<std::int32_t>(0.5f)),
+        "WhileLocked int 7"};
+    EXPECT_EQ(rows(), expected);
+    sqlite3_close(other);
+    EXPECT_EQ(WarningCount(), 1);
+}
+
 // --- Default path --------------------------------------------------------------------------
 
 // Sets or clears an environment variable for one scope.

@@ -63,12 +63,30 @@ const int GunShootCloth::ID_HitPos = Shader::PropertyToID("_HitWorldPos");
 const int GunShootCloth::ID_Radius = Shader::PropertyToID("_HitWorldRadius");
 const int GunShootCloth::ID_Softness = Shader::PropertyToID("_HoleSoftness");
 
+// The pending virus alerts: routines cannot be shown, only counted.
+template <> struct FieldTraits<std::deque<Routine>> {
+    static const FieldType& Type() {
+        static const FieldType type = [] {
+            FieldType t;
+            t.kind = FieldKind::Opaque;
+            t.typeName = "routine queue";
+            t.describe = [](const void* field) {
+                const auto* queue = static_cast<const std::deque<Routine>*>(field);
+                return "pending: " + std::to_string(queue->size());
+            };
+            return t;
+        }();
+        return type;
+    }
+};
+
 REFLECT_BEGIN(GunShootCloth, Behaviour) {
     t.Field("firePoint", &GunShootCloth::firePoint);
     t.Field("range", &GunShootCloth::range);
     t.Field("holeRadiusWorld", &GunShootCloth::holeRadiusWorld);
     t.Field("holeSoftness", &GunShootCloth::holeSoftness);
     t.Field("lastRenderer", &GunShootCloth::lastRenderer);
+    t.Field("mpb", &GunShootCloth::mpb);
     t.Field("detectionMask", &GunShootCloth::detectionMask);
     t.Field("alertActive", &GunShootCloth::alertActive);
     t.Field("hitViruses", &GunShootCloth::hitViruses);
@@ -80,6 +98,7 @@ REFLECT_BEGIN(GunShootCloth, Behaviour) {
     t.Field("currentScanValue", &GunShootCloth::currentScanValue);
     t.Field("scanIncreaseRate", &GunShootCloth::scanIncreaseRate);
     t.Field("scanMeterImage", &GunShootCloth::scanMeterImage);
+    t.Field("alertQueue", &GunShootCloth::alertQueue);
     t.Method("ShowPanelAfterVirusDetectTutorial",
              &GunShootCloth::ShowPanelAfterVirusDetectTutorial);
 }

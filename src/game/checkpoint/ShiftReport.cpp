@@ -206,9 +206,11 @@ void ShiftReport::WriteTexts() {
     if (reportText) {
         reportText->text = report;
     }
-    if (failText && !entries_.empty() && !entries_.back().correct) {
-        const Entry& last = entries_.back();
-        failText->text = last.name + " belonged in " + last.right + ", not " + last.chosen + ": " +
-                         Why(last.reading, shown_) + ".";
+    // The first wrong verdict failed the shift; verdicts that land behind the card (one under
+    // way when it came up) do not change what it explains.
+    const auto failed = std::ranges::find_if(entries_, [](const Entry& e) { return !e.correct; });
+    if (failText && failed != entries_.end()) {
+        failText->text = failed->name + " belonged in " + failed->right + ", not " +
+                         failed->chosen + ": " + Why(failed->reading, shown_) + ".";
     }
 }

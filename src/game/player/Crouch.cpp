@@ -58,6 +58,14 @@ void Crouch::Update() {
     }
 }
 
+void Crouch::OnEnable() {
+    // Switched on again still crouched (the switch leaves the capsule as it was): slow again,
+    // until the next Update stands him up if the key is no longer held.
+    if (crouched_) {
+        SlowTheWalk();
+    }
+}
+
 void Crouch::OnDisable() {
     // A guard switched off mid-crouch must not keep the slow speed for good.
     if (crouched_ && movement) {
@@ -74,6 +82,10 @@ void Crouch::GoDown() {
         controller->setHeight(crouchHeight);
         controller->setCenter(center);
     }
+    SlowTheWalk();
+}
+
+void Crouch::SlowTheWalk() {
     if (movement) {
         movement->speedOverrides.Remove(this);
         movement->speedOverrides.Add(this, [this] { return movementSpeed; });

@@ -27,11 +27,14 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     void GoDown();
     void StandUp();
+    // Puts this crouch's override on the movement, once.
+    void SlowTheWalk();
     bool RoomToStand() const;
 
     bool crouched_ = false;

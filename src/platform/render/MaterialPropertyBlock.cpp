@@ -1,6 +1,9 @@
 #include "platform/render/MaterialPropertyBlock.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/render/Shader.h"
+
+#include <string>
 
 float MaterialPropertyBlock::GetFloat(std::string_view name) const {
     return GetFloat(Shader::PropertyToID(name));
@@ -45,4 +48,18 @@ void MaterialPropertyBlock::Set(int id, glm::vec4 value) {
         }
     }
     entries_.push_back({id, value});
+}
+
+const FieldType& MaterialPropertyBlock::ReflectedFieldType() {
+    static const FieldType type = [] {
+        FieldType t;
+        t.kind = FieldKind::Opaque;
+        t.typeName = "shader overrides";
+        t.describe = [](const void* field) {
+            const auto* block = static_cast<const MaterialPropertyBlock*>(field);
+            return "values: " + std::to_string(block->entries().size());
+        };
+        return t;
+    }();
+    return type;
 }

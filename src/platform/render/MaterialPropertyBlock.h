@@ -2,6 +2,8 @@
 // shared material: changing a block never changes the material other renderers use.
 #pragma once
 
+#include "platform/core/ReflectionFwd.h"
+
 #include <glm/glm.hpp>
 
 #include <string_view>
@@ -34,6 +36,9 @@ public:
         glm::vec4 value;
     };
     const std::vector<Entry>& entries() const { return entries_; }
+
+    // A component's block shows in the dump as the count of values it holds.
+    static const FieldType& ReflectedFieldType();
 
 private:
     void Set(std::string_view name, glm::vec4 value);
