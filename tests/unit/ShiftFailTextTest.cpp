@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ struct FailCase {
     std::vector<std::pair<const char*, const char*>> verdicts; // who, the zone chosen
     const char* message; // before the reason; empty: the card's text is never written
 };
+
+void PrintTo(const FailCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FailTextAfter : public FailText, public ::testing::WithParamInterface<FailCase> {};
 
