@@ -3,6 +3,7 @@
 // beam needs them; and its skeleton and meshes (weights, bind poses, cloth outside the skin,
 // joints that bend without tearing).
 #include "game/checkpoint/CharacterAI.h"
+#include "game/level/CheckpointRules.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -39,29 +40,25 @@ using json = nlohmann::json;
 
 namespace {
 
-// The characters of the levels, in the order they enter: the one correct verdict, the number
-// of infection marks, the scanner's steps per mark and the body temperature.
+// The characters of the levels, in the order they enter: the number of infection marks, the
+// scanner's steps per mark and the body temperature. Their verdict is not listed: the rules give
+// it from these.
 struct Person {
     const char* name;
-    const char* verdict;
     int marks;
     int infectionUp;
     int healthDown;
     float temp;
 };
 const std::vector<Person> kPeople = {
-    {"Anna", "Safezone", 0, 0, 0, 98.4f},        {"Marco", "Quarantine", 1, 50, 20, 99.1f},
-    {"Lena", "Elimination", 2, 35, 30, 100.9f},  {"Tom", "Safezone", 0, 0, 0, 98.2f},
-    {"Aisha", "Quarantine", 1, 50, 25, 99.5f},   {"Greg", "Elimination", 2, 40, 30, 101.2f},
-    {"Mei", "Safezone", 1, 20, 10, 98.9f},       {"Ivan", "Quarantine", 1, 45, 20, 99.0f},
-    {"Sofia", "Safezone", 0, 0, 0, 98.6f},       {"Dmitri", "Elimination", 2, 35, 30, 100.2f},
-    {"Paul", "Safezone", 0, 0, 0, 98.7f},        {"Nora", "Quarantine", 1, 60, 30, 99.9f},
-    {"Omar", "Safezone", 0, 0, 0, 98.6f},        {"Clara", "Quarantine", 0, 0, 0, 101.3f},
-    {"Felix", "Elimination", 1, 30, 10, 103.8f}, {"Rosa", "Safezone", 0, 0, 0, 99.2f},
-    {"Hana", "Quarantine", 2, 25, 15, 99.4f},    {"Yusuf", "Safezone", 0, 0, 0, 98.1f},
-    {"Bea", "Elimination", 1, 75, 40, 102.0f},   {"Karl", "Quarantine", 1, 50, 25, 100.8f},
-    {"Ada", "Safezone", 0, 0, 0, 98.5f},         {"Noel", "Elimination", 1, 80, 40, 101.0f},
-    {"Iris", "Quarantine", 1, 55, 25, 99.6f},
+    {"Anna", 0, 0, 0, 98.4f},      {"Marco", 1, 50, 20, 99.1f}, {"Lena", 2, 35, 30, 100.9f},
+    {"Tom", 0, 0, 0, 98.2f},       {"Aisha", 1, 50, 25, 99.5f}, {"Greg", 2, 40, 30, 101.2f},
+    {"Mei", 1, 20, 10, 98.9f},     {"Ivan", 1, 45, 20, 99.0f},  {"Sofia", 0, 0, 0, 98.6f},
+    {"Dmitri", 2, 35, 30, 100.2f}, {"Paul", 0, 0, 0, 98.7f},    {"Nora", 1, 60, 30, 99.9f},
+    {"Omar", 0, 0, 0, 98.6f},      {"Clara", 0, 0, 0, 101.3f},  {"Felix", 1, 30, 10, 103.8f},
+    {"Rosa", 0, 0, 0, 99.2f},      {"Hana", 2, 25, 15, 99.4f},  {"Yusuf", 0, 0, 0, 98.1f},
+    {"Bea", 1, 75, 40, 102.0f},    {"Karl", 1, 50, 25, 100.8f}, {"Ada", 0, 0, 0, 98.5f},
+    {"Noel", 1, 80, 40, 101.0f},   {"Iris", 1, 55, 25, 99.6f},
 };
 
 // Marks that LEVELS puts on the shin or ankle, where the guard must crouch: they sit low.
@@ -228,9 +225,6 @@ TEST(GeneratedPeople, EveryCharacterOfTheLevelsIsAPersonTheCheckpointCanJudge) {
         // What the queue and the scanner read.
         auto* ai = root->GetComponent<CharacterAI>();
         ASSERT_NE(ai, nullptr);
-        EXPECT_EQ(ai->Safezone, std::string(person.verdict) == "Safezone");
-        EXPECT_EQ(ai->Quarantine, std::string(person.verdict) == "Quarantine");
-        EXPECT_EQ(ai->Elimination, std::string(person.verdict) == "Elimination");
         EXPECT_EQ(ai->InfectionUp, person.infectionUp);
         EXPECT_EQ(ai->HealthDown, person.healthDown);
         EXPECT_FLOAT_EQ(ai->Temp, person.temp);
@@ -290,6 +284,18 @@ TEST(GeneratedPeople, EveryCharacterOfTheLevelsIsAPersonTheCheckpointCanJudge) {
         EXPECT_GE(garments, 2);
 
         ASSERT_EQ(marks.size(), static_cast<std::size_t>(person.marks));
+        // The one verdict the queue accepts is the one the rules give for what the scanner reads
+        // with every mark found, and the temperature: a careful player is always right.
+        {
+            using CheckpointRules::Zone;
+            const int infection =
+                ai->StartingInfection + static_cast<int>(marks.size()) * ai->InfectionUp;
+            const Zone zone = CheckpointRules::ForReading(infection, ai->Temp);
+            SCOPED_TRACE(std::to_string(infection) + " %, " + std::to_string(ai->Temp) + " °F");
+            EXPECT_EQ(ai->Safezone, zone == Zone::Safe);
+            EXPECT_EQ(ai->Quarantine, zone == Zone::Quarantine);
+            EXPECT_EQ(ai->Elimination, zone == Zone::Elimination);
+        }
         std::sort(marks.begin(), marks.end(),
                   [](GameObject* a, GameObject* b) { return a->name() < b->name(); });
         for (std::size_t m = 0; m < marks.size(); ++m) {

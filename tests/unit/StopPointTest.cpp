@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -281,13 +282,12 @@ TEST_F(StopPointScene, ShowsTheReadingsOfTheDevicesTheLevelHandsOut) {
 }
 
 TEST(TemperatureReadoutBands, FeverDecidesTheZoneAtItsThresholds) {
-    using Band = TemperatureReadout::Band;
-    const std::pair<float, Band> cases[] = {
-        {98.6f, Band::Normal},      {100.3f, Band::Normal},      {100.4f, Band::Quarantine},
-        {102.9f, Band::Quarantine}, {103.0f, Band::Elimination}, {103.8f, Band::Elimination},
+    const std::pair<float, std::string_view> cases[] = {
+        {98.6f, "NORMAL"},      {100.3f, "NORMAL"},    {100.4f, "QUARANTINE"},
+        {102.9f, "QUARANTINE"}, {103.0f, "ELIMINATE"}, {103.8f, "ELIMINATE"},
     };
-    for (const auto& [fahrenheit, band] : cases) {
-        EXPECT_EQ(TemperatureReadout::BandOf(fahrenheit), band) << fahrenheit;
+    for (const auto& [fahrenheit, word] : cases) {
+        EXPECT_EQ(TemperatureReadout::WordFor(fahrenheit), word) << fahrenheit;
     }
 }
 

@@ -144,15 +144,45 @@ TEST_F(TutorialScene, ButtonEnableSwitchesOnOnlyWhatIsOffByItself) {
     tutorial->ButtonEnable(nullptr);
 }
 
-TEST_F(TutorialScene, TheSkipButtonCallsSkipTutAndTheTextIsSet) {
-    GameObject* skip = scene->CreateGameObject("Skip");
-    auto* skipButton = skip->AddComponent<Button>();
-    tutorial->SkipTutorial = skip;
+TEST_F(TutorialScene, SetTextWritesTheHintLine) {
     tutorial->TutorialText = scene->CreateGameObject("Hint")->AddComponent<Text>();
     Start();
-    EXPECT_EQ(skipButton->onClick.listenerCount(), 1u);
     tutorial->setText("<color=red>Scan</color>");
     EXPECT_EQ(tutorial->TutorialText->text, "<color=red>Scan</color>");
+    tutorial->TutorialText = nullptr;
+    tutorial->setText("nowhere to go");
+}
+
+// The first level as it opens, with the prompts up that the first person on the stop point brings.
+class FirstLevelSkip : public RuntimeFixture {
+protected:
+    GameObject* At(const char* path) {
+        GameObject* object = scene->FindByPath(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+};
+
+TEST_F(FirstLevelSkip, SkippingPutsAwayTheLessonAndHandsTheGuardTheZoneChoice) {
+    ASSERT_NE(OpenScene("Level1"), nullptr);
+    StepFrames(1);
+    GameObject* skip = At("TutorialCanvas/SkipTutorial");
+    GameObject* symptom = At("TutorialCanvas/SymptomButton");
+    GameObject* hint = At("TutorialCanvas/IntroPanel");
+    GameObject* zones = At("LevelHud/Canvas/Checkpoint/ZoneSelect");
+    ASSERT_TRUE(skip && symptom && hint && zones);
+    EXPECT_FALSE(zones->activeSelf()) << "no verdict before the lesson";
+    for (GameObject* prompt : {skip, symptom, hint}) {
+        prompt->SetActive(true);
+    }
+    StepFrames(1);
+    skip->GetComponent<Button>()->onClick.Invoke();
+    StepFrames(1);
+    EXPECT_TRUE(zones->activeSelf());
+    EXPECT_FALSE(skip->activeSelf());
+    EXPECT_FALSE(symptom->activeSelf());
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_FALSE(Tutorial::Instance->ShowRays) << "the scan lesson does not start";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // animator on the humanoid: arms reaching forward, a limping walk, a swipe and a fall for good.
 #include "game/checkpoint/CharacterAI.h"
 #include "game/combat/ObjectHealth.h"
+#include "game/zombies/ZombieAI_NoNavmesh.h"
 #include "game/zombies/ZombieSounds.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/animation/Animator.h"
@@ -32,9 +33,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,12 +72,14 @@ const json* Block(const json& prefab, const std::string& type) {
     return nullptr;
 }
 
-// One figure standing at the origin, facing +z, in a running scene with a floor. The zombie
-// behaviour is written by another part of the game; until its component exists, its block is
-// left out so that everything else can be looked at.
+// One figure standing at the origin, facing +z, in a running scene with a floor, and the guard
+// (tagged "Player") at `guardAt` when given. The zombie behaviour is written by another part of
+// the game; until its component exists, its block is left out so that everything else can be
+// looked at.
 class OneFigure {
 public:
-    explicit OneFigure(const std::string& name) {
+    explicit OneFigure(const std::string& name, std::optional<glm::vec3> guardAt = std::nullopt,
+                       double frame = kFrame) {
         Debug::SetEchoToConsole(false);
         json data = PrefabData(name);
         if (TypeRegistry::Find("ZombieAI_WithAnim") == nullptr && data.contains("components")) {
@@ -90,10 +95,15 @@ public:
         auto* box = floor->AddComponent<BoxCollider>();
         box->setSize({20.0f, 0.2f, 20.0f});
         box->setCenter({0.0f, -0.1f, 0.0f});
+        if (guardAt) {
+            guard = scene->CreateGameObject("Guard")->transform();
+            guard->gameObject()->setTag("Player");
+            guard->setPosition(*guardAt);
+        }
         const Prefab prefab(data, name + ".json");
         root = SceneLoader::BuildInstance(*scene, prefab, nullptr, error);
         runtime.StartScene(std::move(scene));
-        runtime.Step(kFrame);
+        runtime.Step(frame);
     }
     Transform* Bone(const std::string& path) const { return root->transform()->Find(path); }
     void Run(double seconds) {
@@ -104,6 +114,7 @@ public:
     PlatformRuntime runtime;
     std::string error;
     GameObject* root = nullptr;
+    Transform* guard = nullptr;
 };
 
 std::vector<GameObject*> Everything(GameObject* root) {
@@ -168,12 +179,6 @@ TEST(GeneratedZombies, EachIsAnUprightShootableZombieWithItsBehavioursSettingsAn
         const json* ai = Block(data, "ZombieAI_WithAnim");
         ASSERT_NE(ai, nullptr);
         EXPECT_EQ((*ai)["players"], json::array());
-        EXPECT_EQ((*ai)["moveSpeed"], 2);
-        EXPECT_EQ((*ai)["rotationSpeed"], 5);
-        EXPECT_EQ((*ai)["detectionRange"], 25);
-        EXPECT_EQ((*ai)["attackRange"], 2);
-        EXPECT_EQ((*ai)["jumpForce"], 5);
-        EXPECT_EQ((*ai)["attackDelay"], 1.5);
         EXPECT_EQ((*ai)["groundLayer"].get<std::uint32_t>(), ground);
 
         OneFigure one(name);
@@ -365,6 +370,78 @@ TEST(GeneratedZombies, PatientZeroIsAnOrdinaryManAndHisZombieIsHimTorn) {
     };
     EXPECT_LT(hemSpread(*GarmentMesh(man.root, "Shirt")), 0.01f);
     EXPECT_GT(hemSpread(*GarmentMesh(turned.root, "Shirt")), 0.03f);
+}
+
+std::size_t Blows() {
+    const auto& lines = Debug::Captured();
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const LogEntry& l) { return l.text.starts_with("Zombie hit player: "); }));
+}
+
+// What a placed zombie does with the settings it was generated with: it takes up the guard from
+// 25 m, walks at 2 units a second of physics steps, turns a tenth of the way a step, strikes from
+// 2 m with its blow halfway through a 1.5 s delay, and drops from a roof at 5 m/s.
+TEST(GeneratedZombies, EachFollowsFrom25MetresAndStrikesFrom2) {
+    struct Case {
+        float distance;
+        bool follows;
+        bool attacks;
+    };
+    // A little either side of each range: the zombie's root stands a hair off the floor.
+    const Case cases[] = {
+        {24.8f, true, false}, {25.3f, false, false}, {2.3f, true, false}, {1.8f, false, true}};
+    for (const std::string& name : kZombies) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " at " + std::to_string(c.distance));
+            Debug::ClearCapture();
+            OneFigure one(name, glm::vec3(0.0f, 0.0f, c.distance));
+            ASSERT_NE(one.root, nullptr) << one.error;
+            auto* ai = one.root->GetComponent<ZombieAI_WithAnim>();
+            ASSERT_NE(ai, nullptr);
+            auto* animator = one.root->GetComponent<Animator>();
+            EXPECT_EQ(ai->isAttacking, c.attacks);
+            one.Run(0.7);
+            EXPECT_EQ(animator->GetBool("isWalking"), c.follows);
+            EXPECT_EQ(one.root->transform()->position().z > 0.2f, c.follows);
+            EXPECT_EQ(Blows(), 0u) << "the blow lands 0.75 s into the attack";
+            one.Run(0.1);
+            EXPECT_EQ(Blows(), c.attacks ? 1u : 0u);
+        }
+    }
+}
+
+TEST(GeneratedZombies, EachWalksTurnsAndDropsAtItsGeneratedPace) {
+    for (const std::string& name : kZombies) {
+        SCOPED_TRACE(name);
+        {
+            // At 30 frames a second each frame has one 0.02 s physics step: 30 x 2 x 0.02.
+            OneFigure one(name, glm::vec3(0.0f, 0.0f, 20.0f), 1.0 / 30.0);
+            ASSERT_NE(one.root, nullptr) << one.error;
+            for (int frame = 0; frame < 30; ++frame) {
+                one.runtime.Step(1.0 / 30.0);
+            }
+            EXPECT_NEAR(one.root->transform()->position().z, 31 * 2.0f * 0.02f, 0.05f);
+        }
+        {
+            // The guard square to its right: the first frame turns it a tenth of the way.
+            OneFigure one(name, glm::vec3(10.0f, 0.0f, 0.0f));
+            ASSERT_NE(one.root, nullptr) << one.error;
+            const glm::vec3 ahead = one.root->transform()->forward();
+            EXPECT_NEAR(glm::degrees(std::atan2(ahead.x, ahead.z)), 9.0f, 0.5f);
+        }
+        {
+            OneFigure one(name);
+            ASSERT_NE(one.root, nullptr) << one.error;
+            auto* body = one.root->GetComponent<Rigidbody>();
+            one.root->transform()->setPosition({0.0f, 4.0f, 0.0f});
+            body->setIsKinematic(true);
+            body->setVelocity({0.0f, 0.0f, 0.0f});
+            one.root->GetComponent<ZombieAI_WithAnim>()->JumpFromRoof();
+            one.Run(0.02);
+            EXPECT_NEAR(body->velocity().y, -5.0f, 0.5f);
+        }
+    }
 }
 
 TEST(GeneratedZombies, TheirSoundsAreThere) {

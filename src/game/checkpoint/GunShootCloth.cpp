@@ -3,6 +3,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/checkpoint/CharacterAI.h"
 #include "game/checkpoint/QueueManager.h"
+#include "game/level/CheckpointRules.h"
 #include "game/level/GameManager.h"
 #include "game/level/OptionalRefs.h"
 #include "game/level/Tutorial.h"
@@ -52,10 +53,15 @@ bool InLevel(const char* name) {
 }
 
 glm::vec4 InfectionColour(std::int32_t infection) {
-    if (infection >= 70) {
+    switch (CheckpointRules::ForInfection(infection)) {
+    case CheckpointRules::Zone::Elimination:
         return kRed;
+    case CheckpointRules::Zone::Quarantine:
+        return kYellow;
+    case CheckpointRules::Zone::Safe:
+        break;
     }
-    return infection >= 45 ? kYellow : kGreen;
+    return kGreen;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "game/checkpoint/ShiftReport.h"
 
 #include "game/checkpoint/TemperatureReadout.h"
+#include "game/level/CheckpointRules.h"
 #include "game/level/GameManager.h"
 #include "game/zombies/PlayerDeathSequence.h"
 #include "platform/core/GameObject.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-// The meter's bands, as the guard is taught them.
-constexpr int kQuarantineFrom = 45;
-constexpr int kEliminationFrom = 70;
-
 // The ribbon's green as the card is drawn, and the red of the alerts for a shift the zombies
 // ended: the colour says at a glance that this was no win.
 constexpr glm::vec4 kClearedRibbon{0.18f, 0.7f, 0.4f, 1.0f};
@@ -29,13 +26,6 @@ int CountMarks(const Transform& at) {
         marks += CountMarks(*at.GetChild(i));
     }
     return marks;
-}
-
-const char* Band(int infection) {
-    if (infection >= kEliminationFrom) {
-        return "red";
-    }
-    return infection >= kQuarantineFrom ? "yellow" : "green";
 }
 
 } // namespace
@@ -71,26 +61,30 @@ ShiftReport::Reading ShiftReport::FullReading(const CharacterAI& person) {
 }
 
 std::string ShiftReport::RightZone(const CharacterAI& person) {
+    using CheckpointRules::Zone;
     if (person.Safezone) {
-        return "Safe Zone";
+        return std::string(CheckpointRules::ZoneName(Zone::Safe));
     }
     if (person.Quarantine) {
-        return "Quarantine";
+        return std::string(CheckpointRules::ZoneName(Zone::Quarantine));
     }
-    return person.Elimination ? "Elimination" : "no zone";
+    return person.Elimination ? std::string(CheckpointRules::ZoneName(Zone::Elimination))
+                              : "no zone";
 }
 
 std::string ShiftReport::Why(const Reading& reading, Shown shown) {
     std::string why;
     if (shown.infection) {
-        why = "infection " + std::to_string(reading.infection) + " % (" + Band(reading.infection) +
+        why = "infection " + std::to_string(reading.infection) + " % (" +
+              std::string(CheckpointRules::BandColourName(
+                  CheckpointRules::ForInfection(reading.infection))) +
               ")";
     }
     if (shown.temperature) {
         // Written as the thermometer's read-out writes it, so the card repeats what was seen.
         const std::string degrees = FormatFloat(reading.temperature) + " °F";
         const std::string temperature =
-            TemperatureReadout::BandOf(reading.temperature) != TemperatureReadout::Band::Normal
+            CheckpointRules::ForTemperature(reading.temperature) != CheckpointRules::Zone::Safe
                 ? "fever " + degrees
                 : degrees + ", no fever";
         why += (why.empty() ? "" : ", ") + temperature;

@@ -1,13 +1,11 @@
 #include "game/checkpoint/TemperatureReadout.h"
 
+#include "game/level/CheckpointRules.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Reflection.h"
 
 namespace {
-// Fever bands in degrees Fahrenheit.
-constexpr float kQuarantineFrom = 100.4f;
-constexpr float kEliminationFrom = 103.0f;
 constexpr const char* kNoReading = "— °F";
 } // namespace
 
@@ -18,23 +16,10 @@ REFLECT_BEGIN(TemperatureReadout, Behaviour) {
     t.Method("Clear", &TemperatureReadout::Clear);
 }
 
-TemperatureReadout::Band TemperatureReadout::BandOf(float fahrenheit) {
-    if (fahrenheit >= kEliminationFrom) {
-        return Band::Elimination;
-    }
-    return fahrenheit >= kQuarantineFrom ? Band::Quarantine : Band::Normal;
-}
-
-std::string_view TemperatureReadout::WordOf(Band band) {
-    switch (band) {
-    case Band::Normal:
-        return "NORMAL";
-    case Band::Quarantine:
-        return "QUARANTINE";
-    case Band::Elimination:
-        return "ELIMINATE";
-    }
-    return "";
+std::string_view TemperatureReadout::WordFor(float fahrenheit) {
+    const CheckpointRules::Zone zone = CheckpointRules::ForTemperature(fahrenheit);
+    // No fever is "normal", not "safe": the marks may still call for another zone.
+    return zone == CheckpointRules::Zone::Safe ? "NORMAL" : CheckpointRules::BandWord(zone);
 }
 
 void TemperatureReadout::Awake() {
@@ -71,6 +56,6 @@ void TemperatureReadout::LateUpdate() {
         value->text = FormatFloat(read->Temp) + " °F";
     }
     if (word) {
-        word->text = std::string(WordOf(BandOf(read->Temp)));
+        word->text = std::string(WordFor(read->Temp));
     }
 }

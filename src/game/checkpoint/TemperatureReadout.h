@@ -16,9 +16,8 @@ public:
     Ref<Text> value;                // "101.2 °F", or a dash before the reading
     Ref<Text> word;                 // "NORMAL", "QUARANTINE" or "ELIMINATE"
 
-    enum class Band { Normal, Quarantine, Elimination };
-    static Band BandOf(float fahrenheit);
-    static std::string_view WordOf(Band band);
+    // The zone fever alone calls for, in the row's word.
+    static std::string_view WordFor(float fahrenheit);
 
     // Whether this level's guard reads temperatures, so the stop point shows the row.
     bool InUse() const { return static_cast<bool>(thermometer); }

@@ -1,14 +1,11 @@
 #include "game/hud/InfectionBandLabel.h"
 
+#include "game/level/CheckpointRules.h"
 #include "platform/core/Reflection.h"
 
 #include <cmath>
 
 namespace {
-// The meter's bands in percent, as the scanner colours them.
-constexpr int kQuarantineFrom = 45;
-constexpr int kEliminationFrom = 70;
-
 constexpr glm::vec4 kSafeColour{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kQuarantineColour{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr glm::vec4 kEliminationColour{1.0f, 0.25f, 0.2f, 1.0f};
@@ -23,23 +20,7 @@ REFLECT_BEGIN(InfectionBandLabel, Behaviour) {
 
 InfectionBandLabel::Band InfectionBandLabel::BandOf(float fill) {
     // The fill is the percentage over 100; rounding undoes the float division.
-    const int percent = static_cast<int>(std::lround(fill * 100.0f));
-    if (percent >= kEliminationFrom) {
-        return Band::Elimination;
-    }
-    return percent >= kQuarantineFrom ? Band::Quarantine : Band::Safe;
-}
-
-std::string_view InfectionBandLabel::WordOf(Band band) {
-    switch (band) {
-    case Band::Safe:
-        return "SAFE";
-    case Band::Quarantine:
-        return "QUARANTINE";
-    case Band::Elimination:
-        return "ELIMINATE";
-    }
-    return "";
+    return CheckpointRules::ForInfection(static_cast<int>(std::lround(fill * 100.0f)));
 }
 
 void InfectionBandLabel::LateUpdate() {
@@ -49,7 +30,7 @@ void InfectionBandLabel::LateUpdate() {
     const float fill = meter->fillAmount;
     const Band band = BandOf(fill);
     if (word) {
-        word->text = WordOf(band);
+        word->text = CheckpointRules::BandWord(band);
         word->color = band == Band::Elimination  ? kEliminationColour
                       : band == Band::Quarantine ? kQuarantineColour
                                                  : kSafeColour;

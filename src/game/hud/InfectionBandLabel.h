@@ -2,11 +2,10 @@
 // who cannot tell green, yellow and red apart reads the same verdict from it.
 #pragma once
 
+#include "game/level/CheckpointRules.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-
-#include <string_view>
 
 class InfectionBandLabel : public Behaviour {
     REFLECT_COMPONENT(InfectionBandLabel)
@@ -16,9 +15,9 @@ public:
     Ref<Image> quarantinePattern;  // stripes over the fill in the quarantine band
     Ref<Image> eliminationPattern; // a cross-hatch over the fill in the elimination band
 
-    enum class Band { Safe, Quarantine, Elimination };
+    using Band = CheckpointRules::Zone;
+    // The band of a meter filled to `fill` (the percentage over 100).
     static Band BandOf(float fill);
-    static std::string_view WordOf(Band band);
 
     // Late, so that it shows what the scanner wrote this frame.
     void LateUpdate() override;
