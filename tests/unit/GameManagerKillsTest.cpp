@@ -66,6 +66,18 @@ TEST_F(LevelKills, TheLastSceneSavesNothingAndTheMixedLevelsNeverComplete) {
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
 }
 
+// Completing the last level must not lose the level a player continues from: it stays what
+// the levels before it saved.
+TEST_F(LevelKills, TheLastSceneKeepsTheLevelSavedBefore) {
+    PlayerPrefs::SetInt("ProgressSaved", 2);
+    Build(3, "Level8");
+    level->OnZombieKilled();
+    StepSeconds(2.1);
+    EXPECT_TRUE(level->LevelComplete->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("ProgressSaved", -1), 2);
+    EXPECT_EQ(store.saves, 0);
+}
+
 TEST_F(LevelKills, AFailedShiftIsNeitherCompletedByKillsNorByAnythingElse) {
     Build(2, "Level5");
     level->FailShift();

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Level1 opened, its first frame run.
@@ -52,6 +55,29 @@ TEST_F(GameManagerFocus, LosingFocusPausesTheLevelUntilThePlayerResumes) {
     StepFrames(1);
     EXPECT_TRUE(level->Player->activeSelf());
     EXPECT_FALSE(level->PauseMenu->activeSelf());
+}
+
+// A level opened while the game stands frozen (a pause, the death sequence's slow motion left
+// behind by a scene change the level did not make) starts at normal speed: every play scene's
+// controller sets the time scale to 1 before its first frame.
+using GameManagerStart = OpenLevel1;
+
+TEST_F(GameManagerStart, EveryPlaySceneStartsAtNormalSpeed) {
+    std::string error;
+    ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
+    const std::vector<std::string> scenes = runtime.buildList();
+    ASSERT_GT(scenes.size(), 1u);
+    for (const std::string& name : scenes) {
+        if (name == "MainMenu") {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        Time::setTimeScale(0.0f);
+        OpenScene(name);
+        StepFrames(1);
+        ASSERT_NE(GameManager::Instance.get(), nullptr) << "a play scene has a level controller";
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
 }
 
 using GameManagerHud = OpenLevel1;

@@ -16,6 +16,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
@@ -395,6 +396,25 @@ TEST_F(Beam, TheFirstLevelsMeterFillsOnlyWhileTheTutorialShowsRays) {
     EXPECT_NE(scanning[0], scanning[1]);
     EXPECT_EQ(scanning[0], scanning[2]);
     EXPECT_EQ(scanning[1], scanning[3]);
+}
+
+TEST_F(Beam, TheMeterStandsStillWhileTheGameIsPaused) {
+    Build("Level1");
+    mark->SetActive(false);
+    scanner->scanMeterImage = scene->CreateGameObject("Meter")->AddComponent<Image>();
+    StepFrames(1); // the tutorial's start sets its own ShowRays
+    tutorial->ShowRays = true;
+    StepSeconds(1.0);
+    const float before = scanner->currentScanValue;
+    EXPECT_NEAR(before, 0.06f, 0.002f);
+    Time::setTimeScale(0.0f);
+    StepSeconds(5.0);
+    EXPECT_TRUE(scanner->isScanning) << "the beam still rests on the coat";
+    EXPECT_EQ(scanner->currentScanValue, before);
+    EXPECT_EQ(scanner->scanMeterImage->fillAmount, before);
+    Time::setTimeScale(1.0f);
+    StepSeconds(1.0);
+    EXPECT_NEAR(scanner->currentScanValue, 0.12f, 0.002f);
 }
 
 TEST_F(Beam, TheThermometerLevelShowsTheTemperatureUnderTheBeam) {

@@ -671,6 +671,68 @@ INSTANTIATE_TEST_SUITE_P(
                       SwingCase{0.0f, 180.0f, 180.0f}, SwingCase{90.0f, -90.0f, 180.0f},
                       SwingCase{30.0f, 30.0f, 0.0f}));
 
+// A clock of the checkpoint that a pause must stop: what it shows, and when it changes in
+// seconds of play after it starts.
+struct PauseCase {
+    const char* name;
+    bool verdict;     // starts at a correct verdict; otherwise at the entry
+    double pauseAt;   // the game is paused this long after the start, for 4 s
+    double stillAt;   // unchanged at this time of play
+    double changedAt; // changed by this time of play
+};
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheckpointPause : public Checkpoint, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    // The door's yaw, the verdict feedback and the balance, as one text that any change shows in.
+    std::string Shown() const {
+        return std::to_string(std::lround(Yaw(*queue->door) * 10.0f)) + " | " +
+               queue->DecissionText->text + " | " +
+               std::to_string(PlayerPrefs::GetInt("Balance", 0));
+    }
+};
+
+TEST_P(CheckpointPause, APauseHoldsTheClockUntilTheGameResumes) {
+    const PauseCase c = GetParam();
+    Build(1);
+    people[0]->Safezone = true;
+    if (c.verdict) {
+        LetInAndWaitForTheLine(people[0]);
+        StepSeconds(3.0); // the door is shut again
+        Press(ZoneKind::Safe);
+    } else {
+        queue->AllowEntry();
+    }
+    StepSeconds(c.pauseAt);
+    const std::string before = Shown();
+    Time::setTimeScale(0.0f);
+    StepSeconds(4.0);
+    EXPECT_EQ(Shown(), before) << "while paused";
+    Time::setTimeScale(1.0f);
+    StepSeconds(c.stillAt - c.pauseAt);
+    EXPECT_EQ(Shown(), before) << "the time paused does not count";
+    StepSeconds(c.changedAt - c.stillAt);
+    EXPECT_NE(Shown(), before) << "and the clock runs on after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, CheckpointPause,
+                         ::testing::Values(PauseCase{"the door's swing", false, 0.25, 0.25, 0.3},
+                                           PauseCase{"the door's 2 s hold", false, 1.0, 2.4, 2.7},
+                                           PauseCase{"the verdict's 3 s wait", true, 1.0, 2.9, 3.1},
+                                           PauseCase{"the verdict's 2 s showing", true, 4.0, 4.9,
+                                                     5.1}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
 // The names scene data, scripts and the dump use, in declared order, private ones included.
 TEST(QueueManagerFields, TheTableNamesEveryFieldInOrderWithItsDefault) {
     const std::vector<std::string> expected = {"door",

@@ -10,6 +10,8 @@
 #include "game/player/FirstPersonMovement.h"
 #include "game/zombies/PlayerDeathSequence.h"
 #include "game/zombies/ZombieAI_NoNavmesh.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
@@ -408,6 +410,57 @@ TEST_F(Horde, AZombieKilledJustBeforeItsBlowStillLandsIt) {
         EXPECT_FALSE(zombie->gameObject()->activeSelf());
         EXPECT_EQ(Blows(), c.blows) << c.killedAt;
     }
+}
+
+// What the animator is told: walking while the zombie follows and not once the guard is out of
+// range, attacking for the length of a cycle, and the death.
+TEST_F(Horde, TheAnimatorWalksAttacksAndDiesWithTheZombie) {
+    struct Step {
+        const char* what;
+        float guardAhead; // the guard's distance ahead of the zombie, set at the step's start
+        double seconds;
+        bool walking;
+        bool attacking;
+    };
+    // The attack cycle starts with the third step and lasts 2.25 s; the guard leaves it 0.2 s in.
+    const Step steps[] = {
+        {"following", 10.0f, 0.2, true, false},
+        {"beyond the detection range", 30.0f, 0.2, false, false},
+        {"in the attack cycle", 1.5f, 0.2, false, true},
+        {"the cycle runs on without the guard", 30.0f, 1.9, false, true},
+        {"after the cycle", 30.0f, 0.3, false, false},
+    };
+    ZombieAI_WithAnim* zombie = Zombie("Zombie", {0, 0, 0});
+    auto* animator = zombie->gameObject()->AddComponent<Animator>();
+    animator->setController(Assets::Load<AnimatorController>("Zombie"));
+    for (const Step& step : steps) {
+        guard->setPosition(zombie->transform()->position() + glm::vec3(0, 0, step.guardAhead));
+        StepSeconds(step.seconds);
+        EXPECT_EQ(animator->GetBool("isWalking"), step.walking) << step.what;
+        EXPECT_EQ(animator->GetBool("isAttacking"), step.attacking) << step.what;
+    }
+    EXPECT_NE(animator->currentStateName(), "Die");
+    zombie->GetComponent<ObjectHealth>()->TakeDamage(100);
+    StepFrames(2);
+    EXPECT_EQ(animator->currentStateName(), "Die");
+}
+
+TEST_F(Horde, AZombieWithoutHealthIsDeadOnItsFirstFrame) {
+    GameObject* object = scene->CreateGameObject("Zombie");
+    object->AddComponent<BoxCollider>()->setSize({1, 2, 1});
+    object->AddComponent<Rigidbody>()->setUseGravity(false);
+    auto* animator = object->AddComponent<Animator>();
+    animator->setController(Assets::Load<AnimatorController>("Zombie"));
+    auto* zombie = object->AddComponent<ZombieAI_WithAnim>();
+    guard->setPosition({0, 0, 10});
+    StepFrames(1);
+    EXPECT_TRUE(zombie->isDead);
+    EXPECT_FALSE(object->GetComponent<BoxCollider>()->enabled());
+    EXPECT_TRUE(object->GetComponent<Rigidbody>()->isKinematic());
+    StepSeconds(0.5);
+    EXPECT_EQ(animator->currentStateName(), "Die");
+    EXPECT_FALSE(animator->GetBool("isWalking"));
+    EXPECT_EQ(object->transform()->position(), glm::vec3(0, 0, 0)) << "it never follows";
 }
 
 TEST_F(Horde, ARoofZombieWaitsForTheGroundBeforeItMoves) {
