@@ -202,7 +202,8 @@ void ShiftReport::WriteTexts() {
     }
     // The first wrong verdict failed the shift; verdicts that land behind the card (one under
     // way when it came up) do not change what it explains.
-    const auto failed = std::ranges::find_if(entries_, [](const Entry& e) { return !e.correct; });
+    const auto failed =
+        std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.correct; });
     if (failText && failed != entries_.end()) {
         failText->text = failed->name + " belonged in " + failed->right + ", not " +
                          failed->chosen + ": " + Why(failed->reading, shown_) + ".";
