@@ -1,7 +1,6 @@
 #include "game/player/MouseLookCapture.h"
 
 #include "game/player/FirstPersonMovement.h"
-#include "game/player/PressPrompt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
@@ -23,6 +22,13 @@ void MouseLookCapture::Awake() {
     }
 }
 
+void MouseLookCapture::Start() {
+    for (PressPrompt* prompt :
+         SceneManager::GetActiveScene().FindObjectsOfType<PressPrompt>(true)) {
+        prompts_.emplace_back(prompt);
+    }
+}
+
 bool MouseLookCapture::LookIsLive() const {
     if (!look || !look->isActiveAndEnabled() || Time::timeScale() <= 0.0f) {
         return false;
@@ -35,8 +41,10 @@ bool MouseLookCapture::LookIsLive() const {
             return false;
         }
     }
-    if (PressPrompt::AnyShown(SceneManager::GetActiveScene())) {
-        return false;
+    for (const Ref<PressPrompt>& prompt : prompts_) {
+        if (prompt && prompt->isActiveAndEnabled()) {
+            return false;
+        }
     }
     const glm::vec2 centre(static_cast<float>(Screen::width()) * 0.5f,
                            static_cast<float>(Screen::height()) * 0.5f);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "game/player/FirstPersonLook.h"
+#include "game/player/PressPrompt.h"
 #include "platform/core/Component.h"
+
+#include <vector>
 
 // The look is live while all of these hold:
 // - the look component is active and enabled (the verdict panel's freeze disables it);
@@ -23,6 +26,7 @@ public:
     bool LookIsLive() const;
 
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
 
@@ -31,4 +35,7 @@ private:
     // Whether the mouse is held after that ask: false too once Escape freed it (for scripts and
     // the developer overlay; the runtime's Input::mouseHeld is the one answer).
     bool mouseHeld = false;
+    // The scene's prompts, found once: they are scene data, never made at run time, and the
+    // look is checked every frame.
+    std::vector<Ref<PressPrompt>> prompts_;
 };

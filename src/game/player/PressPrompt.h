@@ -4,11 +4,6 @@
 
 #include "platform/core/Component.h"
 
-class Scene;
-
 class PressPrompt : public Behaviour {
     REFLECT_COMPONENT(PressPrompt)
-public:
-    // Whether a prompt is shown (active in the hierarchy and enabled) in `scene`.
-    static bool AnyShown(const Scene& scene);
 };
