@@ -33,5 +33,15 @@ template <class RuntimeType> int BasicRuntimeFixture<RuntimeType>::FramesIn(doub
     return static_cast<int>(std::lround(seconds / frameSeconds_));
 }
 
+template <class RuntimeType> void BasicRuntimeFixture<RuntimeType>::TapKey(KeyCode key) {
+    for (const InputEvent::Kind kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
+        InputEvent event{};
+        event.kind = kind;
+        event.key = key;
+        runtime.template Get<InputState>().QueueEvent(event);
+        StepFrames(1);
+    }
+}
+
 template class BasicRuntimeFixture<PlatformRuntime>;
 template class BasicRuntimeFixture<Runtime>;

@@ -5,6 +5,7 @@
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ protected:
     // The frames StepSeconds(seconds) steps.
     int FramesIn(double seconds) const;
     double frameSeconds() const { return frameSeconds_; }
+    // A key pressed and let go, a frame each, as the window passes a tap on (PlatformRuntime,
+    // whose input it is).
+    void TapKey(KeyCode key);
 
     RuntimeType runtime;
     Scene* scene = nullptr;

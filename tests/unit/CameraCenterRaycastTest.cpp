@@ -168,27 +168,16 @@ TEST_F(UseButton, TheInteractKeyPressesTheButtonOnlyWhileItIsUp) {
     auto* press = button->AddComponent<Button>();
     int presses = 0;
     press->onClick.AddListener(this, [&] { ++presses; });
-    auto interactKey = [&] {
-        InputEvent down{};
-        down.kind = InputEvent::Kind::KeyDown;
-        down.key = KeyCode::E;
-        runtime.Get<InputState>().QueueEvent(down);
-        StepFrames(1);
-        InputEvent up = down;
-        up.kind = InputEvent::Kind::KeyUp;
-        runtime.Get<InputState>().QueueEvent(up);
-        StepFrames(1);
-    };
-    interactKey();
+    TapKey(KeyCode::E);
     EXPECT_EQ(presses, 1);
 
     press->interactable = false;
-    interactKey();
+    TapKey(KeyCode::E);
     EXPECT_EQ(presses, 1) << "a button that cannot be pressed by hand is not pressed by key";
 
     press->interactable = true;
     thermometer->transform()->setPosition({3, 0, 3}); // out of the centre of the view
-    interactKey();
+    TapKey(KeyCode::E);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(presses, 1);
 }

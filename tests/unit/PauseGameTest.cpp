@@ -17,17 +17,7 @@ namespace {
 
 class PauseLabel : public RuntimeFixture {
 protected:
-    void PressP() {
-        InputEvent down{};
-        down.kind = InputEvent::Kind::KeyDown;
-        down.key = KeyCode::P;
-        runtime.Get<InputState>().QueueEvent(down);
-        StepFrames(1);
-        InputEvent up = down;
-        up.kind = InputEvent::Kind::KeyUp;
-        runtime.Get<InputState>().QueueEvent(up);
-        StepFrames(1);
-    }
+    void PressP() { TapKey(KeyCode::P); }
 };
 
 // The label is laid out in its rectangle, so two labels of one text and style match vertex for

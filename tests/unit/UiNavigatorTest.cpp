@@ -125,13 +125,6 @@ protected:
         e.key = key;
         input().QueueEvent(e);
     }
-    // A press and its release, a frame each.
-    void Tap(KeyCode key) {
-        Key(key, true);
-        Step();
-        Key(key, false);
-        Step();
-    }
     void Pad(PadButton button, bool down) {
         InputEvent e{};
         e.kind = down ? Kind::PadButtonDown : Kind::PadButtonUp;
@@ -192,13 +185,13 @@ TEST_F(UiNavigatorTest, EachWayGoesToTheControlInLineFirstThenTheNearestAtASlant
         navigator().CollectControls();
         navigator().Focus(Obj(c.from));
         for (KeyCode key : c.keys) {
-            Tap(key);
+            TapKey(key);
         }
         EXPECT_EQ(Focused(), c.to);
     }
     navigator().Focus(Obj("A"));
     Key(KeyCode::LeftShift, true);
-    Tap(KeyCode::Tab);
+    TapKey(KeyCode::Tab);
     EXPECT_EQ(Focused(), "F");         // Shift+Tab: backwards, wrapping
     EXPECT_THAT(TakeLog(), IsEmpty()); // moving presses nothing
 }
@@ -221,10 +214,10 @@ TEST_F(UiNavigatorTest, TheFirstPressShowsTheFocusAndReturnPressesIt) {
     AddGrid();
     Start();
     EXPECT_EQ(Focused(), "(none)");
-    Tap(KeyCode::Return);
+    TapKey(KeyCode::Return);
     EXPECT_EQ(Focused(), "B");
     EXPECT_THAT(TakeLog(), IsEmpty());
-    Tap(KeyCode::Return);
+    TapKey(KeyCode::Return);
     EXPECT_THAT(TakeLog(), ElementsAre("B.Down", "B.Up", "B.Click"));
     TapPad(PadButton::A);
     EXPECT_THAT(TakeLog(), ElementsAre("B.Down", "B.Up", "B.Click"));
@@ -233,14 +226,14 @@ TEST_F(UiNavigatorTest, TheFirstPressShowsTheFocusAndReturnPressesIt) {
     UiEventSystem::PointerUp(0, {10.0f, 10.0f});
     Step();
     EXPECT_EQ(Focused(), "(none)");
-    Tap(KeyCode::Return); // shows it again
+    TapKey(KeyCode::Return); // shows it again
     EXPECT_EQ(Focused(), "B");
     EXPECT_THAT(TakeLog(), IsEmpty());
     // The focused control goes away (its panel closed): the focus is gone with it.
     Obj("B")->SetActive(false);
     Step();
     EXPECT_EQ(Focused(), "(none)");
-    Tap(KeyCode::Return);
+    TapKey(KeyCode::Return);
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
@@ -256,12 +249,12 @@ TEST_F(UiNavigatorTest, SidewaysOnAHandleDragsItAndTheNextFrameEndsTheDrag) {
     Key(KeyCode::RightArrow, false);
     Step();
     EXPECT_THAT(TakeLog(), ElementsAre("Handle.EndDrag"));
-    Tap(KeyCode::LeftArrow);
+    TapKey(KeyCode::LeftArrow);
     EXPECT_THAT(TakeLog(), ElementsAre("Handle.Drag -20", "Handle.EndDrag"));
-    Tap(KeyCode::Return); // nothing to click on a handle
+    TapKey(KeyCode::Return); // nothing to click on a handle
     EXPECT_THAT(TakeLog(), IsEmpty());
     EXPECT_EQ(Focused(), "Handle");
-    Tap(KeyCode::UpArrow);
+    TapKey(KeyCode::UpArrow);
     EXPECT_EQ(Focused(), "Above");
 }
 
@@ -294,8 +287,8 @@ TEST_F(UiNavigatorTest, InTheGameViewOnlyTheDpadAndTabShowTheFocusAndAPressHides
     AddGrid();
     Start();
     input().RequestMouseCapture(true); // the guard looks around
-    Tap(KeyCode::DownArrow);           // walks
-    Tap(KeyCode::Return);
+    TapKey(KeyCode::DownArrow);        // walks
+    TapKey(KeyCode::Return);
     TapPad(PadButton::A); // jumps
     EXPECT_EQ(Focused(), "(none)");
     EXPECT_THAT(TakeLog(), IsEmpty());
@@ -304,7 +297,7 @@ TEST_F(UiNavigatorTest, InTheGameViewOnlyTheDpadAndTabShowTheFocusAndAPressHides
     EXPECT_EQ(Focused(), "B");
     TapPad(PadButton::DPadRight);
     EXPECT_EQ(Focused(), "C");
-    Tap(KeyCode::LeftArrow); // still walking, not navigating
+    TapKey(KeyCode::LeftArrow); // still walking, not navigating
     EXPECT_EQ(Focused(), "C");
     TapPad(PadButton::A);
     EXPECT_THAT(TakeLog(), ElementsAre("C.Down", "C.Up", "C.Click"));
@@ -312,7 +305,7 @@ TEST_F(UiNavigatorTest, InTheGameViewOnlyTheDpadAndTabShowTheFocusAndAPressHides
     TapPad(PadButton::A); // the next jump presses nothing
     EXPECT_THAT(TakeLog(), IsEmpty());
     // The focus comes back where it was pressed from.
-    Tap(KeyCode::Tab);
+    TapKey(KeyCode::Tab);
     EXPECT_EQ(Focused(), "C");
 }
 
@@ -322,7 +315,7 @@ TEST_F(UiNavigatorTest, TheFocusedControlIsFramedOverTheUi) {
     DrawList list;
     navigator().AppendFocusFrame(list);
     EXPECT_TRUE(list.empty()); // nothing focused, nothing drawn
-    Tap(KeyCode::DownArrow);
+    TapKey(KeyCode::DownArrow);
     navigator().AppendFocusFrame(list);
     ASSERT_EQ(list.vertices.size(), 16u); // four bars
     // B spans 910..1010 x 690..790 on the screen; the frame sits just outside it.

@@ -299,15 +299,6 @@ protected:
         object->AddComponent<Button>();
         return object;
     }
-    void PressKey(KeyCode key) {
-        for (InputEvent::Kind kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
-            InputEvent event{};
-            event.kind = kind;
-            event.key = key;
-            runtime.Get<InputState>().QueueEvent(event);
-            Step();
-        }
-    }
 };
 
 TEST_F(ReachTest, APointerReachesOnlyWhatIsActiveOnScreenAndOnTop) {
@@ -366,16 +357,16 @@ TEST_F(ReachTest, AShortcutPressesItsButtonOnlyWhereAPointerCouldReachIt) {
     Start();
     const Scene& scene = *runtime.activeScene();
 
-    PressKey(KeyCode::N);
+    TapKey(KeyCode::N);
     EXPECT_EQ(presses, 0) << "behind the card";
     EXPECT_TRUE(ButtonShortcut::BackShortcutShown(scene));
 
     card->SetActive(false);
-    PressKey(KeyCode::N);
+    TapKey(KeyCode::N);
     EXPECT_EQ(presses, 1);
 
     next->GetComponent<Button>()->interactable = false;
-    PressKey(KeyCode::N);
+    TapKey(KeyCode::N);
     EXPECT_EQ(presses, 1);
 
     // A card over the back button hides it from Escape too.
