@@ -74,11 +74,10 @@ public:
     static std::string Why(const Reading& reading, Shown shown);
     // "Greg — you: Safe Zone ✗ — infection 80 % (red) → Elimination"
     static std::string Line(const Entry& entry, Shown shown);
-
-private:
-    // What this level shows, read at the start.
+    // What the active level shows, once its devices are set up.
     static Shown ShownInThisLevel();
 
+private:
     std::unordered_map<const CharacterAI*, Reading> readings_;
     Shown shown_;
     std::vector<Entry> entries_;
