@@ -1,7 +1,8 @@
-// The hint under the verdict panel's heading, read as the player reads it: the thresholds it
-// names must be where the checkpoint's rules change zone, for the readings the level shows.
-#include "game/checkpoint/VerdictHint.h"
+// The texts that teach the checkpoint's rules, read as the player reads them: the thresholds they
+// name must be where the rules change zone. The verdict panel's hint follows the readings the
+// level shows; the first shift's briefing and the second's legend teach the meter.
 #include "RuntimeFixture.h"
+#include "game/checkpoint/VerdictHint.h"
 #include "game/level/CheckpointRules.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -100,12 +101,12 @@ TEST(VerdictHintText, StatesTheRulesOfTheReadingsShown) {
 
 // Each level's panel, opened: the hint follows the devices that level hands the guard, so the
 // thermometer level teaches the fever's bands and not the meter's.
-class VerdictHintInLevel : public RuntimeFixture {
+class RuleTextsInLevel : public RuntimeFixture {
 protected:
     void SetUp() override { Debug::SetEchoToConsole(false); }
 };
 
-TEST_F(VerdictHintInLevel, EachLevelsPanelStatesTheRulesOfItsDevices) {
+TEST_F(RuleTextsInLevel, EachLevelsPanelStatesTheRulesOfItsDevices) {
     struct Case {
         const char* level;
         ShiftReport::Shown shown;
@@ -126,6 +127,33 @@ TEST_F(VerdictHintInLevel, EachLevelsPanelStatesTheRulesOfItsDevices) {
         ASSERT_NE(hint, nullptr);
         panel->SetActive(true);
         ExpectHintOfTheRules(hint->GetComponent<Text>()->text, c.shown);
+    }
+}
+
+// The figures of these texts, in the order they stand in the scene.
+TEST_F(RuleTextsInLevel, TheBriefingAndTheLegendTeachTheMetersBands) {
+    struct Case {
+        const char* level;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] = {
+        {"Level1", {"TutorialCanvas/Briefing/Log/Content/Text"}},
+        {"Level2",
+         {"TutorialCanvas/RedGreenYellowPnl/Row1/Range",
+          "TutorialCanvas/RedGreenYellowPnl/Row2/Range",
+          "TutorialCanvas/RedGreenYellowPnl/Row3/Range"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_NE(OpenScene(c.level), nullptr);
+        std::string read;
+        for (const char* path : c.texts) {
+            GameObject* object = scene->FindByPath(path);
+            ASSERT_NE(object, nullptr) << path;
+            read += object->GetComponent<Text>()->text + "\n";
+        }
+        SCOPED_TRACE(read);
+        ExpectInfectionBandsOfTheRules(ValuesIn(FiguresIn(read), "%"));
     }
 }
 
