@@ -15,7 +15,7 @@ REFLECT_BEGIN(HitMarker, Behaviour) {
     t.Field("killTimeLeft", &HitMarker::killLeft_);
 }
 
-void HitMarker::Awake() {
+void HitMarker::Start() {
     if (hitMark) {
         hitAlpha_ = hitMark->color.a;
     }

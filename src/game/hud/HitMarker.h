@@ -16,7 +16,7 @@ public:
     float hitShowTime = 0.2f; // seconds, real time: a pause or the slow motion does not hold it
     float killShowTime = 0.3f;
 
-    void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
