@@ -479,4 +479,51 @@ Buffer ArchBeep() {
                   0.6f);
 }
 
+// ---- the shot's hit on a zombie ----
+
+Buffer ImpactSplat() {
+    Noise noise(201);
+    Biquad crack = Biquad::Highpass(1800.0);
+    Biquad body = Biquad::Bandpass(650.0, 1.4);
+    Biquad drip = Biquad::Bandpass(1400.0, 5.0);
+    return Finish(Render(0.22,
+                         [&](double t) {
+                             const float n = noise.Next();
+                             // The round going in, then the flesh giving way around it.
+                             const float snap =
+                                 crack.Process(n) * Envelope(t, 0.0002, 0.001, 0.006);
+                             const float splat = body.Process(n) * Envelope(t, 0.002, 0.008, 0.04);
+                             const float wobble = 0.5f + 0.5f * Sine(23.0 * t);
+                             const float wet =
+                                 wobble * drip.Process(n) * Envelope(t - 0.02, 0.01, 0.01, 0.05);
+                             return 0.9f * snap + 1.2f * splat + 0.8f * wet;
+                         }),
+                  0.7f);
+}
+
+Buffer KillConfirm() {
+    Noise noise(211);
+    Biquad knock = Biquad::Lowpass(260.0);
+    double phase = 0.0;
+    Buffer b = Render(0.45, [&](double t) {
+        phase += (70.0 + 90.0 * std::exp(-t / 0.015)) * kDt;
+        return 0.9f * Sine(phase) * Envelope(t, 0.001, 0.01, 0.08) +
+               0.6f * knock.Process(noise.Next()) * Envelope(t, 0.001, 0.004, 0.03);
+    });
+    // Two ticks, the second a fifth below: done, down.
+    const double notes[2] = {NoteFrequency(88), NoteFrequency(81)};
+    for (int k = 0; k < 2; ++k) {
+        const double start = 0.01 + 0.07 * k;
+        Mix(b,
+            Render(0.2,
+                   [&](double t) {
+                       return (Sine(notes[k] * t) + 0.3f * Sine(2.0 * notes[k] * t)) *
+                              Envelope(t, 0.0005, 0.01, 0.05);
+                   })
+                .left,
+            Samples(start), 0.35f, 0.0f, false);
+    }
+    return Finish(b, 0.8f);
+}
+
 } // namespace sounds

@@ -37,4 +37,9 @@ synth::Buffer ScannerChirp();
 // A clean beep of the walk-through arch.
 synth::Buffer ArchBeep();
 
+// The shot's answer when it hits a zombie: a wet crack at the wound, and the kill confirmed
+// (a heavy punch under two bright ticks falling a fifth), heard over the fight.
+synth::Buffer ImpactSplat();
+synth::Buffer KillConfirm();
+
 } // namespace sounds

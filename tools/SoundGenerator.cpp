@@ -41,6 +41,8 @@ const std::map<std::string, std::function<synth::Buffer()>>& Recipes() {
         {"jump", sounds::Jump},
         {"scanner_chirp", sounds::ScannerChirp},
         {"arch_beep", sounds::ArchBeep},
+        {"impact_splat", sounds::ImpactSplat},
+        {"kill_confirm", sounds::KillConfirm},
         {"music_menu", sounds::MenuMusic},
         {"music_level", sounds::LevelMusic},
     };

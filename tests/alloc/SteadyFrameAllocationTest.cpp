@@ -9,11 +9,15 @@
 // stack, run the one case under gdb with a breakpoint on SteadyFrameAllocation:
 //   gdb -ex 'break SteadyFrameAllocation' -ex run -ex bt
 //       --args build/tests/alloc/alloc_tests --gtest_filter='*Level4'
+#include "game/combat/ObjectHealth.h"
+#include "game/combat/ShotHitEvent.h"
+#include "game/level/GameManager.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PreferenceService.h"
@@ -169,6 +173,68 @@ TEST_P(SteadyFrames, DoNotAllocate) {
     EXPECT_EQ(total, 0u) << GetParam() << " allocated over " << kSteadyFrames
                          << " steady frames:" << frames.str()
                          << " first sizes (bytes):" << sizes.str();
+}
+
+// The answer to a shot that hits a zombie, in the same stretch of Level5: the health's hit (its
+// sound, and the zombie's flinch), the crosshair's marks, the kill sound, a pooled impact, and
+// blows on the guard's bar for the damage vignette. One round first, since the first play of a
+// sound or a spray may take its room; after that, a hit every 10 frames must not allocate. (The
+// shot itself, its projectile, muzzle flash and tracer, is made fresh each time and is not
+// counted here.)
+TEST(ShotHitFeedback, DoesNotAllocate) {
+    std::string error;
+    ASSERT_TRUE(Layers::LoadTable(Assets::Root() + "/layers.json", error)) << error;
+    Debug::SetEchoToConsole(false);
+
+    PlatformRuntime runtime;
+    runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(":memory:")));
+    Random::InitState(0);
+    AudioSession audio(true);
+    ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
+    ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName("Level5"), error)) << error;
+    for (int i = 0; i < kStartUpFrames; ++i) {
+        runtime.Step(kFrame);
+    }
+    GameObject* zombie = GameObject::Find("Zombies/Zombie1");
+    ASSERT_NE(zombie, nullptr);
+    ASSERT_TRUE(zombie->activeInHierarchy());
+    auto* health = zombie->GetComponent<ObjectHealth>();
+    ASSERT_NE(health, nullptr);
+    GameManager* level = GameManager::Instance.get();
+    ASSERT_TRUE(level != nullptr && level->playerHealth);
+    ASSERT_GE(ShotHitEvent::listenerCount(), 2u) << "the marks and the impacts are not listening";
+
+    auto hit = [&](int frame) {
+        health->TakeDamage(1);
+        const glm::vec3 wound = zombie->transform()->position() + glm::vec3(0.0f, 1.2f, 0.0f);
+        ShotHitEvent::Raise(ShotHit{health, wound, {0, 0, -1}, {0, 0, 1}, frame % 40 == 0});
+        level->playerHealth->fillAmount -= 0.009f;
+    };
+    for (int i = 0; i < 40; ++i) {
+        if (i % 10 == 0) {
+            hit(i);
+        }
+        runtime.Step(kFrame);
+    }
+
+    std::uint64_t total = 0;
+    recordedCount.store(0);
+    recording.store(true);
+    for (int i = 0; i < kSteadyFrames - 40; ++i) {
+        const std::uint64_t before = allocations.load();
+        if (i % 10 == 0) {
+            hit(i);
+        }
+        runtime.Step(kFrame);
+        total += allocations.load() - before;
+    }
+    recording.store(false);
+    std::ostringstream sizes;
+    const std::size_t recorded = std::min(recordedCount.load(), kRecorded);
+    for (std::size_t i = 0; i < recorded; ++i) {
+        sizes << " " << recordedSizes[i];
+    }
+    EXPECT_EQ(total, 0u) << "hits on a zombie allocated; first sizes (bytes):" << sizes.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFrames,

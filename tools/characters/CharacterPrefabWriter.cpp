@@ -288,6 +288,8 @@ json ZombieComponents(const json& capsule) {
          {"groans", json::array({"zombie_groan1", "zombie_groan2", "zombie_groan3"})},
          {"attackSource", "Voice/Attack"},
          {"deathSource", "Voice/Death"}});
+    // Finds its chest and head by name among the bones.
+    components.push_back({{"type", "ZombieFlinch"}});
     return components;
 }
 

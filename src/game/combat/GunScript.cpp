@@ -198,6 +198,10 @@ void GunScript::ShootMethod() {
     if (muzzle != nullptr) {
         damage_.Fire(*muzzle, damageTable.get(), currentWeaponType, gameObject()->name());
         ShowTracer(*muzzle, damage_.lastHitDistance());
+        // After the damage step, so that what shows the hit sees the health as the hit left it.
+        if (damage_.lastHit().health != nullptr) {
+            ShotHitEvent::Raise(damage_.lastHit());
+        }
     }
     kick_ = std::min(kick_ + recoilKick, maxRecoil);
     coolDown_ = 1.0f;

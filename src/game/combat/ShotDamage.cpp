@@ -10,6 +10,7 @@ ObjectHealth* ShotDamage::Fire(const Transform& bulletSpawn, const WeaponDamageT
                                WeaponType weaponType, std::string_view weaponName) {
     RaycastHit hit;
     lastHitDistance_ = 0.0f;
+    lastHit_ = ShotHit{};
     // A trigger volume is a place, not a body: the shot goes through it to what stands behind.
     if (!Physics::Raycast(bulletSpawn.position(), bulletSpawn.forward(), hit, Physics::kInfinity,
                           Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore)) {
@@ -20,7 +21,10 @@ ObjectHealth* ShotDamage::Fire(const Transform& bulletSpawn, const WeaponDamageT
     if (health == nullptr) {
         return nullptr;
     }
+    const bool wasAlive = health->currentHealth > 0;
     health->TakeDamage(DamageFor(table, weaponType, health->materialType, weaponName));
+    lastHit_ = ShotHit{health, hit.point, hit.normal, bulletSpawn.forward(),
+                       wasAlive && health->currentHealth <= 0};
     return health;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/combat/ObjectHealth.h"
+#include "game/combat/ShotHitEvent.h"
 #include "game/combat/WeaponDamageTable.h"
 #include "platform/physics/Physics.h"
 
@@ -29,8 +30,12 @@ public:
     static ObjectHealth* HealthOfHitBody(const RaycastHit& hit);
     // How far the last shot's ray went before it met something; 0 when it met nothing.
     float lastHitDistance() const { return lastHitDistance_; }
+    // The last shot's hit on a health, for the effects that show it; its health is nullptr when
+    // the shot hurt nothing.
+    const ShotHit& lastHit() const { return lastHit_; }
 
 private:
     bool warnedNoTable_ = false;
     float lastHitDistance_ = 0.0f;
+    ShotHit lastHit_;
 };
