@@ -82,13 +82,14 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
             Key(k, true);
         }
         Event(Ev(Kind::Axis, KeyCode::None, "Horizontal", c.scripted));
-        StepFrames(1);
-        StepFrames(1); // held values stay
+        StepSeconds(InputState::kKeyAxisRampSeconds); // the keys' share has ramped up
+        StepFrames(1);                                // held values stay
         EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
         EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
         for (KeyCode k : c.held) {
             Key(k, false);
         }
+        StepSeconds(InputState::kKeyAxisRampSeconds);
         StepFrames(1);
     }
 }
@@ -192,8 +193,8 @@ TEST_F(InputTest, MouseLooksOnlyWhileTheRightButtonIsHeld) {
     Event(move);
     Event(move);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 20.0f * InputState::kMouseLookPerPixel);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -10.0f * InputState::kMouseLookPerPixel);
     StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f); // a delta, for its frame only
 }
@@ -205,8 +206,9 @@ TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
     Event(captured);
     Event(captured);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f); // as with the right button held
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    // As with the right button held.
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 20.0f * InputState::kMouseLookPerPixel);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -10.0f * InputState::kMouseLookPerPixel);
     EXPECT_FALSE(Input::GetButton("Fire1"));
     // Let go of (a panel opened): the same movement is a plain pointer move again.
     InputEvent free = captured;

@@ -106,10 +106,10 @@ TEST_F(WindowTouch, TwoFingersWalkAndLookTogetherBesideTheMouse) {
     // Each finger keeps its own control: the right one moving on does not move the stick.
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(50, 0));
     input->SetMouseCaptured(true);
-    MouseMotion(10); // the held mouse looks as well, at the same scale
+    MouseMotion(10); // the held mouse looks as well, at the mouse's own scale
     StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f + 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f + 10.0f * InputState::kMouseLookPerPixel);
 
     Finger(SDL_FINGERUP, 71, left + glm::vec2(20, 0));
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(60, 0));
