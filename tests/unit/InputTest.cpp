@@ -94,6 +94,33 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
     }
 }
 
+// A walking key eases the axis in and out, so a tap moves a step; turning about drops through 0
+// at once instead of coasting the old way first.
+TEST_F(InputTest, TheWalkingKeysRampTheirAxisInAndOut) {
+    const float step = static_cast<float>(kFrameSeconds) / InputState::kKeyAxisRampSeconds;
+    Key(KeyCode::D, true);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), step);
+    StepSeconds(0.1 - kFrameSeconds);
+    EXPECT_LT(Input::GetAxis("Horizontal"), 1.0f) << "not full after 0.1 s";
+    StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "full by 0.2 s";
+
+    Key(KeyCode::D, false);
+    Key(KeyCode::A, true);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -step) << "the other way starts from 0";
+
+    StepSeconds(0.2);
+    Key(KeyCode::A, false);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f + step);
+    StepSeconds(0.1 - kFrameSeconds);
+    EXPECT_LT(Input::GetAxis("Horizontal"), 0.0f) << "still stopping after 0.1 s";
+    StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "at rest by 0.2 s";
+}
+
 // Escape while the mouse is held frees it and is taken, so no pause or back button answers it;
 // the next Escape reaches the game. The hold comes back with a click in the view, or with the
 // next stretch of looking once the game stopped asking.
