@@ -198,8 +198,7 @@ public:
     // The mouse's look scale. The look turns raw "Mouse X" x sensitivity degrees a frame, so
     // a half-turn takes 180 / (kMouseLookPerPixel x sensitivity) pixels of mouse: 800 at the
     // menu's default sensitivity 0.3, 1200 at the 0.2 the look uses before any is saved, 600
-    // at 4 of 5 (0.4). A finger on the track pad covers far fewer pixels for the same turn than
-    // a mouse on a desk, which is why the two scales differ.
+    // at 4 of 5 (0.4). Touch and the pad stick keep kLookPerPixel, which suits them as it is.
     static constexpr float kMouseLookPerPixel = 0.75f;
     // How long the keys take to bring "Horizontal" / "Vertical" from rest to full, and back.
     static constexpr float kKeyAxisRampSeconds = 0.15f;
