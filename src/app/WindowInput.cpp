@@ -54,7 +54,8 @@ void WindowInput::HandleMotion(const SDL_Event& event) {
     const glm::vec2 at = window_.ToScreenPixels(x, y);
     InputEvent e;
     e.kind = InputEvent::Kind::MouseMove;
-    // From SDL's own movement, which keeps counting when the pointer is held at the edge.
+    // From SDL's own movement, which keeps counting when the pointer is held at the edge. It
+    // goes on in screen pixels; the input map turns them into look (kMouseLookPerPixel).
     e.vector = at - window_.ToScreenPixels(x - static_cast<float>(event.motion.xrel),
                                            y - static_cast<float>(event.motion.yrel));
     e.position = at;
@@ -65,9 +66,9 @@ void WindowInput::HandleMotion(const SDL_Event& event) {
         return; // the hidden pointer stays where it was let go of
     }
     lastMouse_ = at;
-    if (leftHeld_) {
-        UiEventSystem::PointerMove(kMousePointer, at);
-    }
+    // Pressed or not: the UI drags with a held button, and the wheel scrolls what is under the
+    // pointer, which is where the mouse is now, not where it last clicked.
+    UiEventSystem::PointerMove(kMousePointer, at);
 }
 
 void WindowInput::HandleButton(const SDL_Event& event) {

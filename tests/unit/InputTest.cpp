@@ -82,15 +82,43 @@ TEST_F(InputTest, KeysAndScriptsDriveTheMovementAxes) {
             Key(k, true);
         }
         Event(Ev(Kind::Axis, KeyCode::None, "Horizontal", c.scripted));
-        StepFrames(1);
-        StepFrames(1); // held values stay
+        StepSeconds(InputState::kKeyAxisRampSeconds); // the keys' share has ramped up
+        StepFrames(1);                                // held values stay
         EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
         EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
         for (KeyCode k : c.held) {
             Key(k, false);
         }
+        StepSeconds(InputState::kKeyAxisRampSeconds);
         StepFrames(1);
     }
+}
+
+// A walking key eases the axis in and out, so a tap moves a step; turning about drops through 0
+// at once instead of coasting the old way first.
+TEST_F(InputTest, TheWalkingKeysRampTheirAxisInAndOut) {
+    const float step = static_cast<float>(kFrameSeconds) / InputState::kKeyAxisRampSeconds;
+    Key(KeyCode::D, true);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), step);
+    StepSeconds(0.1 - kFrameSeconds);
+    EXPECT_LT(Input::GetAxis("Horizontal"), 1.0f) << "not full after 0.1 s";
+    StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "full by 0.2 s";
+
+    Key(KeyCode::D, false);
+    Key(KeyCode::A, true);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -step) << "the other way starts from 0";
+
+    StepSeconds(0.2);
+    Key(KeyCode::A, false);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f + step);
+    StepSeconds(0.1 - kFrameSeconds);
+    EXPECT_LT(Input::GetAxis("Horizontal"), 0.0f) << "still stopping after 0.1 s";
+    StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "at rest by 0.2 s";
 }
 
 // Escape while the mouse is held frees it and is taken, so no pause or back button answers it;
@@ -192,8 +220,8 @@ TEST_F(InputTest, MouseLooksOnlyWhileTheRightButtonIsHeld) {
     Event(move);
     Event(move);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 20.0f * InputState::kMouseLookPerPixel);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -10.0f * InputState::kMouseLookPerPixel);
     StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f); // a delta, for its frame only
 }
@@ -205,8 +233,9 @@ TEST_F(InputTest, AHeldMouseLooksWithoutAButtonAtTheSameScale) {
     Event(captured);
     Event(captured);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f); // as with the right button held
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    // As with the right button held.
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 20.0f * InputState::kMouseLookPerPixel);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -10.0f * InputState::kMouseLookPerPixel);
     EXPECT_FALSE(Input::GetButton("Fire1"));
     // Let go of (a panel opened): the same movement is a plain pointer move again.
     InputEvent free = captured;

@@ -28,6 +28,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +401,122 @@ TEST_F(GuardRig, LookWithoutASavedSensitivityUsesPointTwo) {
         Build();
         StepFrames(1);
         EXPECT_FLOAT_EQ(look->sensitivity, 0.2f) << (storedZero ? "stored 0" : "none stored");
+    }
+}
+
+// The mouse as the window passes it on while it holds the mouse: `pixels` across, 10 a frame,
+// then let go until the smoothed look has come to rest.
+struct HalfTurnCase {
+    const char* what;
+    float saved; // "CameraSensitivity"; 0 for none saved
+    float pixels;
+};
+
+TEST_F(GuardRig, AHalfTurnTakesRoughlyAThousandPixelsOfMouseAtTheDefaults) {
+    const HalfTurnCase cases[] = {
+        {"before the menu saved a sensitivity (0.2)", 0.0f, 1200.0f},
+        {"the menu's own default (0.3)", 0.3f, 800.0f},
+    };
+    for (const HalfTurnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.saved != 0.0f) {
+            PlayerPrefs::SetFloat("CameraSensitivity", c.saved);
+        }
+        Build();
+        StepFrames(1);
+        const float start = look->accumulatedLook().x;
+        for (float sent = 0.0f; sent < c.pixels; sent += 10.0f) {
+            InputEvent move{};
+            move.kind = InputEvent::Kind::MouseMove;
+            move.vector = {10.0f, 0.0f};
+            move.captured = true;
+            runtime.Get<InputState>().QueueEvent(move);
+            StepFrames(1);
+        }
+        StepFrames(60);
+        EXPECT_NEAR(look->accumulatedLook().x - start, 180.0f, 180.0f * 0.15f);
+    }
+}
+
+TEST_F(GuardRig, AKeyTapIsAStepAndAHeldKeyReachesFullSpeed) {
+    Build();
+    StepFrames(10); // settle on the floor
+    const float rest = Feet().z;
+    Key(KeyCode::W, true);
+    StepSeconds(0.1);
+    Key(KeyCode::W, false);
+    StepSeconds(0.5);
+    const float step = Feet().z - rest;
+    EXPECT_GT(step, 0.05f) << "a tap moves the guard";
+    EXPECT_LT(step, 0.4f) << "but only a step";
+
+    const float before = Feet().z;
+    Key(KeyCode::W, true);
+    StepFrames(1);
+    const float firstFrame = Feet().z - before;
+    EXPECT_LT(firstFrame, 0.5f * 5.0f * static_cast<float>(kFrameSeconds)) << "eases in";
+    StepSeconds(0.2);
+    const float from = Feet().z;
+    StepSeconds(1.0);
+    EXPECT_NEAR(Feet().z - from, 5.0f, 0.05f) << "full walking speed once the ramp is done";
+    Key(KeyCode::W, false);
+    const float released = Feet().z;
+    StepSeconds(0.2);
+    const float coast = Feet().z - released;
+    EXPECT_GT(coast, 0.0f);
+    EXPECT_LT(coast, 5.0f * 0.2f) << "stops within the ramp";
+    const float stopped = Feet().z;
+    StepFrames(10);
+    EXPECT_NEAR(Feet().z, stopped, 1e-4f);
+}
+
+TEST_F(GuardRig, TheWheelOverAScrollViewScrollsItInsteadOfZooming) {
+    Build();
+    GameObject* canvas = scene->CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    // A 400 x 300 log of 1000 units in the middle of the screen.
+    GameObject* view = scene->CreateGameObject("Log", canvas->transform());
+    auto* viewRect = view->AddComponent<RectTransform>();
+    viewRect->setAnchorMin({0.5f, 0.5f});
+    viewRect->setAnchorMax({0.5f, 0.5f});
+    viewRect->setSizeDelta({400.0f, 300.0f});
+    view->AddComponent<Image>();
+    auto* log = view->AddComponent<ScrollRect>();
+    GameObject* content = scene->CreateGameObject("Content", view->transform());
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->setAnchorMin({0.0f, 1.0f});
+    contentRect->setAnchorMax({1.0f, 1.0f});
+    contentRect->setPivot({0.5f, 1.0f});
+    contentRect->setSizeDelta({0.0f, 1000.0f});
+    log->content = contentRect;
+    StepFrames(1);
+    log->setVerticalNormalizedPosition(0.5f);
+
+    struct Case {
+        const char* what;
+        glm::vec2 pointer;
+        bool mouseHeld;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"over the log", {640.0f, 360.0f}, false, true},
+        {"beside the log", {20.0f, 20.0f}, false, false},
+        {"the mouse held for looking, the hidden pointer last over the log",
+         {640.0f, 360.0f},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiEventSystem::PointerMove(-1, c.pointer); // the mouse, no button down
+        runtime.Get<InputState>().RequestMouseCapture(c.mouseHeld);
+        const float position = log->verticalNormalizedPosition();
+        const float zoomed = zoom->currentZoom;
+        Send(InputEvent::Kind::Scroll, KeyCode::None, "", 2.0f);
+        StepFrames(1);
+        EXPECT_EQ(log->verticalNormalizedPosition() > position, c.scrolls);
+        EXPECT_EQ(zoom->currentZoom > zoomed, !c.scrolls);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -106,10 +107,10 @@ TEST_F(WindowTouch, TwoFingersWalkAndLookTogetherBesideTheMouse) {
     // Each finger keeps its own control: the right one moving on does not move the stick.
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(50, 0));
     input->SetMouseCaptured(true);
-    MouseMotion(10); // the held mouse looks as well, at the same scale
+    MouseMotion(10); // the held mouse looks as well, at the mouse's own scale
     StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f + 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f + 10.0f * InputState::kMouseLookPerPixel);
 
     Finger(SDL_FINGERUP, 71, left + glm::vec2(20, 0));
     Finger(SDL_FINGERMOTION, 72, right + glm::vec2(60, 0));
@@ -125,6 +126,16 @@ TEST_F(WindowTouch, TwoFingersWalkAndLookTogetherBesideTheMouse) {
     StepFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), -2.0f);
+}
+
+// The wheel scrolls what is under the pointer, so the pointer is where the mouse moved to even
+// with no button down, and stays where it was while the window holds the mouse.
+TEST_F(WindowTouch, TheMouseMovedWithoutAButtonIsWhereTheWheelTurns) {
+    MouseMotion(100);
+    EXPECT_EQ(UiEventSystem::pointerPosition(), glm::vec2(740.0f, 360.0f));
+    input->SetMouseCaptured(true);
+    MouseMotion(-300);
+    EXPECT_EQ(UiEventSystem::pointerPosition(), glm::vec2(740.0f, 360.0f));
 }
 
 TEST_F(WindowTouch, ALeftClickOverThePadShootsOnlyWhileTheMouseIsHeld) {

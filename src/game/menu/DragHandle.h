@@ -14,6 +14,11 @@ public:
 
     void Start() override;
     void OnDrag(const PointerEventData& data) override;
+    // Moves `handle` along its local x by the pointer's x movement (screen pixels), kept within
+    // minX..maxX, so that the handle stays under the pointer whatever the canvas's scale. The
+    // menu's sliders all move this way.
+    static void FollowPointerX(Transform& handle, glm::vec2 pointerMovement, float minX,
+                               float maxX);
     // The audio controller turns the handle's place into the volume every frame; the end of a
     // drag saves it.
     void OnEndDrag(const PointerEventData& data) override;

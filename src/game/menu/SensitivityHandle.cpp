@@ -1,13 +1,12 @@
 #include "game/menu/SensitivityHandle.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/menu/DragHandle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
-
-#include <algorithm>
 
 REFLECT_BEGIN(SensitivityHandle, Behaviour) {
     t.Field("rect", &SensitivityHandle::rect);
@@ -23,9 +22,7 @@ void SensitivityHandle::OnDrag(const PointerEventData& data) {
     if (!menu) {
         return;
     }
-    glm::vec3 p = transform()->localPosition();
-    p.x = std::clamp(p.x + data.delta.x, menu->minX, menu->maxX);
-    transform()->setLocalPosition(p);
+    DragHandle::FollowPointerX(*transform(), data.delta, menu->minX, menu->maxX);
 }
 
 void SensitivityHandle::OnEndDrag(const PointerEventData&) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
+#include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
 
@@ -29,7 +30,10 @@ void Zoom::Update() {
     if (!camera) {
         return;
     }
-    const float scroll = Input::mouseScrollDelta().y;
+    float scroll = Input::mouseScrollDelta().y;
+    if (scroll != 0.0f && ScrollRect::UnderWheel() != nullptr) {
+        scroll = 0.0f; // a wheel turned over a scroll view (the briefing's log) scrolls that view
+    }
     currentZoom = std::clamp(currentZoom + scroll * sensitivity * kZoomPerScroll, 0.0f, 1.0f);
     // A held zoom (a pad's trigger) narrows the view only while held and never undoes the
     // wheel's: the narrower of the two shows.

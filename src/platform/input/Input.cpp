@@ -211,16 +211,27 @@ float TriggerPastDeadZone(float raw, float deadZone) {
 }
 constexpr std::string_view kFire = "Fire1";
 
-// Keys that move an axis: `positive` keys count +1, `negative` keys -1.
+// Keys that move an axis: `positive` keys count +1, `negative` keys -1; `component` is where
+// the ramped value lives in keyMove_ (and the pad's left stick in padMove_).
 struct KeyAxis {
     std::string_view axis;
     std::array<KeyCode, 2> positive;
     std::array<KeyCode, 2> negative;
+    int component;
 };
 constexpr std::array kKeyAxes = {
-    KeyAxis{"Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}},
-    KeyAxis{"Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}},
+    KeyAxis{"Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}, 0},
+    KeyAxis{"Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}, 1},
 };
+
+// One step of a key-driven axis toward `target` (-1, 0 or 1). Pressing the other way first
+// drops to 0, as a player turning on the spot expects no drift back the old way.
+float RampToward(float current, float target, float step) {
+    if (current * target < 0.0f) {
+        current = 0.0f;
+    }
+    return current < target ? std::min(current + step, target) : std::max(current - step, target);
+}
 
 float ValueOr0(const std::unordered_map<std::string, float>& values, const std::string& name) {
     auto it = values.find(name);
@@ -259,6 +270,21 @@ void InputState::BeginFrame() {
     }
     // The stick gives a turning rate; the look axes are movement for this frame, as the mouse's.
     padLook_ = padLookRate_ * Time::unscaledDeltaTime();
+    RampKeyAxes(Time::unscaledDeltaTime());
+}
+
+void InputState::RampKeyAxes(float seconds) {
+    const float step = seconds / kKeyAxisRampSeconds;
+    auto anyHeld = [this](const std::array<KeyCode, 2>& keys) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [this](KeyCode k) { return held_.count(k) != 0; });
+    };
+    for (const KeyAxis& keyAxis : kKeyAxes) {
+        const float target =
+            (anyHeld(keyAxis.positive) ? 1.0f : 0.0f) - (anyHeld(keyAxis.negative) ? 1.0f : 0.0f);
+        float& value = keyMove_[keyAxis.component];
+        value = RampToward(value, target, step);
+    }
 }
 
 void InputState::Apply(const InputEvent& e) {
@@ -305,7 +331,8 @@ void InputState::Apply(const InputEvent& e) {
     }
     case InputEvent::Kind::MouseMove:
         if (e.captured || rightMouseLook_) {
-            look_ += e.vector * kLookPerPixel;
+            // Mouse pixels become look here, and only here: see kMouseLookPerPixel.
+            look_ += e.vector * kMouseLookPerPixel;
         }
         break;
     case InputEvent::Kind::PadButtonDown:
@@ -501,13 +528,7 @@ float InputState::GetAxis(const std::string& name) const {
         if (keyAxis.axis != name) {
             continue;
         }
-        auto anyHeld = [this](const std::array<KeyCode, 2>& keys) {
-            return std::any_of(keys.begin(), keys.end(),
-                               [this](KeyCode k) { return held_.count(k) != 0; });
-        };
-        value +=
-            (anyHeld(keyAxis.positive) ? 1.0f : 0.0f) - (anyHeld(keyAxis.negative) ? 1.0f : 0.0f);
-        value += keyAxis.axis == "Horizontal" ? padMove_.x : padMove_.y;
+        value += keyMove_[keyAxis.component] + padMove_[keyAxis.component];
         return std::clamp(value, -1.0f, 1.0f);
     }
     return value;

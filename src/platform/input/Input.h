@@ -162,9 +162,15 @@ struct RumbleRequest {
 // The game's input map:
 //   "Horizontal"  D / Right arrow minus A / Left arrow, plus the on-screen joystick
 //   "Vertical"    W / Up arrow minus S / Down arrow, plus the joystick
+//                 The keys' share ramps: it moves toward -1, 0 or 1 by 1 / kKeyAxisRampSeconds
+//                 a second (real time), on the press and on the release alike, and goes
+//                 straight to 0 when the other direction is pressed, so a tap is a step and a
+//                 hold walks at full speed after kKeyAxisRampSeconds. The joystick, a pad's
+//                 stick and a value a script holds count as they are.
 //   "Mouse X/Y"   mouse movement while the window holds the mouse or the right button is
-//                 held, plus track-pad drags, all at kLookPerPixel axis units a pixel (a
-//                 per-frame delta, not a position)
+//                 held, at kMouseLookPerPixel axis units a pixel, plus track-pad drags at the
+//                 pad's own sensitivity (kLookPerPixel unless the scene sets one); a per-frame
+//                 delta, not a position
 //   "Jump"        Space, or an on-screen button named "Jump"
 //   "Fire1"       the left mouse button pressed away from on-screen controls, Right Ctrl, or
 //                 an on-screen button named "Fire1" (Left Ctrl is the crouch's)
@@ -184,10 +190,18 @@ struct RumbleRequest {
 //                 "Pause"; a key the pad holds reads as held as if it were typed
 // Every source adds up: keys, on-screen controls and a value a script holds (Axis events).
 // "Horizontal" and "Vertical" are then clamped to [-1, 1], so full deflection is 1 whichever
-// way it comes. There is no smoothing: keys give -1, 0 or 1 at once.
+// way it comes.
 class InputState : public RuntimeService {
 public:
+    // The touch track pad's and the pad stick's look scale: axis units a pixel of drag.
     static constexpr float kLookPerPixel = 0.1f;
+    // The mouse's look scale. The look turns raw "Mouse X" x sensitivity degrees a frame, so
+    // a half-turn takes 180 / (kMouseLookPerPixel x sensitivity) pixels of mouse: 800 at the
+    // menu's default sensitivity 0.3, 1200 at the 0.2 the look uses before any is saved, 600
+    // at 4 of 5 (0.4). Touch and the pad stick keep kLookPerPixel, which suits them as it is.
+    static constexpr float kMouseLookPerPixel = 0.75f;
+    // How long the keys take to bring "Horizontal" / "Vertical" from rest to full, and back.
+    static constexpr float kKeyAxisRampSeconds = 0.15f;
     static constexpr float kPadMoveDeadZone = 0.2f;
     static constexpr float kPadLookDeadZone = 0.15f;
     static constexpr float kPadLookPixelsPerSecond = 900.0f;
@@ -271,6 +285,8 @@ private:
     // Whether the left stick, held past the navigation threshold, points toward `button`.
     bool StickNavigates(std::string_view button) const;
     void RefreshPadDerived();
+    // Moves the keys' share of "Horizontal" and "Vertical" toward what the keys hold now.
+    void RampKeyAxes(float seconds);
 
     std::vector<InputEvent> queued_;
     // Held keys and buttons by source: device and script events, and on-screen controls.
@@ -289,6 +305,7 @@ private:
     std::unordered_map<std::string, float> kitDeltas_; // this frame's track-pad movement
     std::vector<std::string> kitReleases_;             // joystick axes to let go next frame
     glm::vec2 look_{0.0f};
+    glm::vec2 keyMove_{0.0f}; // the keys' ramped share of "Horizontal" (x) and "Vertical" (y)
     glm::vec2 scroll_{0.0f};
     bool captureRequested_ = false;
     bool freedByPlayer_ = false;

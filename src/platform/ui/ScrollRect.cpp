@@ -106,9 +106,12 @@ void ScrollRect::ReportIfMoved() {
     }
 }
 
-bool ScrollRect::PointerIsOver() const {
-    const GameObject* hit = UiEventSystem::Raycast(UiEventSystem::pointerPosition());
-    return hit != nullptr && hit->GetComponentInParent<ScrollRect>() == this;
+ScrollRect* ScrollRect::UnderWheel() {
+    if (Input::mouseHeld()) {
+        return nullptr;
+    }
+    GameObject* hit = UiEventSystem::Raycast(UiEventSystem::pointerPosition());
+    return hit != nullptr ? hit->GetComponentInParent<ScrollRect>() : nullptr;
 }
 
 void ScrollRect::Start() {
@@ -139,7 +142,7 @@ void ScrollRect::OnEndDrag(const PointerEventData& /*data*/) {
 
 void ScrollRect::Update() {
     const float wheel = Input::mouseScrollDelta().y;
-    if (wheel == 0.0f || !content || !PointerIsOver()) {
+    if (wheel == 0.0f || !content || UnderWheel() != this) {
         return;
     }
     MoveContent(-wheel * scrollSensitivity);

@@ -14,7 +14,7 @@
 // viewport stays at the top. verticalNormalizedPosition is 1 at the top and 0 at the bottom
 // (always 1 for short content); onValueChanged gets (0, verticalNormalizedPosition) whenever it
 // changes. Drags come as pointer events (from a finger, the mouse or a script); the wheel
-// scrolls the view under the pointer.
+// scrolls the view under the pointer, and nothing else takes that turn of the wheel.
 class ScrollRect : public Behaviour, public IDragHandler, public IEndDragHandler {
     REFLECT_COMPONENT(ScrollRect)
 public:
@@ -28,6 +28,9 @@ public:
 
     // The object whose rectangle clips the content.
     const GameObject* viewportObject() const;
+    // The scroll view the wheel turns now: the one under the pointer, none while the window
+    // holds the mouse (the wheel is the zoom's then). nullptr when there is none.
+    static ScrollRect* UnderWheel();
 
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
@@ -52,7 +55,6 @@ private:
     void MoveContent(float dy);
     void KeepContentInside();
     void ReportIfMoved();
-    bool PointerIsOver() const;
 
     bool started_ = false;
     std::optional<float> pendingPosition_; // set before the view started

@@ -306,7 +306,14 @@ void UiNavigator::Move(Direction direction) {
     }
     const bool sideways = direction == Direction::Left || direction == Direction::Right;
     if (sideways && IsHandle(*current)) {
-        DragFocused({direction == Direction::Left ? -kHandleStep : kHandleStep, 0.0f});
+        // Drags come in screen pixels and a handle follows the pointer: the pixels that move it
+        // kHandleStep of its parent's units.
+        const float step = direction == Direction::Left ? -kHandleStep : kHandleStep;
+        glm::vec2 pixels(step, 0.0f);
+        if (const Transform* parent = current->transform()->parent()) {
+            pixels = glm::vec2(parent->localToWorldMatrix() * glm::vec4(step, 0.0f, 0.0f, 0.0f));
+        }
+        DragFocused(pixels);
         return;
     }
     // Up and down scroll a focused scroll view until it can go no further that way; only then
