@@ -36,5 +36,7 @@ synth::Buffer Jump();
 synth::Buffer ScannerChirp();
 // A clean beep of the walk-through arch.
 synth::Buffer ArchBeep();
+// A short rising ping, each time the scanner's beam finds an infection mark.
+synth::Buffer MarkFound();
 
 } // namespace sounds

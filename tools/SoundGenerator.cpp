@@ -41,6 +41,7 @@ const std::map<std::string, std::function<synth::Buffer()>>& Recipes() {
         {"jump", sounds::Jump},
         {"scanner_chirp", sounds::ScannerChirp},
         {"arch_beep", sounds::ArchBeep},
+        {"mark_found", sounds::MarkFound},
         {"music_menu", sounds::MenuMusic},
         {"music_level", sounds::LevelMusic},
     };
