@@ -13,6 +13,19 @@ REFLECT_BEGIN(MarkFoundGlow, Behaviour) {
     t.Method("Hide", &MarkFoundGlow::Hide);
 }
 
+void MarkFoundGlow::Start() {
+    if (isShowing()) {
+        return;
+    }
+    for (const Ref<ParticleSystem>& effect : effects) {
+        if (effect) {
+            effect->Play();
+            effect->Stop();
+            effect->Clear();
+        }
+    }
+}
+
 void MarkFoundGlow::Show(Transform& foundMark) {
     mark = &foundMark;
     showing = true;

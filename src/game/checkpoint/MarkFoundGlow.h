@@ -25,6 +25,9 @@ public:
     void Show(Transform& foundMark);
     void Hide();
 
+    // Plays the effects once, unseen, so that their particles' room is there before the
+    // first find.
+    void Start() override;
     // Late, so that it sits where the person's walk and turn of this frame left the mark.
     void LateUpdate() override;
 
