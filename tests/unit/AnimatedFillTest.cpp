@@ -174,6 +174,26 @@ TEST_F(MovingBar, MovesTheDrawnFillToTheWrittenOneWhichIsExactAtOnce) {
     }
 }
 
+TEST_F(MovingBar, FollowsAFillThatKeepsGrowing) {
+    // The first level's scan meter: a little more every frame while the beam is on clothing.
+    image->fillAmount = 0.0f;
+    image->gameObject()->SetActive(false);
+    StepFrames(1);
+    image->gameObject()->SetActive(true);
+    StepFrames(1);
+    ASSERT_EQ(motion->shown, 0.0f);
+    for (int frame = 0; frame < 120; ++frame) {
+        image->fillAmount += 0.06f / 60;
+        StepFrames(1);
+    }
+    // Two seconds of scanning: after the first hold, the picture keeps up with the meter.
+    EXPECT_GT(motion->shown, image->fillAmount - 0.02f);
+    EXPECT_LE(motion->shown, image->fillAmount);
+    StepSeconds(0.5);
+    EXPECT_FALSE(image->isFillMoving());
+    EXPECT_EQ(motion->shown, image->fillAmount);
+}
+
 TEST_F(MovingBar, ABarOffScreenShowsItsValueAtOnce) {
     image->fillAmount = 0.3f;
     StepFrames(1);

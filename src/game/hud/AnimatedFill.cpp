@@ -51,9 +51,12 @@ void AnimatedFill::LateUpdate() {
         return;
     }
     if (target != target_) {
-        // A new value while the bar still moves starts from where the picture is.
+        // A bar at rest holds before it moves; one already on its way (a meter that fills
+        // while the beam rests on clothing) goes straight on from where the picture is.
+        if (shown == target_) {
+            held_ = 0.0f;
+        }
         target_ = target;
-        held_ = 0.0f;
     }
     if (shown == target_) {
         bar->StopMovingFill();
