@@ -3,6 +3,7 @@
 // holds, eases and arrives; a bar off screen shows its value at once.
 #include "game/hud/AnimatedFill.h"
 #include "RuntimeFixture.h"
+#include "game/hud/InfectionBandLabel.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
@@ -208,6 +209,30 @@ TEST_F(MovingBar, ABarOffScreenShowsItsValueAtOnce) {
     EXPECT_FALSE(image->isFillMoving());
     EXPECT_EQ(image->shownFill(), 1.0f);
     EXPECT_EQ(motion->shown, 1.0f);
+}
+
+TEST_F(MovingBar, TheBandPatternLiesOverTheDrawnPartAsTheInfectionBarMoves) {
+    auto* label = scene->CreateGameObject("Band")->AddComponent<InfectionBandLabel>();
+    label->meter = image;
+    Image* stripes = scene->CreateGameObject("Stripes")->AddComponent<Image>();
+    stripes->fillMethod = FillMethod::Horizontal;
+    label->quarantinePattern = stripes;
+    image->fillAmount = 0.0f;
+    StepSeconds(2.0);
+    ASSERT_FALSE(image->isFillMoving());
+
+    image->fillAmount = 0.5f; // a mark found: quarantine
+    StepSeconds(0.5);
+    ASSERT_TRUE(image->isFillMoving());
+    EXPECT_TRUE(stripes->enabled());
+    EXPECT_EQ(stripes->fillAmount, 0.5f);
+    // Within a frame of the bar (the two run late in either order).
+    EXPECT_NEAR(stripes->shownFill(), image->shownFill(), 0.02f);
+    EXPECT_LT(stripes->shownFill(), 0.5f);
+
+    StepSeconds(2.0);
+    EXPECT_FALSE(stripes->isFillMoving());
+    EXPECT_EQ(stripes->shownFill(), 0.5f);
 }
 
 } // namespace
