@@ -526,4 +526,22 @@ Buffer KillConfirm() {
     return Finish(b, 0.8f);
 }
 
+// ---- the mark found by the scanner's beam ----
+
+Buffer MarkFound() {
+    // A short glassy ping that jumps up an octave: quick enough to come on every mark, and
+    // unlike the level's virus alert, which it may lead.
+    Buffer b = Mono(0.28);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) * kDt;
+        const bool upper = t >= 0.045;
+        const double local = upper ? t - 0.045 : t;
+        const double f = upper ? 2637.0 : 1318.5;
+        const float decay = Envelope(local, 0.002, 0.0, upper ? 0.16 : 0.04);
+        b.left[i] = decay * (Sine(f * local) +
+                             0.25f * Sine(2.76 * f * local) * Envelope(local, 0.001, 0.0, 0.03));
+    }
+    return Finish(b, 0.55f);
+}
+
 } // namespace sounds

@@ -36,6 +36,8 @@ synth::Buffer Jump();
 synth::Buffer ScannerChirp();
 // A clean beep of the walk-through arch.
 synth::Buffer ArchBeep();
+// A short rising ping, each time the scanner's beam finds an infection mark.
+synth::Buffer MarkFound();
 
 // The shot's answer when it hits a zombie: a wet crack at the wound, and the kill confirmed
 // (a heavy punch under two bright ticks falling a fifth), heard over the fight.

@@ -43,6 +43,7 @@ const std::map<std::string, std::function<synth::Buffer()>>& Recipes() {
         {"arch_beep", sounds::ArchBeep},
         {"impact_splat", sounds::ImpactSplat},
         {"kill_confirm", sounds::KillConfirm},
+        {"mark_found", sounds::MarkFound},
         {"music_menu", sounds::MenuMusic},
         {"music_level", sounds::LevelMusic},
     };

@@ -9,6 +9,10 @@
 // stack, run the one case under gdb with a breakpoint on SteadyFrameAllocation:
 //   gdb -ex 'break SteadyFrameAllocation' -ex run -ex bt
 //       --args build/tests/alloc/alloc_tests --gtest_filter='*Level4'
+#include "game/checkpoint/CharacterAI.h"
+#include "game/checkpoint/GunShootCloth.h"
+#include "game/checkpoint/MarkGlowPool.h"
+#include "game/checkpoint/QueueManager.h"
 #include "game/combat/ObjectHealth.h"
 #include "game/combat/ShotHitEvent.h"
 #include "game/level/GameManager.h"
@@ -19,7 +23,11 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Rotation.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -125,32 +133,31 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kStartUpFrames = 612;
 constexpr int kSteadyFrames = 120;
 
-class SteadyFrames : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(SteadyFrames, DoNotAllocate) {
+// Opens `scene` as the game opens it, on `runtime`.
+void OpenAsTheGameDoes(PlatformRuntime& runtime, AudioSession& audio, const char* scene) {
+    (void)audio; // the silent device lives as long as the run
     std::string error;
     ASSERT_TRUE(Layers::LoadTable(Assets::Root() + "/layers.json", error)) << error;
     Debug::SetEchoToConsole(false);
-
-    PlatformRuntime runtime;
     runtime.Install(std::make_unique<PreferenceService>(PreferenceStore::Open(":memory:")));
     Random::InitState(0);
-    AudioSession audio(true);
     ASSERT_TRUE(runtime.LoadBuildList(error)) << error;
-    ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName(GetParam()), error)) << error;
-    for (int i = 0; i < kStartUpFrames; ++i) {
-        runtime.Step(kFrame);
-    }
+    ASSERT_TRUE(runtime.OpenScene(SceneRequest::ByName(scene), error)) << error;
+}
 
+// Steps `frames` frames while counting; the failure text names the frames that allocated and
+// the first sizes asked for, empty when none did.
+std::string CountedFrames(PlatformRuntime& runtime, int frames, int firstFrame) {
     // The counter is live: this program's operator new is the one the runtime calls.
     const std::uint64_t probe = allocations.load();
     ::operator delete(::operator new(16));
-    ASSERT_GT(allocations.load(), probe) << "the replaced operator new is not in use";
-
-    std::array<std::uint64_t, kSteadyFrames> perFrame{};
+    if (allocations.load() == probe) {
+        return "the replaced operator new is not in use";
+    }
+    std::vector<std::uint64_t> perFrame(static_cast<std::size_t>(frames));
     recordedCount.store(0);
     recording.store(true);
-    for (int i = 0; i < kSteadyFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         const std::uint64_t before = allocations.load();
         runtime.Step(kFrame);
         perFrame[static_cast<std::size_t>(i)] = allocations.load() - before;
@@ -158,21 +165,98 @@ TEST_P(SteadyFrames, DoNotAllocate) {
     recording.store(false);
 
     std::uint64_t total = 0;
-    std::ostringstream frames;
-    for (int i = 0; i < kSteadyFrames; ++i) {
+    std::ostringstream report;
+    for (int i = 0; i < frames; ++i) {
         if (const std::uint64_t n = perFrame[static_cast<std::size_t>(i)]; n != 0) {
             total += n;
-            frames << " frame " << kStartUpFrames + i << ": " << n << ";";
+            report << " frame " << firstFrame + i << ": " << n << ";";
         }
     }
-    std::ostringstream sizes;
+    if (total == 0) {
+        return {};
+    }
+    report << " first sizes (bytes):";
     const std::size_t recorded = std::min(recordedCount.load(), kRecorded);
     for (std::size_t i = 0; i < recorded; ++i) {
-        sizes << " " << recordedSizes[i];
+        report << " " << recordedSizes[i];
     }
-    EXPECT_EQ(total, 0u) << GetParam() << " allocated over " << kSteadyFrames
-                         << " steady frames:" << frames.str()
-                         << " first sizes (bytes):" << sizes.str();
+    return std::to_string(total) + " allocations:" + report.str();
+}
+
+class SteadyFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SteadyFrames, DoNotAllocate) {
+    PlatformRuntime runtime;
+    AudioSession audio(true);
+    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, GetParam()));
+    for (int i = 0; i < kStartUpFrames; ++i) {
+        runtime.Step(kFrame);
+    }
+    EXPECT_EQ(CountedFrames(runtime, kSteadyFrames, kStartUpFrames), "")
+        << GetParam() << " over " << kSteadyFrames << " steady frames";
+}
+
+// A found mark: the frame the beam finds it, and the second of its glow that follows. Level3's
+// second person, Aisha, carries a mark on her upper arm; the guard lets Tom in, sends him to the
+// safe zone, lets Aisha in, and the scanner's fire point is put in front of her mark (as a
+// scenario's place and lookat do). Level3 shows no alert: in the first two levels a found mark
+// also starts the alert's routine, whose frame the rules make anew for every mark.
+TEST(FoundMark, DoesNotAllocate) {
+    PlatformRuntime runtime;
+    AudioSession audio(true);
+    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, "Level3"));
+    int frame = 0;
+    const auto runTo = [&](double seconds) {
+        for (; frame * kFrame < seconds; ++frame) {
+            runtime.Step(kFrame);
+        }
+    };
+    const auto tap = [&](KeyCode key) {
+        for (const InputEvent::Kind kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
+            InputEvent event{};
+            event.kind = kind;
+            event.key = key;
+            runtime.Get<InputState>().QueueEvent(event);
+            runtime.Step(kFrame);
+            ++frame;
+        }
+    };
+    runTo(7.0);
+    tap(KeyCode::N);
+    runTo(15.5);
+    tap(KeyCode::F);
+    runTo(16.0);
+    tap(KeyCode::J);
+    runTo(20.0);
+    tap(KeyCode::N);
+    runTo(28.0);
+
+    // The person let in, through the queue's reflected field (as a scenario reaches it).
+    ASSERT_TRUE(QueueManager::instance);
+    const FieldInfo* inside = QueueManager::StaticType().FindField("currentInsideCharacter");
+    ASSERT_NE(inside, nullptr);
+    const auto& person =
+        *static_cast<const Ref<CharacterAI>*>(inside->address(QueueManager::instance.get()));
+    ASSERT_TRUE(person);
+    Transform* mark = nullptr;
+    for (Transform* t : person->gameObject()->GetComponentsInChildren<Transform>(true)) {
+        if (t->gameObject()->name() == "VirusMark1") {
+            mark = t;
+        }
+    }
+    ASSERT_NE(mark, nullptr);
+    GunShootCloth* scanner = SceneManager::GetActiveScene().FindObjectOfType<GunShootCloth>();
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(MarkGlowPool::Instance);
+    Transform* firePoint = scanner->firePoint.get();
+    firePoint->setPosition(mark->position() + mark->forward() * 0.4f);
+    firePoint->setRotation(Rotation::LookRotation(-mark->forward(), {0.0f, 1.0f, 0.0f}));
+
+    EXPECT_EQ(CountedFrames(runtime, 1, frame), "") << "the frame of the find";
+    EXPECT_FALSE(mark->gameObject()->activeSelf());
+    ASSERT_TRUE(MarkGlowPool::Instance->glows[0]->isShowing());
+    EXPECT_EQ(CountedFrames(runtime, 70, frame + 1), "") << "the glow's second";
+    EXPECT_FALSE(MarkGlowPool::Instance->glows[0]->isShowing());
 }
 
 // The answer to a shot that hits a zombie, in the same stretch of Level5: the health's hit (its

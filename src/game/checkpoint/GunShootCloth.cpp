@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/checkpoint/CharacterAI.h"
+#include "game/checkpoint/MarkGlowPool.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/level/CheckpointRules.h"
 #include "game/level/GameManager.h"
@@ -36,6 +37,8 @@ constexpr float kMovedOffDevice = 1e-4f;
 // An aim point less than this beyond the fire point (along the view) would turn the beam
 // across the view, or back toward the eye.
 constexpr float kNearestAimBeyondOrigin = 0.05f;
+// More marks than any level holds: finding one does not grow the record.
+constexpr std::size_t kMarksRecorded = 32;
 
 constexpr const char* kScanDoneHint =
     "<color=#00FF00>Well done!</color> You’ve scanned her, and there are <color=#00FF00>no signs "
@@ -149,6 +152,7 @@ void GunShootCloth::Start() {
         firePointRest_ = firePoint->localPosition();
     }
     mpb.Clear();
+    hitViruses.reserve(kMarksRecorded);
     if (!beamParticles) {
         beamParticles = GetComponentInChildren<ParticleSystem>();
     }
@@ -325,6 +329,10 @@ void GunShootCloth::HandleVirus(const RaycastHit& hit) {
     hitViruses.push_back(markRef);
     CharacterAI* person = mark->GetComponentInParent<CharacterAI>();
     mark->SetActive(false);
+    // The mark is gone from the rules at once; its glow shows the player where it was.
+    if (MarkGlowPool::Instance) {
+        MarkGlowPool::Instance->ShowAt(*mark->transform());
+    }
     if (person != nullptr && GameManager::Instance) {
         GameManager* level = GameManager::Instance.get();
         person->StartingHealth -= person->HealthDown;

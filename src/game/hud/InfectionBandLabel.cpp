@@ -35,13 +35,20 @@ void InfectionBandLabel::LateUpdate() {
                       : band == Band::Quarantine ? kQuarantineColour
                                                  : kSafeColour;
     }
-    ShowPattern(quarantinePattern, band == Band::Quarantine, fill);
-    ShowPattern(eliminationPattern, band == Band::Elimination, fill);
+    ShowPattern(quarantinePattern, band == Band::Quarantine, *meter);
+    ShowPattern(eliminationPattern, band == Band::Elimination, *meter);
 }
 
-void InfectionBandLabel::ShowPattern(const Ref<Image>& pattern, bool shown, float fill) {
-    if (pattern) {
-        pattern->setEnabled(shown);
-        pattern->fillAmount = fill;
+void InfectionBandLabel::ShowPattern(const Ref<Image>& pattern, bool shown, const Image& meter) {
+    if (!pattern) {
+        return;
+    }
+    pattern->setEnabled(shown);
+    pattern->fillAmount = meter.fillAmount;
+    // The pattern lies over the part of the bar drawn in its colour, also while the bar moves.
+    if (meter.isFillMoving()) {
+        pattern->ShowMovingFill(meter.shownFill(), glm::vec4(0.0f));
+    } else {
+        pattern->StopMovingFill();
     }
 }

@@ -23,5 +23,5 @@ public:
     void LateUpdate() override;
 
 private:
-    static void ShowPattern(const Ref<Image>& pattern, bool shown, float fill);
+    static void ShowPattern(const Ref<Image>& pattern, bool shown, const Image& meter);
 };

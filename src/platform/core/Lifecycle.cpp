@@ -51,10 +51,19 @@ void Lifecycle::SetHierarchyActive(GameObject& object, bool parentIsActive) {
     }
     // The hooks above may have switched this object again; children follow what it is now.
     const bool childrenParentActive = object.activeInHierarchy_;
-    const std::vector<Transform*> children = object.transform()->children();
-    for (Transform* child : children) {
-        SetHierarchyActive(*child->gameObject(), childrenParentActive);
+    // The children as they are now: a hook may reparent one while the others are switched. They
+    // wait on one stack shared by the whole walk (each level above its parent's), which grows
+    // only when a walk goes wider or deeper than any before: switching an object off in play,
+    // as a found mark is, allocates nothing.
+    static std::vector<Transform*> waiting;
+    const std::vector<Transform*>& children = object.transform()->children();
+    const std::size_t first = waiting.size();
+    waiting.insert(waiting.end(), children.begin(), children.end());
+    const std::size_t last = waiting.size();
+    for (std::size_t i = first; i < last; ++i) {
+        SetHierarchyActive(*waiting[i]->gameObject(), childrenParentActive);
     }
+    waiting.resize(first);
 }
 
 void Lifecycle::Wake(GameObject& object) {

@@ -34,6 +34,7 @@ REFLECT_BEGIN(ParticleSystem, Behaviour) {
     t.Field("simulationSpace", &ParticleSystem::simulationSpace_);
     t.Field("blend", &ParticleSystem::blend_);
     t.Field("fadeOut", &ParticleSystem::fadeOut_);
+    t.Field("drawOverScene", &ParticleSystem::drawOverScene_);
     t.Field("material", &ParticleSystem::material_);
     t.Method("Play", &ParticleSystem::Play);
     t.Method("Stop", &ParticleSystem::Stop);

@@ -73,6 +73,8 @@ public:
     ParticleSpace simulationSpace() const { return simulationSpace_; }
     // Alpha falls to 0 over each particle's life.
     bool fadesOut() const { return fadeOut_; }
+    // Drawn over whatever stands in front (a marker that must be seen through clothes).
+    bool drawsOverScene() const { return drawOverScene_; }
     // Tints the particles and gives them its texture; nullptr draws soft round dots.
     const AssetRef<Material>& material() const { return material_; }
 
@@ -107,6 +109,7 @@ private:
     ParticleSpace simulationSpace_ = ParticleSpace::Local;
     ParticleBlend blend_ = ParticleBlend::Alpha;
     bool fadeOut_ = true;
+    bool drawOverScene_ = false;
     AssetRef<Material> material_;
 
     bool emitting_ = false;

@@ -179,26 +179,30 @@ glm::vec2 RadialPoint(const UiRect& rect, float degrees) {
     return rect.center() + onSquare * rect.size() * 0.5f;
 }
 
-// The visible part of a fill as convex pieces: a radial fill splits into wedges of at most 90
-// degrees. Returns the number of pieces.
-int BuildFillPieces(const Image& image, const UiRect& rect, std::array<Polygon, 4>& pieces) {
-    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+// The part of a fill from fraction `from` to `to` (0..1, from <= to) as convex pieces: a
+// radial fill splits into wedges of at most 90 degrees. Returns the number of pieces.
+int BuildFillPieces(const Image& image, const UiRect& rect, float from, float to,
+                    std::array<Polygon, 4>& pieces) {
+    from = std::clamp(from, 0.0f, 1.0f);
+    to = std::clamp(to, 0.0f, 1.0f);
     const glm::vec2 size = rect.size();
-    if (amount <= 0.0f) {
+    if (to <= from) {
         return 0;
     }
     switch (image.fillMethod) {
     case FillMethod::None:
         return 0;
     case FillMethod::Horizontal:
-        pieces[0] = image.fillOrigin == 1
-                        ? RectPolygon({rect.max.x - size.x * amount, rect.min.y}, rect.max)
-                        : RectPolygon(rect.min, {rect.min.x + size.x * amount, rect.max.y});
+        pieces[0] = image.fillOrigin == 1 ? RectPolygon({rect.max.x - size.x * to, rect.min.y},
+                                                        {rect.max.x - size.x * from, rect.max.y})
+                                          : RectPolygon({rect.min.x + size.x * from, rect.min.y},
+                                                        {rect.min.x + size.x * to, rect.max.y});
         return 1;
     case FillMethod::Vertical:
-        pieces[0] = image.fillOrigin == 1
-                        ? RectPolygon({rect.min.x, rect.max.y - size.y * amount}, rect.max)
-                        : RectPolygon(rect.min, {rect.max.x, rect.min.y + size.y * amount});
+        pieces[0] = image.fillOrigin == 1 ? RectPolygon({rect.min.x, rect.max.y - size.y * to},
+                                                        {rect.max.x, rect.max.y - size.y * from})
+                                          : RectPolygon({rect.min.x, rect.min.y + size.y * from},
+                                                        {rect.max.x, rect.min.y + size.y * to});
         return 1;
     case FillMethod::Radial360:
         break;
@@ -206,12 +210,12 @@ int BuildFillPieces(const Image& image, const UiRect& rect, std::array<Polygon, 
     static constexpr float kOriginAngles[4] = {270.0f, 0.0f, 90.0f,
                                                180.0f}; // bottom right top left
     const float start = kOriginAngles[std::clamp(image.fillOrigin, 0, 3)];
-    const float sweep = 360.0f * amount;
-    const float from = image.fillClockwise ? start - sweep : start;
+    const float sweep = 360.0f * (to - from);
+    const float first = image.fillClockwise ? start - 360.0f * to : start + 360.0f * from;
     const int count = static_cast<int>(std::ceil(sweep / 90.0f - 1e-4f));
     for (int k = 0; k < count; ++k) {
-        const float lo = from + sweep * static_cast<float>(k) / static_cast<float>(count);
-        const float hi = from + sweep * static_cast<float>(k + 1) / static_cast<float>(count);
+        const float lo = first + sweep * static_cast<float>(k) / static_cast<float>(count);
+        const float hi = first + sweep * static_cast<float>(k + 1) / static_cast<float>(count);
         Polygon& piece = pieces[static_cast<std::size_t>(k)];
         piece = Polygon();
         piece.Add(rect.center());
@@ -292,6 +296,12 @@ int Image::SliceBorder(const Texture& sprite) {
     return sprite.name() == kRoundedName ? kRoundedRadius : 0;
 }
 
+void Image::ShowMovingFill(float shown, glm::vec4 changeColor) {
+    moving_ = true;
+    shown_ = shown;
+    changeColor_ = changeColor;
+}
+
 void Image::AppendMesh(DrawList& list, const UiElement& element) const {
     const glm::vec4 drawn = color * tint_;
     const UiRect& rect = element.rect;
@@ -300,10 +310,18 @@ void Image::AppendMesh(DrawList& list, const UiElement& element) const {
     }
     std::array<Patch, 9> patches;
     const int patchCount = BuildPatches(*this, rect, patches);
+    // The fill in the colour up to the lower of the shown and the written value; while the
+    // bar moves, the stretch between the two in the change colour.
+    const float written = fillAmount;
+    const float low = moving_ ? std::min(shown_, written) : written;
+    const float high = moving_ ? std::max(shown_, written) : written;
     std::array<Polygon, 4> pieces;
-    const int pieceCount = BuildFillPieces(*this, rect, pieces);
-    const bool whole = fillMethod == FillMethod::None || fillAmount >= 1.0f;
-    if (!whole && pieceCount == 0) {
+    const int pieceCount = BuildFillPieces(*this, rect, 0.0f, low, pieces);
+    std::array<Polygon, 4> changed;
+    const int changedCount = BuildFillPieces(*this, rect, low, high, changed);
+    const glm::vec4 changeDrawn = changeColor_ * tint_;
+    const bool whole = fillMethod == FillMethod::None || low >= 1.0f;
+    if (!whole && pieceCount == 0 && changedCount == 0) {
         return; // nothing of the fill shows
     }
     MeshScratch& mesh = Scratch();
@@ -319,6 +337,10 @@ void Image::AppendMesh(DrawList& list, const UiElement& element) const {
         for (int k = 0; k < pieceCount; ++k) {
             AppendPolygon(mesh, element, patch,
                           ClipPolygon(quad, pieces[static_cast<std::size_t>(k)]), drawn);
+        }
+        for (int k = 0; k < changedCount; ++k) {
+            AppendPolygon(mesh, element, patch,
+                          ClipPolygon(quad, changed[static_cast<std::size_t>(k)]), changeDrawn);
         }
     }
     if (!mesh.indices.empty()) {

@@ -40,6 +40,16 @@ public:
     glm::vec4 tint() const { return tint_; }
     void setTint(glm::vec4 value) { tint_ = value; }
 
+    // A bar on its way to a newly written fillAmount: `shown` is drawn in the colour, and the
+    // stretch between it and fillAmount (what changed) in `changeColor`. fillAmount keeps the
+    // value that was written; only the picture moves.
+    void ShowMovingFill(float shown, glm::vec4 changeColor);
+    // The picture shows fillAmount again.
+    void StopMovingFill() { moving_ = false; }
+    bool isFillMoving() const { return moving_; }
+    // The fraction drawn in the colour: the moving value, else fillAmount.
+    float shownFill() const { return moving_ ? shown_ : fillAmount; }
+
     // Appends the picture, laid out as `element`, to a screen list.
     void AppendMesh(DrawList& list, const UiElement& element) const;
 
@@ -49,4 +59,7 @@ public:
 
 private:
     glm::vec4 tint_{1.0f};
+    bool moving_ = false;
+    float shown_ = 0.0f;
+    glm::vec4 changeColor_{1.0f};
 };

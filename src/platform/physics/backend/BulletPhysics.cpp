@@ -332,6 +332,9 @@ ColliderHandle BulletPhysics::AddCollider(Collider& collider) {
     proxy.transform = collider.transform();
     proxy.layer = proxy.gameObject->layer();
     proxies_.push_back(std::move(owned));
+    // A collider is listed as pending at most once: room for all of them, so that listing one
+    // in play (a collider switched off) never allocates.
+    pending_.reserve(proxies_.capacity());
     membersChanged_ = true;
     SyncCollider(proxy, true);
     FinishBodies();

@@ -14,6 +14,8 @@ public:
         if (free_.empty()) {
             slot = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
+            // Every slot may be freed: room for all, so that freeing one never allocates.
+            free_.reserve(slots_.capacity());
         } else {
             slot = free_.back();
             free_.pop_back();

@@ -23,6 +23,11 @@ void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm:
             continue;
         }
         const int built = BuildQuads(*system, right, up, perSystem);
+        if (system->drawsOverScene()) {
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            glEnable(GL_DEPTH_TEST);
+        }
         if (system->blend() == ParticleBlend::Additive) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
@@ -34,6 +39,7 @@ void GlParticlePass::Draw(const glm::mat4& viewProjection, glm::vec3 right, glm:
         quads_.DrawParticles(list_, viewProjection, !textured);
         particlesDrawn += built;
     }
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
