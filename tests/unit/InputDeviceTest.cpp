@@ -62,12 +62,13 @@ InputEvent PadStick(float value) {
 class InputDevices : public RuntimeFixture {
 protected:
     InputState& input() { return runtime.Get<InputState>(); }
-    // Each event in a frame of its own; the device after each.
-    std::vector<InputDevice> Play(const std::vector<InputEvent>& events) {
+    // Each event, then the frames until a touch's made-up mouse events would be over (or
+    // `frames`); the device after each.
+    std::vector<InputDevice> Play(const std::vector<InputEvent>& events, int frames = 0) {
         std::vector<InputDevice> seen;
         for (const InputEvent& e : events) {
             input().QueueEvent(e);
-            StepFrames(1);
+            StepFrames(frames > 0 ? frames : FramesIn(InputState::kMouseAfterTouch) + 1);
             seen.push_back(input().device());
         }
         return seen;
@@ -114,6 +115,17 @@ TEST_F(InputDevices, TheLastEventThatIsPlayingDecides) {
         EXPECT_EQ(input().device(), c.touchOnly ? kTouch : kKeys);
         EXPECT_EQ(Play(c.events), c.devices);
     }
+}
+
+TEST_F(InputDevices, ABrowsersMadeUpMouseRightAfterATouchIsNoMouse) {
+    NewScene("Devices");
+    EXPECT_EQ(Play({Of(Kind::Touch), Of(Kind::MouseButtonDown), MouseMove({2, 0})}, 1),
+              (std::vector<InputDevice>{kTouch, kTouch, kTouch}));
+    StepSeconds(InputState::kMouseAfterTouch);
+    EXPECT_EQ(Play({MouseMove({2, 0})}, 1), std::vector<InputDevice>{kKeys}) << "a real one later";
+    EXPECT_EQ(Play({Of(Kind::Touch), Key(KeyCode::W)}, 1),
+              (std::vector<InputDevice>{kTouch, kKeys}))
+        << "a key is never made up";
 }
 
 TEST(PadGlyphs, ThePadButtonThatDoesWhatAKeyDoes) {

@@ -333,12 +333,13 @@ void InputState::Apply(const InputEvent& e) {
         break;
     case InputEvent::Kind::Touch:
         device_ = InputDevice::Touch;
+        lastTouch_ = Time::realtimeSinceStartup();
         break;
     }
 }
 
 void InputState::NoteMouse() {
-    if (!touchOnly_) {
+    if (!touchOnly_ && Time::realtimeSinceStartup() - lastTouch_ >= kMouseAfterTouch) {
         device_ = InputDevice::KeyboardMouse;
     }
 }

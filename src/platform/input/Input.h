@@ -206,6 +206,9 @@ public:
     static constexpr float kPadTriggerRelease = 0.35f;
     // A stick turned this far counts as a menu direction.
     static constexpr float kPadNavigateThreshold = 0.5f;
+    // Browsers follow a tap with made-up mouse events; for this long after a touch the mouse does
+    // not switch the run back to keys and mouse.
+    static constexpr float kMouseAfterTouch = 0.5f; // seconds of real time
 
     void QueueEvent(InputEvent event);
     // Step 1 of a frame: this frame's downs and ups, held keys, axis values, scroll delta.
@@ -246,7 +249,8 @@ public:
     // touch control sits must find it there for its own press.
     void NoteDevice(InputDevice device) { device_ = device; }
     // The screen is all there is (a phone's browser): the run starts as a touch run, and a
-    // mouse, which such a device only makes up from touches, never switches it away.
+    // mouse, which such a device only makes up from touches, never switches it away (elsewhere
+    // only kMouseAfterTouch after a touch).
     void SetTouchOnly(bool touchOnly);
     bool touchOnly() const { return touchOnly_; }
 
@@ -312,6 +316,7 @@ private:
     bool freedByPlayer_ = false;
     InputDevice device_ = InputDevice::KeyboardMouse;
     bool touchOnly_ = false;
+    float lastTouch_ = -1000.0f; // real time
     std::vector<RumbleRequest> rumbles_;
     // Game controllers: what they hold now.
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
