@@ -289,6 +289,29 @@ test("a desktop shows key letters and no touch controls", async ({ browser, base
   await context.close();
 });
 
+test("a laptop with a touch screen: a key hides the touch controls, a tap brings them back",
+     async ({ browser, base }) => {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 720 }, hasTouch: true, deviceScaleFactor: 1,
+  });
+  const page = await levelHudFor(context, base, "web_level3_laptop_start.png");
+  await page.click("#canvas", { position: { x: 640, y: 200 } });
+  await page.keyboard.press("w");
+  await page.waitForTimeout(300);
+  const afterKey = await shownControls(page);
+  // On the joystick's spot, hidden until this very tap.
+  await page.touchscreen.tap(167, 567);
+  await page.waitForTimeout(300);
+  const afterTap = await shownControls(page);
+  await page.screenshot({ path: path.join(outputDir, "web_level3_laptop_after_tap.png") });
+  if (afterKey.device !== "keyboard and mouse" || afterKey.touchControls || !afterKey.keyHints ||
+      afterTap.device !== "touch" || !afterTap.touchControls || afterTap.keyHints) {
+    throw new Error(`after a key: ${JSON.stringify(afterKey)}; after a tap: ` +
+                    JSON.stringify(afterTap));
+  }
+  await context.close();
+});
+
 test("Level3 played by its script in the page, every verdict right", async ({ browser, base }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",
