@@ -3,6 +3,8 @@
 #ifdef __EMSCRIPTEN__
 
 #include "app/GameSession.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <emscripten.h>
@@ -42,7 +44,31 @@ void RunFrame() {
     }
 }
 
+// A phone's or a tablet's browser: a coarse pointer and no fine one anywhere (a touch screen
+// with a mouse or a trackpad beside it has both). Such a page makes up mouse events from
+// touches, so only the page itself can tell.
+bool PageHasOnlyTouch() {
+    return EM_ASM_INT({
+               const coarse = window.matchMedia && matchMedia("(pointer: coarse)").matches;
+               const fine = window.matchMedia && matchMedia("(any-pointer: fine)").matches;
+               return (coarse || navigator.maxTouchPoints > 0) && !fine ? 1 : 0;
+           }) != 0;
+}
+
 } // namespace
+
+// Called by the browser test: the device the game shows its controls for now.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* checkpoint_input_device() {
+    switch (Runtime::Current().Get<InputState>().device()) {
+    case InputDevice::Touch:
+        return "touch";
+    case InputDevice::Pad:
+        return "pad";
+    case InputDevice::KeyboardMouse:
+        break;
+    }
+    return "keyboard and mouse";
+}
 
 // Called by the page's script on the document's visibilitychange.
 extern "C" EMSCRIPTEN_KEEPALIVE void checkpoint_page_visible(int visible) {
@@ -66,6 +92,7 @@ int BrowserPage::Run(const CommandLine& options) {
         ReportEnd(status, "");
         return status;
     }
+    Runtime::Current().Get<InputState>().SetTouchOnly(PageHasOnlyTouch());
     // 0: at the display's own rate, through requestAnimationFrame. Not an endless loop in main:
     // main returns and the runtime stays (EXIT_RUNTIME is off).
     emscripten_set_main_loop(RunFrame, 0, false);

@@ -138,6 +138,9 @@ void WindowInput::HandleTouch(const SDL_Event& event) {
         touched.kind = InputEvent::Kind::Touch;
         touched.position = at;
         input_.QueueEvent(std::move(touched));
+        // Before the press looks for what is under the finger: the touch controls, hidden while
+        // keys or a pad were in use, are there again for this very press.
+        input_.NoteDevice(InputDevice::Touch);
         UiEventSystem::PointerDown(pointer, at);
     } else if (event.type == SDL_FINGERMOTION) {
         UiEventSystem::PointerMove(pointer, at);

@@ -368,8 +368,21 @@ void RequireReach(const Stage& stage, const GameObject& object) {
     }
 }
 
+// A press on a touch control is a finger's, whatever hides the touch controls now: the run
+// turns to touch before the press looks for its target, as a real touch does.
+void TouchIfTouchControl(const GameObject& object) {
+    if (!IsTouchControl(&object)) {
+        return;
+    }
+    InputQueue().NoteDevice(InputDevice::Touch);
+    InputEvent touched;
+    touched.kind = InputEvent::Kind::Touch;
+    InputQueue().QueueEvent(std::move(touched));
+}
+
 void Act(Stage& stage, const script::Click& click) {
     GameObject& object = Resolve(click.target);
+    TouchIfTouchControl(object);
     RequireReach(stage, object);
     // A tap: press, release, click, as a finger on the screen gives them.
     for (PointerEventKind kind :
@@ -380,6 +393,7 @@ void Act(Stage& stage, const script::Click& click) {
 
 void Act(Stage& stage, const script::Drag& drag) {
     GameObject& object = Resolve(drag.target);
+    TouchIfTouchControl(object);
     RequireReach(stage, object);
     PointerEventData data;
     data.delta = glm::vec2(NarrowToFloat(drag.dx), 0.0f);

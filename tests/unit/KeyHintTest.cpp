@@ -1,5 +1,6 @@
-// The key letter beside an on-screen button: it names the button's shortcut key, keeps its own
-// text for a button without one, and goes away once a finger touches the screen.
+// The hint beside an on-screen button: it names the button's shortcut key, keeps its own text
+// for a button without one, shows the pad's button while a pad is played, and goes away while the
+// game is played by touch.
 #include "game/menu/KeyHint.h"
 #include "RuntimeFixture.h"
 #include "platform/core/Debug.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -56,17 +58,50 @@ TEST_F(KeyHintScene, NamesTheShortcutKeyOrKeepsItsOwnText) {
     }
 }
 
-TEST_F(KeyHintScene, IsHiddenFromTheFirstTouchOn) {
-    Text* hint = ButtonWithHint(KeyCode::U, "");
+TEST_F(KeyHintScene, FollowsTheDeviceLastPlayedWith) {
+    Text* hint = ButtonWithHint(KeyCode::Escape, "");
+    Text* ownKey = ButtonWithHint(KeyCode::None, "P");
+    InputState& input = runtime.Get<InputState>();
+    const auto play = [&](InputEvent event) {
+        input.QueueEvent(std::move(event));
+        StepFrames(1);
+    };
     StepFrames(1);
     EXPECT_TRUE(hint->enabled()) << "a desktop player sees the key";
+    EXPECT_EQ(hint->text, "Esc");
+
     InputEvent touch;
     touch.kind = InputEvent::Kind::Touch;
-    runtime.Get<InputState>().QueueEvent(touch);
-    StepFrames(1);
+    play(touch);
     EXPECT_FALSE(hint->enabled());
+    EXPECT_FALSE(ownKey->enabled());
+
+    InputEvent padButton;
+    padButton.kind = InputEvent::Kind::PadButtonDown;
+    padButton.padButton = PadButton::X;
+    play(padButton);
+    EXPECT_TRUE(hint->enabled());
+    EXPECT_EQ(hint->text, "B");
+    EXPECT_EQ(ownKey->text, "Start");
+
+    InputEvent key;
+    key.kind = InputEvent::Kind::KeyDown;
+    key.key = KeyCode::W;
+    play(key);
+    EXPECT_TRUE(hint->enabled()) << "a key after a touch brings the letters back";
+    EXPECT_EQ(hint->text, "Esc");
+    EXPECT_EQ(ownKey->text, "P");
+}
+
+TEST_F(KeyHintScene, WithAPadAKeyWithoutAPadButtonShowsAOnTheFocusedButton) {
+    Text* hint = ButtonWithHint(KeyCode::N, "");
     StepFrames(1);
-    EXPECT_FALSE(hint->enabled()) << "the game stays a touch game";
+    auto* hints = hint->gameObject()->GetComponent<KeyHint>();
+    EXPECT_EQ(hints->TextFor(InputDevice::KeyboardMouse), "N");
+    EXPECT_EQ(hints->TextFor(InputDevice::Pad), "") << "not focused: the pad cannot press it";
+    EXPECT_EQ(hints->TextFor(InputDevice::Touch), "");
+    UiNavigator::Current()->Focus(hint->gameObject()->parentObject());
+    EXPECT_EQ(hints->TextFor(InputDevice::Pad), "A");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/input/DeviceVisibility.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchPad.h"
 #include "platform/input/VirtualJoystick.h"
@@ -136,6 +137,21 @@ TEST_F(WindowTouch, TheMouseMovedWithoutAButtonIsWhereTheWheelTurns) {
     input->SetMouseCaptured(true);
     MouseMotion(-300);
     EXPECT_EQ(UiEventSystem::pointerPosition(), glm::vec2(740.0f, 360.0f));
+}
+
+TEST_F(WindowTouch, TheFirstFingerFindsAStickHiddenWhileKeysWerePlayed) {
+    stick->gameObject()->AddComponent<DeviceVisibility>();
+    TapKey(KeyCode::W);
+    ASSERT_EQ(Input::device(), InputDevice::KeyboardMouse);
+    const glm::vec2 left(300, 200);
+    Finger(SDL_FINGERDOWN, 81, left);
+    StepFrames(1);
+    EXPECT_EQ(Input::device(), InputDevice::Touch);
+    Finger(SDL_FINGERMOTION, 81, left + glm::vec2(20, 0));
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f) << "the landing finger took the stick";
+    Finger(SDL_FINGERUP, 81, left + glm::vec2(20, 0));
+    StepFrames(2);
 }
 
 TEST_F(WindowTouch, ALeftClickOverThePadShootsOnlyWhileTheMouseIsHeld) {

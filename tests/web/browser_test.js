@@ -245,6 +245,73 @@ test("two thumbs at once: the joystick walks while the pad turns", async ({ brow
   await context.close();
 });
 
+// The controls the HUD shows for the device: what the game says it plays with, whether the touch
+// controls are drawn and whether the key letters are.
+async function shownControls(page) {
+  return {
+    device: await page.evaluate(() => Module.ccall("checkpoint_input_device", "string", [], [])),
+    touchControls: await check(page,
+      "expect field LevelHud/Canvas/TouchControls DeviceVisibility.shown true") === "",
+    keyHints: await check(page,
+      "expect field LevelHud/Canvas/Checkpoint/NextEntry/Key Text.enabled true") === "",
+  };
+}
+
+async function levelHudFor(context, base, picture) {
+  const page = await openPage(context, base, new URLSearchParams({ scene: "Level3",
+                                                                     prefs: "memory" }));
+  await firstFrame(page);
+  await waitForCheck(page, "expect active @GameManager.Player true", 30000);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outputDir, picture) });
+  return page;
+}
+
+test("a phone shows the touch controls and no key letters", async ({ browser, base }) => {
+  const context = await browser.newContext({
+    viewport: { width: 915, height: 412 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+  });
+  const page = await levelHudFor(context, base, "web_level3_phone_controls.png");
+  const shown = await shownControls(page);
+  if (shown.device !== "touch" || !shown.touchControls || shown.keyHints) {
+    throw new Error(`on a phone: ${JSON.stringify(shown)}`);
+  }
+  await context.close();
+});
+
+test("a desktop shows key letters and no touch controls", async ({ browser, base }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await levelHudFor(context, base, "web_level3_desktop_controls.png");
+  const shown = await shownControls(page);
+  if (shown.device !== "keyboard and mouse" || shown.touchControls || !shown.keyHints) {
+    throw new Error(`on a desktop: ${JSON.stringify(shown)}`);
+  }
+  await context.close();
+});
+
+test("a laptop with a touch screen: a key hides the touch controls, a tap brings them back",
+     async ({ browser, base }) => {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 720 }, hasTouch: true, deviceScaleFactor: 1,
+  });
+  const page = await levelHudFor(context, base, "web_level3_laptop_start.png");
+  await page.click("#canvas", { position: { x: 640, y: 200 } });
+  await page.keyboard.press("w");
+  await page.waitForTimeout(300);
+  const afterKey = await shownControls(page);
+  // On the joystick's spot, hidden until this very tap.
+  await page.touchscreen.tap(167, 567);
+  await page.waitForTimeout(300);
+  const afterTap = await shownControls(page);
+  await page.screenshot({ path: path.join(outputDir, "web_level3_laptop_after_tap.png") });
+  if (afterKey.device !== "keyboard and mouse" || afterKey.touchControls || !afterKey.keyHints ||
+      afterTap.device !== "touch" || !afterTap.touchControls || afterTap.keyHints) {
+    throw new Error(`after a key: ${JSON.stringify(afterKey)}; after a tap: ` +
+                    JSON.stringify(afterTap));
+  }
+  await context.close();
+});
+
 test("Level3 played by its script in the page, every verdict right", async ({ browser, base }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",

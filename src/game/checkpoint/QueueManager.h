@@ -56,6 +56,8 @@ public:
 
     // The scene's checkpoint; empty once its scene is gone.
     static inline Ref<QueueManager> instance;
+    // The person let in and not yet judged, if any.
+    CharacterAI* InsideCharacter() const { return currentInsideCharacter.get(); }
 
 private:
     Ref<CharacterAI> currentInsideCharacter; // let in and not yet judged

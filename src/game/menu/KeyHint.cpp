@@ -2,8 +2,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
-#include "platform/input/Input.h"
 #include "platform/ui/ButtonShortcut.h"
+#include "platform/ui/UiNavigator.h"
 
 REFLECT_BEGIN(KeyHint, Behaviour) {
     t.Field("label", &KeyHint::label);
@@ -24,9 +24,51 @@ std::string KeyHint::KeyText() const {
     }
 }
 
+KeyCode KeyHint::HintedKey() const {
+    const ButtonShortcut* shortcut = GetComponentInParent<ButtonShortcut>();
+    if (shortcut != nullptr && shortcut->key != KeyCode::None) {
+        return shortcut->key;
+    }
+    return KeyCodeFromName(ownText_);
+}
+
+bool KeyHint::ButtonFocused() const {
+    const UiNavigator* navigator = UiNavigator::Current();
+    const GameObject* focused = navigator != nullptr ? navigator->focused() : nullptr;
+    for (const GameObject* o = gameObject(); o != nullptr && focused != nullptr;
+         o = o->parentObject()) {
+        if (o == focused) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string KeyHint::TextFor(InputDevice device) const {
+    switch (device) {
+    case InputDevice::Touch:
+        return {};
+    case InputDevice::KeyboardMouse: {
+        std::string text = KeyText();
+        return text.empty() ? ownText_ : text;
+    }
+    case InputDevice::Pad: {
+        const PadButton button = PadButtonForKey(HintedKey());
+        if (button != PadButton::Count) {
+            return std::string(PadGlyph(button));
+        }
+        return ButtonFocused() ? std::string(PadGlyph(PadButton::A)) : std::string();
+    }
+    }
+    return {};
+}
+
 void KeyHint::Awake() {
     if (!label) {
         label = GetComponent<Text>();
+    }
+    if (label) {
+        ownText_ = label->text;
     }
 }
 
@@ -34,10 +76,11 @@ void KeyHint::LateUpdate() {
     if (!label) {
         return;
     }
-    if (const std::string text = KeyText(); !text.empty() && label->text != text) {
+    const std::string text = TextFor(Input::device());
+    const bool shown = !text.empty();
+    if (shown && label->text != text) {
         label->text = text;
     }
-    const bool shown = !Input::touchInUse();
     if (label->enabled() != shown) {
         label->setEnabled(shown);
     }

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/input/DeviceVisibility.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchPad.h"
 #include "platform/input/VirtualJoystick.h"
@@ -290,6 +291,7 @@ void InputState::RampKeyAxes(float seconds) {
 void InputState::Apply(const InputEvent& e) {
     switch (e.kind) {
     case InputEvent::Kind::KeyDown:
+        device_ = InputDevice::KeyboardMouse;
         eventKeys_.insert(e.key);
         RefreshKey(e.key);
         if (e.key == KeyCode::Escape && mouseHeld()) {
@@ -316,10 +318,14 @@ void InputState::Apply(const InputEvent& e) {
         break;
     case InputEvent::Kind::Scroll:
         scroll_.y += e.value;
+        NoteMouse();
         break;
     case InputEvent::Kind::MouseButtonDown:
     case InputEvent::Kind::MouseButtonUp: {
         const bool down = e.kind == InputEvent::Kind::MouseButtonDown;
+        if (down) {
+            NoteMouse();
+        }
         if (e.value == 0.0f) {
             // A press on an on-screen control is that control's, not a shot.
             leftMouseFire_ = down && !e.overUi;
@@ -330,6 +336,9 @@ void InputState::Apply(const InputEvent& e) {
         break;
     }
     case InputEvent::Kind::MouseMove:
+        if (e.vector != glm::vec2(0.0f)) {
+            NoteMouse(); // a window sends a still move when the pointer enters it
+        }
         if (e.captured || rightMouseLook_) {
             // Mouse pixels become look here, and only here: see kMouseLookPerPixel.
             look_ += e.vector * kMouseLookPerPixel;
@@ -337,14 +346,35 @@ void InputState::Apply(const InputEvent& e) {
         break;
     case InputEvent::Kind::PadButtonDown:
     case InputEvent::Kind::PadButtonUp:
+        if (e.kind == InputEvent::Kind::PadButtonDown) {
+            device_ = InputDevice::Pad;
+        }
         ApplyPadButton(e.padButton, e.kind == InputEvent::Kind::PadButtonDown);
         break;
     case InputEvent::Kind::PadAxis:
+        // A resting stick drifts a little on many pads; that is not the player taking it up.
+        if (std::abs(e.value) > kPadMoveDeadZone) {
+            device_ = InputDevice::Pad;
+        }
         ApplyPadAxis(e.padAxis, e.value);
         break;
     case InputEvent::Kind::Touch:
-        touchInUse_ = true;
+        device_ = InputDevice::Touch;
+        lastTouch_ = Time::realtimeSinceStartup();
         break;
+    }
+}
+
+void InputState::NoteMouse() {
+    if (!touchOnly_ && Time::realtimeSinceStartup() - lastTouch_ >= kMouseAfterTouch) {
+        device_ = InputDevice::KeyboardMouse;
+    }
+}
+
+void InputState::SetTouchOnly(bool touchOnly) {
+    touchOnly_ = touchOnly;
+    if (touchOnly) {
+        device_ = InputDevice::Touch;
     }
 }
 
@@ -575,11 +605,56 @@ void InputState::ReleaseKitKey(KeyCode key) {
     }
 }
 
+std::string_view PadGlyph(PadButton button) {
+    switch (button) {
+    case PadButton::LeftShoulder:
+        return "LB";
+    case PadButton::RightShoulder:
+        return "RB";
+    case PadButton::LeftStick:
+        return "LS";
+    case PadButton::RightStick:
+        return "RS";
+    case PadButton::Count:
+        return "";
+    default:
+        return kPadButtonNames[static_cast<std::size_t>(button)];
+    }
+}
+
+PadButton PadButtonForKey(KeyCode key) {
+    if (key == KeyCode::None) {
+        return PadButton::Count;
+    }
+    for (const PadBinding& binding : kPadBindings) {
+        if (binding.key == key) {
+            return binding.button;
+        }
+    }
+    for (const ButtonBinding& keys : kButtonBindings) {
+        if (std::find(keys.keys.begin(), keys.keys.end(), key) == keys.keys.end()) {
+            continue;
+        }
+        for (const PadBinding& binding : kPadBindings) {
+            if (binding.name == keys.button) {
+                return binding.button;
+            }
+        }
+    }
+    // P pauses through the game's own key query; the pad's Start presses "Pause", which does
+    // the same.
+    return key == KeyCode::P ? PadButton::Start : PadButton::Count;
+}
+
 bool IsTouchControl(const GameObject* object) {
     for (const GameObject* o = object; o != nullptr; o = o->parentObject()) {
         if (o->GetComponent<TouchPad>() != nullptr ||
             o->GetComponent<VirtualJoystick>() != nullptr ||
             o->GetComponent<TouchButton>() != nullptr) {
+            return true;
+        }
+        if (const DeviceVisibility* view = o->GetComponent<DeviceVisibility>();
+            view != nullptr && view->ForTouchAlone()) {
             return true;
         }
     }
@@ -619,8 +694,8 @@ void Input::RequestMouseCapture(bool wanted) {
 bool Input::mouseHeld() {
     return state().mouseHeld();
 }
-bool Input::touchInUse() {
-    return state().touchInUse();
+InputDevice Input::device() {
+    return state().device();
 }
 void Input::Rumble(float lowFrequency, float highFrequency, float seconds) {
     state().RequestRumble({lowFrequency, highFrequency, seconds});

@@ -152,6 +152,14 @@ struct InputEvent {
     PadAxis padAxis = PadAxis::Count;
 };
 
+// What the player last played with: it decides which controls and hints the screen shows (the
+// touch controls for fingers, key letters for the keyboard, button glyphs for a pad).
+enum class InputDevice {
+    KeyboardMouse,
+    Touch,
+    Pad,
+};
+
 // A rumble the game asks of the game controllers: both motors' strength 0..1 for `seconds`.
 struct RumbleRequest {
     float lowFrequency = 0.0f;
@@ -212,6 +220,9 @@ public:
     static constexpr float kPadTriggerRelease = 0.35f;
     // A stick turned this far counts as a menu direction.
     static constexpr float kPadNavigateThreshold = 0.5f;
+    // Browsers follow a tap with made-up mouse events; for this long after a touch the mouse does
+    // not switch the run back to keys and mouse.
+    static constexpr float kMouseAfterTouch = 0.5f; // seconds of real time
 
     void QueueEvent(InputEvent event);
     // Step 1 of a frame: this frame's downs and ups, held keys, axis values, scroll delta.
@@ -243,9 +254,19 @@ public:
     bool mouseFreedByPlayer() const { return captureRequested_ && freedByPlayer_; }
     // A click in the view while the player had freed the mouse: the hold starts again.
     void TakeMouseBack() { freedByPlayer_ = false; }
-    // Whether a finger has touched the screen during this run: the game then plays as on a
-    // touch device (no key hints beside the on-screen buttons).
-    bool touchInUse() const { return touchInUse_; }
+    // The device of the last input that counts as playing: a touch, a key or mouse press, real
+    // mouse movement or the scroll wheel, a pad button or a stick or trigger moved past its
+    // dead zone. Named buttons and axes that scripts hold belong to no device. A run starts
+    // with keys and mouse, or with touch on a device that has nothing else.
+    InputDevice device() const { return device_; }
+    // The device switches at once, not with the next frame: a finger that lands where a hidden
+    // touch control sits must find it there for its own press.
+    void NoteDevice(InputDevice device) { device_ = device; }
+    // The screen is all there is (a phone's browser): the run starts as a touch run, and a
+    // mouse, which such a device only makes up from touches, never switches it away (elsewhere
+    // only kMouseAfterTouch after a touch).
+    void SetTouchOnly(bool touchOnly);
+    bool touchOnly() const { return touchOnly_; }
 
     // Rumbles asked for during the last frame, for the window to pass on to the pads before the
     // next frame begins (which forgets any not taken: a run without a window has no pads).
@@ -287,6 +308,7 @@ private:
     void RefreshPadDerived();
     // Moves the keys' share of "Horizontal" and "Vertical" toward what the keys hold now.
     void RampKeyAxes(float seconds);
+    void NoteMouse();
 
     std::vector<InputEvent> queued_;
     // Held keys and buttons by source: device and script events, and on-screen controls.
@@ -309,7 +331,9 @@ private:
     glm::vec2 scroll_{0.0f};
     bool captureRequested_ = false;
     bool freedByPlayer_ = false;
-    bool touchInUse_ = false;
+    InputDevice device_ = InputDevice::KeyboardMouse;
+    bool touchOnly_ = false;
+    float lastTouch_ = -1000.0f; // real time
     std::vector<RumbleRequest> rumbles_;
     // Game controllers: what they hold now.
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
@@ -322,9 +346,17 @@ private:
     float padZoom_ = 0.0f;
 };
 
+// What a pad's button is called on the screen: "A", "B", "LB", "Start", ...
+std::string_view PadGlyph(PadButton button);
+// The pad button that does what `key` does: the one bound to the key itself (B crouches as C
+// does), to the named button the key presses (X "Interact" as E), or Start for P, the pause;
+// PadButton::Count when the pad has none.
+PadButton PadButtonForKey(KeyCode key);
+
 class GameObject;
 // Whether `object` or one of its parents is an on-screen touch control (joystick, track pad or
-// touch button): UI that is there for fingers, not a panel that asks for a cursor.
+// touch button) or shown for touch alone (DeviceVisibility): UI that is there for fingers, not
+// a panel that asks for a cursor.
 bool IsTouchControl(const GameObject* object);
 
 // Game code's view of the input of the running frame.
@@ -342,7 +374,7 @@ public:
     static void RequestMouseCapture(bool wanted);
     // Whether the window holds the mouse now (see InputState::mouseHeld).
     static bool mouseHeld();
-    static bool touchInUse();
+    static InputDevice device();
     // Asks the pads that can rumble to do so; nothing happens without one.
     static void Rumble(float lowFrequency, float highFrequency, float seconds);
 };

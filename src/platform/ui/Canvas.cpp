@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/input/DeviceVisibility.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -64,6 +65,8 @@ void FindParts(UiElement& e) {
             e.text = static_cast<Text*>(c);
         } else if (e.scrollRect == nullptr && type.IsA(ScrollRect::StaticType())) {
             e.scrollRect = static_cast<ScrollRect*>(c);
+        } else if (e.visibility == nullptr && type.IsA(DeviceVisibility::StaticType())) {
+            e.visibility = static_cast<const DeviceVisibility*>(c);
         }
     }
 }
@@ -97,6 +100,9 @@ public:
             }
             UiFrame childFrame;
             UiElement childElement = ChildOf(element, frame, object, childFrame);
+            if (childElement.visibility != nullptr && !childElement.visibility->shown()) {
+                continue;
+            }
             Walk(childElement, childFrame);
         }
         Viewports().resize(mark);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class DeviceVisibility;
 class Image;
 class ScrollRect;
 class Text;
@@ -22,8 +23,9 @@ struct UiElement {
     Image* image = nullptr;
     Text* text = nullptr;
     ScrollRect* scrollRect = nullptr;
-    UiRect rect;                  // in the object's local frame, canvas units
-    glm::mat4 toScreen{1.0f};     // the local frame to screen pixels
+    const DeviceVisibility* visibility = nullptr; // hides the element and its subtree
+    UiRect rect;                                  // in the object's local frame, canvas units
+    glm::mat4 toScreen{1.0f};                     // the local frame to screen pixels
     glm::vec4 clip{0, 0, -1, -1}; // pixels (x, y, width, height) it is cut to; width < 0: none
     float pixelsPerUnit = 1.0f;   // screen pixels per local unit, vertically
 
@@ -66,6 +68,7 @@ public:
 
     // Lays the whole canvas out, then hands every active object to `visitor` (when given) in
     // hierarchy order: parents before children, siblings in order, so later ones draw on top.
+    // A part that DeviceVisibility hides for the current device is passed by, subtree and all.
     void Traverse(UiElementVisitor* visitor);
 
     // The enabled root canvases, back to front: by sortingOrder, then by scene order.
