@@ -46,6 +46,12 @@ constexpr Shape kShapes[] = {{1920, 1080}, {1998, 900}, {915, 412}, {1440, 1080}
 const char* const kModals[] = {"VerdictPanel", "PauseMenu", "LevelComplete",
                                "LevelFail",    "Briefing",  "ScannerPurchasePanel"};
 
+// Controls a player must always be able to reach while a person is let in and judged: only the
+// pause menu and the level cards may cover them.
+const char* const kAlwaysReachable[] = {"Canvas/Checkpoint/NextEntry",
+                                        "Canvas/Checkpoint/ZoneSelect"};
+const char* const kFullScreenModals[] = {"PauseMenu", "LevelComplete", "LevelFail"};
+
 // Labels laid on a backing of their own that is not their parent (a sibling keeps its path for
 // the scripts that read it): the label and the backing read as one.
 const std::pair<const char*, const char*> kLabelsOnBackings[] = {
@@ -309,8 +315,22 @@ bool PartsOfOneControl(const Piece& a, const Piece& b) {
            (a.box.Inside(b.box) || b.box.Inside(a.box));
 }
 
+bool AlwaysReachable(const Piece& piece) {
+    return piece.widget != nullptr &&
+           std::any_of(std::begin(kAlwaysReachable), std::end(kAlwaysReachable),
+                       [&](const char* path) { return PathEndsWith(*piece.widget, path); });
+}
+
+bool FullScreenModal(const GameObject* modal) {
+    return std::any_of(std::begin(kFullScreenModals), std::end(kFullScreenModals),
+                       [&](const char* name) { return modal->name() == name; });
+}
+
 // Whether `top` may lie over `under`: a modal panel over what was drawn before it.
 bool ModalCovers(const HudSurvey& survey, const Piece& top, const Piece& under) {
+    if (top.modal != nullptr && AlwaysReachable(under) && !FullScreenModal(top.modal)) {
+        return false;
+    }
     return top.modal != nullptr && top.modal != under.modal &&
            survey.ModalOrder(top.modal) > under.drawIndex &&
            (under.modal == nullptr ||
