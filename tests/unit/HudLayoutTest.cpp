@@ -374,8 +374,14 @@ protected:
     void SetUp() override { Debug::SetEchoToConsole(false); }
     void TearDown() override { Screen::SetSize(1280, 720); }
 
+    // The HUD after one more frame, as the game leaves it.
     void ExpectNoFaults(const std::string& state) {
         StepFrames(1);
+        ExpectNoFaultsNow(state);
+    }
+
+    // The HUD as it stands, without a frame that would let its components change it.
+    void ExpectNoFaultsNow(const std::string& state) {
         std::map<std::string, std::vector<std::string>> shapesByFault;
         for (const Shape& shape : kShapes) {
             for (const std::string& fault : LayoutFaults(shape.width, shape.height)) {
@@ -444,6 +450,22 @@ protected:
         return person;
     }
 
+    // The tools a level hands out, as they come up: the gun's buttons once it is taken, and the
+    // use button that shows while the guard looks at something to take or pull (shown here as
+    // the aim at it would, for the one frame that is checked).
+    void ExpectTheToolsFit(const std::string& who) {
+        if (GameObject* takeGun = scene->FindByPath("LevelHud/Canvas/ToolButtons/TakeGun");
+            takeGun != nullptr && takeGun->activeInHierarchy()) {
+            takeGun->GetComponent<Button>()->onClick.Invoke();
+            ExpectNoFaults(who + " at the stop point, the gun taken");
+        }
+        GameObject* use = scene->FindByPath("LevelHud/Canvas/Checkpoint/UseButton");
+        if (use != nullptr && !GameObject::FindGameObjectsWithTag("Interactable").empty()) {
+            use->SetActive(true);
+            ExpectNoFaultsNow(who + " at the stop point, the use button up");
+        }
+    }
+
     // What the scanner brings up when its beam finds a mark: the alert, and in the tutorial the
     // hint that follows it.
     static void ShowAMarkFound(GameManager& level) {
@@ -492,6 +514,9 @@ TEST_P(HudLayout, NothingOverlapsThroughARightShift) {
             ShowAMarkFound(*level);
             ExpectNoFaults(who + "'s mark found, the virus alert up");
             level->virusAlertPanel->SetActive(false);
+        }
+        if (i == 0) {
+            ExpectTheToolsFit(who);
         }
         queue->SelectZonePanelOpner();
         ExpectNoFaults(who + "'s verdict panel open");
