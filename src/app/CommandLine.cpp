@@ -16,13 +16,20 @@ bool ParseNumber(const std::string& text, double& out) {
     return ::ParseNumber(text, out, isInteger) == NumberParse::Ok;
 }
 
-// "WIDTHxHEIGHT", both whole numbers of pixels from 1 to 16384.
+// "WIDTHxHEIGHT", both whole numbers of pixels from 1 to 16384; the size is left alone unless
+// the whole text reads.
 bool ParseSize(const std::string& text, int& width, int& height) {
     constexpr int kLargest = 16384;
     const std::size_t x = text.find('x');
-    return x != std::string::npos && ParseNumber(text.substr(0, x), width) &&
-           ParseNumber(text.substr(x + 1), height) && width >= 1 && height >= 1 &&
-           width <= kLargest && height <= kLargest;
+    int w = 0;
+    int h = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) ||
+        !ParseNumber(text.substr(x + 1), h) || w < 1 || h < 1 || w > kLargest || h > kLargest) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 } // namespace
 
