@@ -15,6 +15,22 @@ bool ParseNumber(const std::string& text, double& out) {
     bool isInteger = false;
     return ::ParseNumber(text, out, isInteger) == NumberParse::Ok;
 }
+
+// "WIDTHxHEIGHT", both whole numbers of pixels from 1 to 16384; the size is left alone unless
+// the whole text reads.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    constexpr int kLargest = 16384;
+    const std::size_t x = text.find('x');
+    int w = 0;
+    int h = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) ||
+        !ParseNumber(text.substr(x + 1), h) || w < 1 || h < 1 || w > kLargest || h > kLargest) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
 } // namespace
 
 const char* CommandLine::Usage() {
@@ -30,6 +46,7 @@ const char* CommandLine::Usage() {
            "  --dump FILE             write log, preferences and scene as JSON at the end\n"
            "  --screenshot FILE --at FRAME   write a PNG of that frame\n"
            "  --fullscreen            fullscreen at desktop resolution\n"
+           "  --size WIDTHxHEIGHT     the window's (or headless picture's) size in pixels\n"
            "  --startup-time          print how long the first frame took to reach the screen\n";
 }
 
@@ -103,6 +120,14 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
             }
         } else if (arg == "--screenshot") {
             if (!value(out.screenshot)) {
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseSize(text, out.width, out.height)) {
+                error = "--size needs WIDTHxHEIGHT in pixels (e.g. 915x412), found '" + text + "'";
                 return false;
             }
         } else {

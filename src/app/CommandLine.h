@@ -20,6 +20,9 @@ struct CommandLine {
     std::string dump;
     std::string screenshot;
     std::optional<std::uint64_t> screenshotFrame;
+    // The window's or offscreen target's size in pixels; 0 x 0 keeps the default.
+    int width = 0;
+    int height = 0;
 
     // False with `error` set on an unknown option or a malformed value.
     static bool Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);

@@ -172,6 +172,10 @@ int GameSession::Start() {
     }
 
     runtime_ = std::make_unique<PlatformRuntime>();
+    if (options_.width > 0) {
+        // Before the first scene, so that its first layout is already for this screen.
+        runtime_->SetScreenSize(options_.width, options_.height);
+    }
     runtime_->Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
         options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs)));
     Application::SetBrowserAllowed(!headless_);

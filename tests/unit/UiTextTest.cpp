@@ -180,6 +180,62 @@ TEST(UiTextLayout, CharactersTheFontLacksShowAStandIn) {
     EXPECT_EQ(LayOut("\xFF", block).size(), 1u);
 }
 
+// A layout says how many characters it could only draw as a blank, so a label whose glyph the
+// font lacks can be caught; a coloured-shape emoji keeps its meaning and is not counted.
+TEST(UiTextLayout, CountsTheCharactersDrawnAsABlank) {
+    TextBlock block;
+    block.box = {{0, 0}, {400, 100}};
+    block.fontSize = 30;
+    const struct {
+        const char* text;
+        int blanks;
+    } cases[] = {
+        {"SCAN FOR SYMPTOMS", 0},
+        {"\xF0\x9F\x94\x8D SCAN", 1},         // 🔍, a pictograph: a plain dot
+        {"\xF0\x9F\x9F\xA1 Yellow", 0},       // 🟡, a yellow disc
+        {"\xEA\xB0\x80 \xF0\x9F\x94\x8D", 2}, // a Hangul syllable's square and the dot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextExtent extent;
+        LayOut(c.text, block, &extent);
+        EXPECT_EQ(extent.standIns, c.blanks);
+    }
+}
+
+// Where the lines sit follows the alignment and spans the widest line, from the advances.
+TEST(UiTextLayout, TheLinesBoundsFollowTheAlignment) {
+    TextBlock block;
+    block.box = {{100, 100}, {500, 300}};
+    block.fontSize = 40;
+    block.wrap = true;
+    for (TextAnchor alignment :
+         {TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        block.alignment = alignment;
+        TextExtent extent;
+        const UiRect ink = Bounds(LayOut("Plumber. They called me in", block, &extent));
+        ASSERT_EQ(extent.lines, 2);
+        EXPECT_NEAR(extent.bounds.size().x, extent.size.x, 1e-3f);
+        EXPECT_NEAR(extent.bounds.size().y, extent.size.y, 1e-3f);
+        // The ink lies within the advances, give or take a bearing.
+        EXPECT_GT(ink.min.x, extent.bounds.min.x - 3.0f);
+        EXPECT_LT(ink.max.x, extent.bounds.max.x + 3.0f);
+        EXPECT_GE(ink.min.y, extent.bounds.min.y);
+        EXPECT_LE(ink.max.y, extent.bounds.max.y);
+    }
+    block.alignment = TextAnchor::UpperLeft;
+    TextExtent upperLeft;
+    LayOut("Plumber. They called me in", block, &upperLeft);
+    EXPECT_FLOAT_EQ(upperLeft.bounds.min.x, 100.0f);
+    EXPECT_FLOAT_EQ(upperLeft.bounds.max.y, 300.0f);
+    block.alignment = TextAnchor::LowerRight;
+    TextExtent lowerRight;
+    LayOut("Plumber. They called me in", block, &lowerRight);
+    EXPECT_FLOAT_EQ(lowerRight.bounds.max.x, 500.0f);
+    EXPECT_FLOAT_EQ(lowerRight.bounds.min.y, 100.0f);
+}
+
 // ---- overlay labels ----
 
 class OverlayProbe : public Behaviour {

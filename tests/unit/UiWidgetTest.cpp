@@ -594,6 +594,59 @@ TEST_F(UiTest, DrawsParentsFirstAndCutsScrolledContentToTheViewport) {
     EXPECT_EQ(UiEventSystem::Raycast({800, 640}), panel);
 }
 
+// A subtitle's backing hugs the label's lines with its padding, follows the text as it changes
+// and draws nothing while the label is empty.
+TEST_F(UiTest, ABackingFitToItsLabelCoversTheLinesOnly) {
+    GameObject* line = AddImage("Line", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 200}, {680, 130}});
+    auto* backing = line->GetComponent<Image>();
+    backing->fitToLabel = true;
+    backing->labelPadding = {28, 12};
+    auto* label = line->AddComponent<Text>();
+    label->fontSize = 30;
+    Start();
+
+    const auto drawnVertices = [] {
+        FrameDrawLists lists;
+        BuildUiDrawLists(lists);
+        UiRect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        int backings = 0;
+        for (const DrawCommand& command : lists.ui.commands) {
+            if (command.texture == &Font::Shared().atlas()) {
+                continue;
+            }
+            ++backings;
+            for (std::uint32_t i = 0; i < command.indexCount; ++i) {
+                const glm::vec3 p =
+                    lists.ui.vertices[lists.ui.indices[command.firstIndex + i]].position;
+                r.min = glm::min(r.min, glm::vec2(p));
+                r.max = glm::max(r.max, glm::vec2(p));
+            }
+        }
+        return std::pair{backings, r};
+    };
+    EXPECT_EQ(drawnVertices().first, 0) << "no line, no backing";
+
+    label->text = "Plumber.";
+    const auto [shortCount, shortLine] = drawnVertices();
+    ASSERT_EQ(shortCount, 1);
+    const TextExtent& extent = label->extent();
+    EXPECT_NEAR(shortLine.size().x, extent.size.x + 56, 0.5f);
+    EXPECT_NEAR(shortLine.size().y, extent.size.y + 24, 0.5f);
+    EXPECT_NEAR(shortLine.center().x, 960, 0.5f);
+    EXPECT_NEAR(shortLine.center().y, 200, 0.5f); // the box is centred there
+
+    label->text = "Plumber. They called me in to fix the pipes at the camp.";
+    const auto [longCount, longLine] = drawnVertices();
+    ASSERT_EQ(longCount, 1);
+    EXPECT_EQ(label->extent().lines, 2);
+    EXPECT_GT(longLine.size().x, shortLine.size().x);
+    EXPECT_LE(longLine.size().x, 680 + 56 + 0.5f);
+    EXPECT_GT(longLine.size().y, shortLine.size().y);
+
+    label->text = " ";
+    EXPECT_EQ(drawnVertices().first, 0) << "a blank line hides it again";
+}
+
 // ---- sprites ----
 
 TEST(UiSprites, LoadByNameUnderTheTexturesFolderOnly) {
@@ -620,6 +673,21 @@ TEST(UiSprites, LoadByNameUnderTheTexturesFolderOnly) {
     error.clear();
     EXPECT_EQ(Assets::Load(Texture::kKind, "icons/none", error), nullptr);
     EXPECT_NE(error.find("textures/icons/none.png"), std::string::npos) << error;
+}
+
+// The scan icon: a ring that is clear in the middle, with a handle towards the lower right.
+TEST(UiSprites, TheMagnifierIsARingWithAHandle) {
+    const auto glass = Assets::Load<Texture>("magnifier");
+    ASSERT_NE(glass, nullptr);
+    const auto alphaAt = [&](int x, int y) {
+        return glass->pixels()[static_cast<std::size_t>(y * glass->width() + x) * 4 + 3];
+    };
+    EXPECT_EQ(alphaAt(52, 52), 0) << "the lens is see-through";
+    EXPECT_EQ(alphaAt(52, 52 - 34), 255) << "on the rim";
+    EXPECT_EQ(alphaAt(52 + 34, 52), 255) << "on the rim";
+    EXPECT_EQ(alphaAt(100, 100), 255) << "on the handle";
+    EXPECT_EQ(alphaAt(120, 8), 0);
+    EXPECT_EQ(alphaAt(8, 120), 0);
 }
 
 } // namespace

@@ -231,8 +231,9 @@ struct ArrowCase {
     glm::vec2 anchor; // where on the screen's edge it sits
 };
 constexpr ArrowCase kArrows[] = {
-    {"ArrowRight", {1.0f, 0.5f}},
-    {"ArrowLeft", {0.0f, 0.5f}},
+    // The side arrows sit low on their edges, under the HUD's left and right columns.
+    {"ArrowRight", {1.0f, 0.0f}},
+    {"ArrowLeft", {0.0f, 0.0f}},
     {"ArrowTop", {0.5f, 1.0f}},
     {"ArrowBottom", {0.5f, 0.0f}},
 };

@@ -103,6 +103,7 @@ bool IsPictograph(char32_t cp) {
 struct StandIn {
     char32_t cp;
     glm::vec4 color;
+    bool keepsMeaning; // a coloured shape for a coloured-shape emoji, not a blank
 };
 
 // What to draw for a character the font lacks (see the class comment).
@@ -132,10 +133,10 @@ StandIn StandInFor(char32_t cp, glm::vec4 textColor) {
     };
     for (const ColouredEmoji& e : kColoured) {
         if (e.cp == cp) {
-            return {e.shape, glm::vec4(e.color, textColor.a)};
+            return {e.shape, glm::vec4(e.color, textColor.a), true};
         }
     }
-    return {IsPictograph(cp) ? kBlackCircle : kWhiteSquare, textColor};
+    return {IsPictograph(cp) ? kBlackCircle : kWhiteSquare, textColor, false};
 }
 
 int BakeSizeFor(float pixelSize) {
@@ -213,6 +214,7 @@ struct Font::Impl {
     std::uint32_t generation = 0;
     // Scratch kept between calls so that steady frames do not allocate.
     std::vector<Char> chars;
+    int standIns = 0; // characters of the last flattened text drawn as a blank stand-in
     std::vector<Line> lines;
     std::vector<unsigned char> bitmap;
 
@@ -234,6 +236,7 @@ struct Font::Impl {
 
     void Flatten(const std::vector<TextRun>& runs, float fontSize) {
         chars.clear();
+        standIns = 0;
         for (const TextRun& run : runs) {
             const int face = run.bold ? 1 : 0;
             const Face& f = faces[face];
@@ -258,6 +261,7 @@ struct Font::Impl {
                 c.glyph = f.rasterizer.FindGlyph(cp);
                 if (c.glyph == 0) {
                     const StandIn standIn = StandInFor(cp, run.color);
+                    standIns += standIn.keepsMeaning ? 0 : 1;
                     c.glyph = f.rasterizer.FindGlyph(standIn.cp);
                     c.color = standIn.color;
                 }
@@ -477,7 +481,9 @@ TextExtent Font::Layout(const std::vector<TextRun>& runs, const TextBlock& block
                       : row == 1 ? box.center().y + height * 0.5f
                                  : box.min.y + height;
 
-    TextExtent extent{lineCount, {0.0f, height}};
+    TextExtent extent{lineCount, {0.0f, height}, {}, m.standIns};
+    extent.bounds.min = {box.max.x, top - height};
+    extent.bounds.max = {box.min.x, top};
     const int bakeSize = BakeSizeFor(block.fontSize * block.pixelsPerUnit);
     const float unitsPerPixel = block.fontSize / static_cast<float>(bakeSize);
     for (int l = 0; l < lineCount; ++l) {
@@ -487,6 +493,8 @@ TextExtent Font::Layout(const std::vector<TextRun>& runs, const TextBlock& block
         float pen = column == 0   ? box.min.x
                     : column == 1 ? box.center().x - line.width * 0.5f
                                   : box.max.x - line.width;
+        extent.bounds.min.x = std::min(extent.bounds.min.x, pen);
+        extent.bounds.max.x = std::max(extent.bounds.max.x, pen + line.width);
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const Impl::Char& c = m.chars[i];
             if (!c.space) {

@@ -54,6 +54,8 @@ struct TextBlock {
 struct TextExtent {
     int lines = 0;
     glm::vec2 size{0.0f}; // the widest line, and the lines' height, in layout units
+    UiRect bounds;        // where the lines sit in the box (their advances, not their ink)
+    int standIns = 0;     // characters the fonts lack, drawn as a blank (a dot or a square)
 };
 
 // Characters the fonts lack are drawn as a stand-in rather than dropped. The coloured circle

@@ -4,6 +4,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/backend/PngDecoder.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ REFLECT_BEGIN(Image, Behaviour) {
     t.Field("fillClockwise", &Image::fillClockwise);
     t.Field("cornerRadius", &Image::cornerRadius);
     t.Field("raycastTarget", &Image::raycastTarget);
+    t.Field("fitToLabel", &Image::fitToLabel);
+    t.Field("labelPadding", &Image::labelPadding);
 }
 
 namespace {
@@ -63,6 +66,28 @@ std::shared_ptr<Texture> MakeCircle() {
     });
 }
 
+// A magnifying glass: a ring with a handle running down to the right, white on clear, for
+// labels whose font has no such pictograph.
+std::shared_ptr<Texture> MakeMagnifier() {
+    constexpr float kSize = 128.0f;
+    const glm::vec2 lens(52.0f, 52.0f);
+    constexpr float kLensRadius = 34.0f;
+    constexpr float kRim = 9.0f;
+    const glm::vec2 handleFrom = lens + glm::vec2(kLensRadius + kRim * 0.5f) * 0.7071f;
+    const glm::vec2 handleTo(kSize - 14.0f, kSize - 14.0f);
+    constexpr float kHandleHalfWidth = 10.0f;
+    const int size = static_cast<int>(kSize);
+    return MakeWhiteShape(size, size, [=](float x, float y) {
+        const glm::vec2 p(x, y);
+        const float ring = std::abs(glm::distance(p, lens) - kLensRadius) - kRim * 0.5f;
+        const glm::vec2 along = handleTo - handleFrom;
+        const float t =
+            std::clamp(glm::dot(p - handleFrom, along) / glm::dot(along, along), 0.0f, 1.0f);
+        const float handle = glm::distance(p, handleFrom + along * t) - kHandleHalfWidth;
+        return std::min(ring, handle);
+    });
+}
+
 std::shared_ptr<Texture> MakeRounded() {
     const int size = kRoundedRadius * 2 + 2;
     const float inner0 = kRoundedRadius;
@@ -91,6 +116,9 @@ std::shared_ptr<Asset> LoadTexture(const std::string& name, std::string& error) 
     }
     if (name == kRoundedName) {
         return MakeRounded();
+    }
+    if (name == "magnifier") {
+        return MakeMagnifier();
     }
     if (!IsSafeTextureName(name)) {
         error = "texture name '" + name + "' must be a path under assets/textures/";
@@ -302,9 +330,23 @@ void Image::ShowMovingFill(float shown, glm::vec4 changeColor) {
     changeColor_ = changeColor;
 }
 
+UiRect Image::DrawnRect(const UiElement& element) const {
+    if (!fitToLabel) {
+        return element.rect;
+    }
+    Text* label = element.text;
+    const bool shown = label != nullptr && label->isActiveAndEnabled() &&
+                       label->text.find_first_not_of(" \n") != std::string::npos;
+    if (!shown) {
+        return {};
+    }
+    const UiRect lines = label->LayOut(element).bounds;
+    return {lines.min - labelPadding, lines.max + labelPadding};
+}
+
 void Image::AppendMesh(DrawList& list, const UiElement& element) const {
     const glm::vec4 drawn = color * tint_;
-    const UiRect& rect = element.rect;
+    const UiRect rect = DrawnRect(element);
     if (drawn.a <= 0.0f || rect.size().x <= 0.0f || rect.size().y <= 0.0f) {
         return;
     }

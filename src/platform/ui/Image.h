@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
 
 #include <glm/glm.hpp>
 
@@ -15,9 +16,10 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 template <> struct EnumNames<FillMethod> { static std::vector<std::pair<std::string, int>> Get(); };
 
 // Sprites are textures by name: PNG files under assets/textures/ ("icons/heart" or
-// "icons/heart.png"), and two made here for a smooth mobile look: "circle" (a disc) and
+// "icons/heart.png"), and three made here for a smooth mobile look: "circle" (a disc),
 // "rounded" (a rounded rectangle, drawn sliced so its corners stay round at any size; their
-// size on screen is cornerRadius, at most half the shorter side, which gives a pill).
+// size on screen is cornerRadius, at most half the shorter side, which gives a pill) and
+// "magnifier" (a magnifying glass, the scan icon).
 // Without a sprite the image is a plain rectangle of its colour.
 //
 // With a fill, only fillAmount (0..1) of the picture shows: Horizontal grows from fillOrigin
@@ -34,6 +36,14 @@ public:
     bool fillClockwise = true;
     float cornerRadius = 24.0f; // canvas units, for sliced sprites
     bool raycastTarget = true;
+    // A backing for the label on the same object (a subtitle's): the picture covers the label's
+    // lines and `labelPadding` around them, and nothing while the label is empty.
+    bool fitToLabel = false;
+    glm::vec2 labelPadding{24.0f, 10.0f}; // canvas units, across and up
+
+    // The rectangle the picture covers in the element's frame; empty (zero size) when it draws
+    // nothing there.
+    UiRect DrawnRect(const UiElement& element) const;
 
     // A multiplier on the colour that a Button sets (pressed, disabled); it is not scene data,
     // so `color` always reads as authored.

@@ -64,9 +64,14 @@ void Text::Relayout(const UiElement& element) {
     key_.fontGeneration = Font::Shared().generation();
 }
 
-void Text::AppendMesh(DrawList& list, const UiElement& element) {
+const TextExtent& Text::LayOut(const UiElement& element) {
     if (!LayoutIsCurrent(element)) {
         Relayout(element);
     }
+    return extent_;
+}
+
+void Text::AppendMesh(DrawList& list, const UiElement& element) {
+    LayOut(element);
     Font::Shared().Append(list, glyphs_, element.toScreen, element.clip, true);
 }

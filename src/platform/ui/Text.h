@@ -35,6 +35,9 @@ public:
     void AppendMesh(DrawList& list, const UiElement& element);
     // The lines and size of the last layout, in canvas units.
     const TextExtent& extent() const { return extent_; }
+    // Lays the label out as `element` when anything that shapes it has changed since the last
+    // layout, and returns that layout's extent.
+    const TextExtent& LayOut(const UiElement& element);
 
 private:
     // What the cached layout was made from.
