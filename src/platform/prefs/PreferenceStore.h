@@ -52,6 +52,6 @@ public:
     // Tries again to keep the writes that failed (a full disk, another copy's lock); the
     // preference service calls it about once a second while the game runs.
     virtual void RetryPending() {}
-    // Every problem met so far, for the player to be told.
-    virtual std::vector<SaveProblem> Problems() const { return {}; }
+    // Every problem met so far, each once, for the player to be told.
+    virtual const std::vector<SaveProblem>& Problems() const;
 };

@@ -43,7 +43,7 @@ public:
     std::vector<Entry> Entries() const override;
     bool IsPersistent() const override { return db_ != nullptr; }
     void RetryPending() override;
-    std::vector<SaveProblem> Problems() const override { return problems_; }
+    const std::vector<SaveProblem>& Problems() const override { return problems_; }
 
 private:
     // A float is held as its bit pattern, in memory and in the file, so that every float
