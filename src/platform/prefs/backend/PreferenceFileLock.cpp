@@ -18,7 +18,7 @@ constexpr off_t kSessionByte = 1;
 constexpr auto kStartWait = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
-#ifdef F_OFD_SETLK
+#if defined(F_OFD_SETLK) && !defined(__EMSCRIPTEN__)
 // Open-file-description locks: held by this open file, not by the process, so that no other
 // open or close of the same file in this process can drop them.
 bool SetLock(int fd, off_t byte, short type) {

@@ -749,11 +749,14 @@ bool SqlitePreferenceStore::CreateAtomically(const std::string& path, std::strin
     }
     // Where nothing is at the path, the new file gets its name only if none appeared there in
     // the meantime (another copy's is kept); an empty file that a start alone found there is
-    // replaced.
+    // replaced, as is nothing on a file system without hard links (the browser's storage, where
+    // one copy runs), where only a move can give the name.
     std::error_code error;
     const bool vacant = !fs::exists(fs::symlink_status(path, error));
-    const bool moved = vacant ? ::link(temporary.c_str(), path.c_str()) == 0
-                              : ::rename(temporary.c_str(), path.c_str()) == 0;
+    bool moved = vacant && ::link(temporary.c_str(), path.c_str()) == 0;
+    if (!moved && (!vacant || errno != EEXIST)) {
+        moved = ::rename(temporary.c_str(), path.c_str()) == 0;
+    }
     if (!moved) {
         reason = "cannot move " + temporary + " to " + path + ": " + std::strerror(errno);
     }
