@@ -14,7 +14,10 @@ cd "$(dirname "$0")/.."
 supp="$PWD/tools/sanitizers"
 jobs="$(nproc)"
 
+# The extra checks give gcc's optimiser code in which it thinks the standard library's
+# std::function may be read uninitialised: a false alarm of that warning, off for this build.
 gcc_checks="-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow"
+gcc_checks+=" -Wno-maybe-uninitialized"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKPOINT_SANITIZE=ON \
   -DCHECKPOINT_BENCHMARKS=OFF -DCHECKPOINT_WERROR="${CHECKPOINT_WERROR:-OFF}" \
   "-DCMAKE_C_FLAGS=$gcc_checks" "-DCMAKE_CXX_FLAGS=$gcc_checks" >/dev/null
@@ -29,10 +32,15 @@ cc -shared -fPIC -O2 -o build-asan/keep-libraries-loaded.so "$supp/KeepLibraries
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
 )
 
+# Only a check that may recover can be suppressed: the implicit conversions recover, and
+# halt_on_error stops the program at the first one that is not suppressed.
 clang_checks="-fsanitize=undefined,float-cast-overflow,implicit-conversion"
-clang_checks+=" -fno-sanitize-recover=all -fno-omit-frame-pointer"
+clang_checks+=" -fno-sanitize-recover=undefined -fsanitize-recover=implicit-conversion"
+clang_checks+=" -fno-omit-frame-pointer"
+# The warning gate is the gcc build's: clang warns of other things, and this run is for what the
+# program does, not for what a compiler thinks of its text.
 CC=clang CXX=clang++ cmake -S . -B build-ubsan-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHECKPOINT_BENCHMARKS=OFF -DCHECKPOINT_WERROR="${CHECKPOINT_WERROR:-OFF}" \
+  -DCHECKPOINT_BENCHMARKS=OFF -DCHECKPOINT_WERROR=OFF \
   "-DCMAKE_C_FLAGS=$clang_checks" "-DCMAKE_CXX_FLAGS=$clang_checks" >/dev/null
 cmake --build build-ubsan-clang --parallel "$jobs"
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp" \

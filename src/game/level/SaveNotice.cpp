@@ -17,7 +17,7 @@ namespace {
 constexpr glm::vec2 kPlace{0.0f, -150.0f};
 constexpr glm::vec2 kSize{1200.0f, 96.0f};
 constexpr int kFontSize = 28;
-constexpr glm::vec4 kPanelColour{0.08f, 0.08f, 0.1f, 0.85f};
+constexpr glm::vec4 kPanelColour{0.08f, 0.08f, 0.1f, 0.95f};
 constexpr glm::vec4 kTextColour{1.0f, 0.85f, 0.35f, 1.0f};
 
 // The panel and its message, anchored to the top middle of the notice's canvas. Neither takes
