@@ -1,8 +1,12 @@
 // The preference store on a disk that fills up: a small file system stands in as an SQLite VFS
 // over the real one, whose files may grow by a budget of bytes in all and then fail as a full
 // disk does (SQLITE_FULL).
+#include "game/level/SaveNotice.h"
+#include "game/level/SaveNoticeService.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -203,14 +207,17 @@ TEST_F(PreferenceStoreFullDiskTest, ANearlyFullDiskKeepsEveryWrite) {
     }
 }
 
-// No space at all for a while: the game goes on with its values, is told once, and everything
-// reaches the file once space comes back, with no new write to carry it.
+// No space at all for a while: the game goes on with its values, the player is told, and
+// everything reaches the file once space comes back, with no new write to carry it.
 TEST_F(PreferenceStoreFullDiskTest, WritesHeldBackByAFullDiskAreRetriedWhileTheGameRuns) {
     constexpr int kWrites = 20;
     PlatformRuntime runtime;
     auto owned = PreferenceStore::Open(path_);
     PreferenceStore& store = *owned;
     runtime.Install(std::make_unique<PreferenceService>(std::move(owned)));
+    runtime.Install(std::make_unique<SaveNoticeService>());
+    runtime.StartScene(std::make_unique<Scene>("Level"));
+    runtime.Step(1.0 / 60);
     gFreeBytes = 0;
     for (int i = 0; i < kWrites; ++i) {
         // A table this long needs new pages, which a full disk cannot give.
@@ -220,9 +227,15 @@ TEST_F(PreferenceStoreFullDiskTest, WritesHeldBackByAFullDiskAreRetriedWhileTheG
     EXPECT_EQ(KeptOf(store, kWrites), kWrites) << "the session reads what it wrote";
     EXPECT_EQ(store.Problems(), std::vector<SaveProblem>{SaveProblem::DiskFull});
     EXPECT_EQ(Warnings("cannot save"), 1);
+    runtime.Step(1.0 / 60);
+    const GameObject* notice = runtime.activeScene()->FindByPath(SaveNotice::kObjectName);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_EQ(notice->GetComponent<SaveNotice>()->label->text,
+              SaveNoticeService::TextFor(SaveProblem::DiskFull));
 
     gFreeBytes = std::numeric_limits<sqlite3_int64>::max();
-    for (unsigned frame = 0; frame < PreferenceService::kRetryFrames; ++frame) {
+    for (unsigned frame = 0; frame + 2 < PreferenceService::kRetryFrames; ++frame) {
         runtime.Step(1.0 / 60);
     }
     // Another connection sees the rows while the game still runs.
