@@ -26,7 +26,11 @@ cmake --build build-asan --parallel "$jobs"
 cc -shared -fPIC -O2 -o build-asan/keep-libraries-loaded.so "$supp/KeepLibrariesLoaded.c"
 (
   export LD_PRELOAD="$(cc -print-file-name=libasan.so) $PWD/build-asan/keep-libraries-loaded.so"
+  # intercept_tls_get_addr=0: the sanitizer's record of the thread-local blocks of libraries
+  # loaded at run time (the GL driver) can go stale, and its leak checker then dies reading one
+  # ("Tracer caught signal 11"), depending on nothing but where things land in memory.
   export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1"
+  ASAN_OPTIONS+=":intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
