@@ -4,6 +4,7 @@
 #include "app/GameWindow.h"
 #include "app/HeadlessDump.h"
 #include "app/Screenshot.h"
+#include "game/level/SaveNoticeService.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
@@ -178,6 +179,7 @@ int GameSession::Start() {
     }
     runtime_->Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
         options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs)));
+    runtime_->Install(std::make_unique<SaveNoticeService>());
     Application::SetBrowserAllowed(!headless_);
     Random::InitState(RunSeed(options_, headless_, static_cast<std::uint32_t>(std::time(nullptr))));
     audio_ = std::make_unique<AudioSession>(headless_); // a silent device when headless

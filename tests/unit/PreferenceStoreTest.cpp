@@ -786,8 +786,11 @@ constexpr const char* kSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Nothing deleted, rewritten or added; or, for a file set aside, everything that was at the
 // path now under one damaged name, byte for byte, and beside it only the new store's files.
-void ExpectNothingLost(const Snapshot& before, const Snapshot& after, bool setAside) {
+// The lock file that copies of the game share is no part of the store: it may come and stay.
+void ExpectNothingLost(Snapshot before, Snapshot after, bool setAside) {
     const std::string prefs = "prefs.sqlite";
+    before.erase(prefs + ".lock");
+    after.erase(prefs + ".lock");
     std::set<std::string> asideNames;
     for (const auto& [name, sum] : after) {
         if (name.starts_with(prefs + ".damaged-")) {

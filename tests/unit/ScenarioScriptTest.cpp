@@ -92,6 +92,8 @@ std::string Render(const ScriptValue& v) {
 }
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// clang before 17 does not deduce an aggregate's template arguments by itself.
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 std::string Render(const ScriptTime& t) {
     return t.isFrame ? "f" + std::to_string(t.frame) : Num(t.seconds) + "s";

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a figure is besides its body and clothes.
@@ -55,5 +56,12 @@ struct CharacterCast {
     // Either file, whole or nothing: false with a message naming the figure and the field. The
     // checkpoint's people have one capitalised word as a name ("Anna"), the outbreak's
     // capitalised words run together ("ZombieA", "PatientZero").
+    // The file is read with the game's own limits on JSON (size, nesting, numbers), and every
+    // field's type and range is checked before it is used.
     static bool Read(const std::string& path, CharacterCast& out, std::string& error);
+    // The same from the text of a file; `source` starts each message.
+    static bool Parse(std::string_view text, const std::string& source, CharacterCast& out,
+                      std::string& error);
+    static bool FromJson(const nlohmann::json& data, const std::string& source, CharacterCast& out,
+                         std::string& error);
 };

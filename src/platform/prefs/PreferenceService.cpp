@@ -12,3 +12,10 @@ PreferenceService::PreferenceService(std::unique_ptr<PreferenceStore> store)
         std::abort();
     }
 }
+
+void PreferenceService::BeginFrame() {
+    if (++framesSinceRetry_ >= kRetryFrames) {
+        framesSinceRetry_ = 0;
+        store().RetryPending();
+    }
+}

@@ -17,7 +17,13 @@ public:
     // Lends another store (it must outlive its use here); nullptr goes back to the own one.
     void Use(PreferenceStore* store) { borrowed_ = store; }
 
+    // Writes that failed are tried again every kRetryFrames frames (a second at 60 frames a
+    // second), so that none is dropped while the game runs, even when no new write comes.
+    static constexpr unsigned kRetryFrames = 60;
+    void BeginFrame() override;
+
 private:
+    unsigned framesSinceRetry_ = 0;
     std::unique_ptr<PreferenceStore> owned_;
     PreferenceStore* borrowed_ = nullptr;
 };

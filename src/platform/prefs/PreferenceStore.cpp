@@ -37,6 +37,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     return store;
 }
 
+const std::vector<SaveProblem>& PreferenceStore::Problems() const {
+    static const std::vector<SaveProblem> kNone;
+    return kNone;
+}
+
 std::string PreferenceStore::DefaultPath() {
 #ifdef __EMSCRIPTEN__
     return std::string(BrowserStorage::kPersistentRoot) + "/outbreak-checkpoint/prefs.sqlite";

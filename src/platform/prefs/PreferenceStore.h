@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// Why progress or settings may not be kept, each told once per store, in the order met.
+enum class SaveProblem {
+    NotKept,      // no file can be used: nothing of this session is kept
+    ReadOnly,     // the file is read but cannot be written: changes are not kept
+    Reset,        // the file was damaged and set aside: the saved values start over
+    DiskFull,     // writes fail for want of space; they are retried while the game runs
+    WriteFailing, // writes fail for another reason; retried the same way
+};
+
 class PreferenceStore {
 public:
     struct Entry {
@@ -40,4 +49,9 @@ public:
     virtual std::vector<Entry> Entries() const = 0;
     // False for ":memory:" and for the fallback after an unwritable location.
     virtual bool IsPersistent() const = 0;
+    // Tries again to keep the writes that failed (a full disk, another copy's lock); the
+    // preference service calls it about once a second while the game runs.
+    virtual void RetryPending() {}
+    // Every problem met so far, each once, for the player to be told.
+    virtual const std::vector<SaveProblem>& Problems() const;
 };

@@ -2,9 +2,11 @@
 
 #include "platform/core/Debug.h"
 #include "platform/prefs/backend/BrowserStorage.h"
+#include "platform/prefs/backend/PreferenceFileLock.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -34,6 +36,9 @@ namespace fs = std::filesystem;
 // Long enough to ride out another game instance's commit or checkpoint (microseconds to a few
 // milliseconds), short enough that a stuck lock costs one visible hitch, not a frozen game.
 constexpr int kBusyTimeoutMs = 250;
+// At the start and at the close no frame waits: then another copy's lock is waited out, as
+// long as a slow disk may take to sync that copy's flush.
+constexpr int kPatientBusyTimeoutMs = 5000;
 // "OCKP" in the file header tells our file apart from any other SQLite database that happens
 // to sit at the path; a foreign file is set aside rather than written into.
 constexpr int kApplicationId = 0x4F434B50;
@@ -378,9 +383,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     case Start::Kind::Attached:
         break;
     case Start::Kind::Replaced:
+        store->Report(SaveProblem::Reset);
         Debug::LogWarning(damaged + "; moved it to " + start.aside + " and started a new one");
         break;
     case Start::Kind::DamagedInMemory:
+        store->Report(SaveProblem::Reset);
+        store->Report(SaveProblem::NotKept);
         Debug::LogWarning(damaged +
                           (start.aside.empty()
                                ? " and cannot be moved aside (" + start.detail + ")"
@@ -389,11 +397,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
                           inMemory);
         break;
     case Start::Kind::ReadOnly:
+        store->Report(SaveProblem::ReadOnly);
         Debug::LogWarning(file + " cannot be written (" + start.reason +
                           "); using the values it holds and keeping changes in memory for this "
                           "session");
         break;
     case Start::Kind::Unusable:
+        store->Report(SaveProblem::NotKept);
         Debug::LogWarning(file + " cannot be used (" + start.reason + ")" + inMemory);
         break;
     }
@@ -401,6 +411,31 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 }
 
 SqlitePreferenceStore::Start SqlitePreferenceStore::StartAt(const std::string& path) {
+    std::string reason;
+    if (!PrepareLocation(path, reason)) {
+        Start start;
+        start.kind = Start::Kind::Unusable;
+        start.reason = reason;
+        return start;
+    }
+    // Without a lock file the folder cannot be written, so no file can be set aside or made
+    // there either: the start on its own only reads. A lock that stays taken means another
+    // copy is starting: then the file is treated as in use.
+    std::string lockWhy;
+    const PreferenceFileLock::Taken taken = lock_.BeginStart(path, lockWhy);
+    const bool alone = taken == PreferenceFileLock::Taken::Unlockable ||
+                       (taken == PreferenceFileLock::Taken::Locked && lock_.Alone());
+    Start start = alone ? StartAlone(path) : StartBeside(path);
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        lock_.EndStart();
+    } else {
+        lock_.Release();
+    }
+    return start;
+}
+
+SqlitePreferenceStore::Start SqlitePreferenceStore::StartAlone(const std::string& path) {
     using Verdict = Inspection::Verdict;
     Start start;
     const auto ended = [&start](Start::Kind kind, std::string reason) {
@@ -408,10 +443,6 @@ SqlitePreferenceStore::Start SqlitePreferenceStore::StartAt(const std::string& p
         start.reason = std::move(reason);
         return start;
     };
-    std::string reason;
-    if (!PrepareLocation(path, reason)) {
-        return ended(Start::Kind::Unusable, reason);
-    }
     Inspection found = Inspect(path);
     if (found.verdict == Verdict::Unavailable) {
         return ended(Start::Kind::Unusable, found.reason);
@@ -423,7 +454,7 @@ SqlitePreferenceStore::Start SqlitePreferenceStore::StartAt(const std::string& p
             start.aside.clear();
             start.detail = error.message();
             start.kind = Start::Kind::DamagedInMemory;
-        } else if (!AttachLive(path, true, start.detail)) {
+        } else if (!CreateAtomically(path, start.detail) || !AttachLive(path, start.detail)) {
             start.kind = Start::Kind::DamagedInMemory;
         } else {
             start.kind = Start::Kind::Replaced;
@@ -435,11 +466,40 @@ SqlitePreferenceStore::Start SqlitePreferenceStore::StartAt(const std::string& p
     // from what it holds and keeps its changes in memory; the file is left exactly as it is.
     const bool fresh = found.verdict == Verdict::Fresh;
     values_ = std::move(found.values);
-    reason = WhyUnwritable(path);
-    if (reason.empty() && AttachLive(path, fresh, reason)) {
+    std::string reason = WhyUnwritable(path);
+    if (reason.empty() && (!fresh || CreateAtomically(path, reason)) && AttachLive(path, reason)) {
         return ended(Start::Kind::Attached, "");
     }
     return ended(fresh ? Start::Kind::Unusable : Start::Kind::ReadOnly, reason);
+}
+
+SqlitePreferenceStore::Start SqlitePreferenceStore::StartBeside(const std::string& path) {
+    // Another copy of the game has the file open (or is making it): it found the file sound,
+    // so it is opened through SQLite's own locks and read in one transaction, which sees
+    // every commit of the other copy whole. Nothing here sets the file aside.
+    Start start;
+    start.kind = Start::Kind::Unusable;
+    const std::string inUse = "it is in use by another copy of the game, ";
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)) && !CreateAtomically(path, start.reason) &&
+        !fs::exists(fs::symlink_status(path, error))) {
+        start.reason = inUse + "and a new one cannot be made: " + start.reason;
+        return start;
+    }
+    if (!AttachLive(path, start.reason)) {
+        start.reason = inUse + "and it cannot be written: " + start.reason;
+        return start;
+    }
+    Inspection found = ReadLive();
+    if (found.verdict != Inspection::Verdict::Valid) {
+        Detach();
+        start.reason = inUse + "and it cannot be read: " + found.reason;
+        return start;
+    }
+    values_ = std::move(found.values);
+    start.kind = Start::Kind::Attached;
+    start.reason.clear();
+    return start;
 }
 
 SqlitePreferenceStore::Inspection SqlitePreferenceStore::Inspect(const std::string& path) {
@@ -535,15 +595,43 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
         SQLITE_OK) {
         return failed(rc);
     }
+    return ReadStore(db.get(), budget);
+}
+
+SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadLive() {
+    // One read transaction: the other copy's commits are seen whole or not at all.
+    int budget = 0;
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    Inspection found = ReadStore(db_, budget);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return found;
+}
+
+SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, int& budget) {
+    using Verdict = Inspection::Verdict;
+    Inspection result;
+    const auto verdict = [&result](Verdict v, std::string why) {
+        result.verdict = v;
+        result.reason = std::move(why);
+        result.values.clear();
+        return result;
+    };
+    const auto failed = [&](int code) {
+        return verdict(CopyFaultIsDamage(code) ? Verdict::Damaged : Verdict::Unavailable,
+                       DescribeFault(code));
+    };
     // Bounds on the work and the memory a hostile file can cost: no text or row longer than a
     // megabyte, and a fixed number of steps for everything below.
-    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxLengthBytes);
-    sqlite3_progress_handler(db.get(), kProgressInterval, SpendProgress, &budget);
+    budget = kProgressBudget;
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxLengthBytes);
+    sqlite3_progress_handler(db, kProgressInterval, SpendProgress, &budget);
+    int rc = SQLITE_OK;
 
     int applicationId = 0;
     int version = 0;
-    if ((rc = QueryInt(db.get(), "PRAGMA application_id", applicationId)) != SQLITE_OK ||
-        (rc = QueryInt(db.get(), "PRAGMA user_version", version)) != SQLITE_OK) {
+    if ((rc = QueryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
+        (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK) {
         return failed(rc);
     }
 
@@ -557,8 +645,8 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
     std::vector<Object> objects;
     {
         sqlite3_stmt* rawSchema = nullptr;
-        rc = sqlite3_prepare_v2(db.get(), "SELECT type, name, sql FROM sqlite_schema", -1,
-                                &rawSchema, nullptr);
+        rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &rawSchema,
+                                nullptr);
         Statement schema(rawSchema);
         if (rc != SQLITE_OK) {
             return failed(rc);
@@ -604,7 +692,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
     }
 
     std::string check;
-    if ((rc = QueryText(db.get(), "PRAGMA quick_check", check)) != SQLITE_OK) {
+    if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) {
         return failed(rc);
     }
     if (check != "ok") {
@@ -612,7 +700,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
     }
 
     sqlite3_stmt* rawSelect = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), kSelectAll, -1, &rawSelect, nullptr);
+    rc = sqlite3_prepare_v2(db, kSelectAll, -1, &rawSelect, nullptr);
     Statement select(rawSelect);
     if (rc != SQLITE_OK) {
         return failed(rc);
@@ -637,7 +725,74 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
     return result;
 }
 
-bool SqlitePreferenceStore::AttachLive(const std::string& path, bool fresh, std::string& reason) {
+bool SqlitePreferenceStore::CreateAtomically(const std::string& path, std::string& reason) {
+    // Made whole under a name of its own beside the store and then moved to the path in one
+    // step, so that another copy of the game, or the next start after a crash, finds either
+    // no file or a complete one, never one half made.
+    std::string temporary = path + ".new-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        reason = "cannot make " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    const auto removeTemporary = [&temporary] {
+        for (const char* suffix : kAllSuffixes) {
+            std::error_code ignored;
+            fs::remove(temporary + suffix, ignored);
+        }
+    };
+    if (!BuildNewStore(temporary, reason)) {
+        removeTemporary();
+        return false;
+    }
+    // Where nothing is at the path, the new file gets its name only if none appeared there in
+    // the meantime (another copy's is kept); an empty file that a start alone found there is
+    // replaced, as is nothing on a file system without hard links (the browser's storage, where
+    // one copy runs), where only a move can give the name.
+    std::error_code error;
+    const bool vacant = !fs::exists(fs::symlink_status(path, error));
+    bool moved = vacant && ::link(temporary.c_str(), path.c_str()) == 0;
+    if (!moved && (!vacant || errno != EEXIST)) {
+        moved = ::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    if (!moved) {
+        reason = "cannot move " + temporary + " to " + path + ": " + std::strerror(errno);
+    }
+    removeTemporary();
+    return moved;
+}
+
+bool SqlitePreferenceStore::BuildNewStore(const std::string& file, std::string& reason) {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errstr(rc);
+        return false;
+    }
+    Harden(db.get());
+    // WAL is kept in the file's header; closing folds the WAL in and removes it, so the file
+    // alone is the whole store.
+    const std::string createSchema =
+        std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; " + kStampHeader + " COMMIT;";
+    std::string mode;
+    if ((rc = sqlite3_exec(db.get(), createSchema.c_str(), nullptr, nullptr, nullptr)) !=
+            SQLITE_OK ||
+        (rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
+        reason = sqlite3_errstr(rc);
+        return false;
+    }
+    if ((rc = sqlite3_close(db.release())) != SQLITE_OK) {
+        reason = sqlite3_errstr(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::AttachLive(const std::string& path, std::string& reason) {
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &raw,
@@ -648,7 +803,7 @@ bool SqlitePreferenceStore::AttachLive(const std::string& path, bool fresh, std:
         return false;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kPatientBusyTimeoutMs);
     Harden(db.get());
     // SQLite quietly opens a write-protected file read-only instead of failing.
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -656,14 +811,11 @@ bool SqlitePreferenceStore::AttachLive(const std::string& path, bool fresh, std:
         return false;
     }
     // If WAL cannot be had (a file system without shared memory), the rollback journal works.
-    const std::string createSchema =
-        std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; " + kStampHeader + " COMMIT;";
     std::string mode;
     if ((rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK ||
         (rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) !=
             SQLITE_OK ||
-        (rc = sqlite3_exec(db.get(), fresh ? createSchema.c_str() : kWriteProbe, nullptr, nullptr,
-                           nullptr)) != SQLITE_OK) {
+        (rc = sqlite3_exec(db.get(), kWriteProbe, nullptr, nullptr, nullptr)) != SQLITE_OK) {
         reason = sqlite3_errstr(rc);
         return false;
     }
@@ -688,12 +840,22 @@ void SqlitePreferenceStore::Detach() {
     if (db_ == nullptr) {
         return;
     }
+    sqlite3_busy_timeout(db_, kPatientBusyTimeoutMs);
     PersistPending();
+    if (!pending_.empty()) {
+        // The last chance is gone: say so where someone who looks after the game will see it.
+        Debug::LogWarning("Preferences: " + std::to_string(pending_.size()) +
+                          (pending_.size() == 1 ? " value was" : " values were") +
+                          " not saved to " + path_ + " and are lost (" +
+                          sqlite3_errstr(lastFailure_) + ")");
+        pending_.clear();
+    }
     sqlite3_finalize(upsert_);
     // The last connection to close checkpoints the WAL into the file and removes it.
     sqlite3_close_v2(db_);
     upsert_ = nullptr;
     db_ = nullptr;
+    lock_.Release();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -768,6 +930,7 @@ void SqlitePreferenceStore::RecreateIfRemoved() {
     }
     const std::string removed = "Preferences file " + path + " was removed while in use";
     if (db_ == nullptr) {
+        Report(SaveProblem::NotKept);
         const std::string why = start.detail.empty() ? start.reason : start.detail;
         Debug::LogWarning(removed + " and cannot be written again (" + why +
                           "); keeping preferences in memory for this session");
@@ -786,18 +949,58 @@ void SqlitePreferenceStore::RecreateIfRemoved() {
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-bool SqlitePreferenceStore::Persist(const std::string& key, Value value) {
+int SqlitePreferenceStore::StepUpsert(const std::string& key, Value value) {
     // SQLITE_STATIC: the key outlives the step, and the statement is reset right after it.
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, value.isFloat ? 1 : 0);
     sqlite3_bind_int(upsert_, 3, value.bits);
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
+    return rc;
+}
+
+bool SqlitePreferenceStore::Persist(const std::string& key, Value value) {
+    int rc = StepUpsert(key, value);
+    if ((rc & 0xff) == SQLITE_FULL && MakeRoom()) {
+        rc = StepUpsert(key, value);
+    }
     if (rc == SQLITE_DONE) {
         return true;
     }
+    lastFailure_ = rc;
+    // Another copy's lock passes; a full disk or a failing one is the player's to hear of.
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) {
+        Report(SaveProblem::DiskFull);
+    } else if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        Report(SaveProblem::WriteFailing);
+    }
     WarnOnce(rc, "cannot save \"" + key + "\" to " + path_);
     return false;
+}
+
+bool SqlitePreferenceStore::MakeRoom() {
+    // The WAL grows with every commit until a checkpoint folds it into the file (at a thousand
+    // pages), so on a nearly full disk it soon takes all the space left, and then even the file
+    // cannot grow by the page a new key may need. From the first full disk on, the WAL is
+    // folded in after every commit, so that it holds a page or two; folded in and cut to
+    // nothing now, it gives back what it took.
+    sqlite3_wal_autocheckpoint(db_, 1);
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
+void SqlitePreferenceStore::Report(SaveProblem problem) {
+    if (std::find(problems_.begin(), problems_.end(), problem) == problems_.end()) {
+        problems_.push_back(problem);
+    }
+}
+
+void SqlitePreferenceStore::RetryPending() {
+    if (db_ != nullptr && !pending_.empty()) {
+        PersistPending();
+        BrowserStorage::Persist();
+    }
 }
 
 void SqlitePreferenceStore::PersistPending() {
@@ -833,7 +1036,7 @@ void SqlitePreferenceStore::WarnOnce(int resultCode, std::string_view what) {
         return;
     }
     Debug::LogWarning("Preferences: " + std::string(what) + " (" + sqlite3_errstr(resultCode) +
-                      "); values stay correct for this session and are retried later");
+                      "); values stay correct for this session and are retried while it runs");
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {

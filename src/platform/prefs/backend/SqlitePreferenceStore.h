@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/backend/PreferenceFileLock.h"
 
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     void Save() override;
     std::vector<Entry> Entries() const override;
     bool IsPersistent() const override { return db_ != nullptr; }
+    void RetryPending() override;
+    const std::vector<SaveProblem>& Problems() const override { return problems_; }
 
 private:
     // A float is held as its bit pattern, in memory and in the file, so that every float
@@ -81,21 +84,40 @@ private:
     SqlitePreferenceStore() = default;
 
     // Checks what is at `path`, sets it aside when damaged, and attaches to it (or to a new file
-    // in its place) when it can be written; `values_` then holds what the file held.
+    // in its place) when it can be written; `values_` then holds what the file held. Copies of
+    // the game starting at once take turns (PreferenceFileLock).
     Start StartAt(const std::string& path);
+    // No other copy has the file: it is checked on a copy and may be set aside or made anew.
+    Start StartAlone(const std::string& path);
+    // Another copy has it open: it is opened and read through SQLite, and never set aside.
+    Start StartBeside(const std::string& path);
 
     // Reads the file at `path` (with its -wal and -journal) without changing a byte of it.
     static Inspection Inspect(const std::string& path);
     // Checks and loads a copy of a store; the copy may be changed (WAL replayed, journal rolled
     // back), the original never is.
     static Inspection InspectCopy(const std::string& copy);
-    // Opens an inspected file for writing: a new schema when `fresh`, else a write probe. On
-    // failure nothing stays open and `reason` says why.
-    bool AttachLive(const std::string& path, bool fresh, std::string& reason);
+    // The checks and the values of the store open on `db`, in at most a budget of SQLite's
+    // steps (`budget` must outlive the connection's use, or its handler be removed).
+    static Inspection ReadStore(sqlite3* db, int& budget);
+    // ReadStore on the attached file, in one read transaction.
+    Inspection ReadLive();
+    // A new, empty store at `path`, made whole elsewhere and moved there in one step.
+    static bool CreateAtomically(const std::string& path, std::string& reason);
+    static bool BuildNewStore(const std::string& file, std::string& reason);
+    // Opens an inspected file for writing and proves that a commit gets through. On failure
+    // nothing stays open and `reason` says why.
+    bool AttachLive(const std::string& path, std::string& reason);
     void Detach();
     void Write(const std::string& key, Value value);
     // Commits one row; false (after at most one warning per kind of failure) when it failed.
     bool Persist(const std::string& key, Value value);
+    // One run of the upsert; SQLite's result.
+    int StepUpsert(const std::string& key, Value value);
+    // After a full disk: the space the WAL holds goes back; false when even that failed.
+    bool MakeRoom();
+    // Adds a problem the first time it happens.
+    void Report(SaveProblem problem);
     // Retries rows whose earlier write failed, e.g. while another process held the lock.
     void PersistPending();
     // Writes the file again from the cache when it was deleted or moved while open.
@@ -105,7 +127,11 @@ private:
     Values values_;
     std::set<std::string> pending_;
     std::set<int> warnedCodes_;
+    int lastFailure_ = 0; // SQLite's result of the last write that failed
+    std::vector<SaveProblem> problems_;
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // Held while attached: the session lock, which tells other copies the file is in use.
+    PreferenceFileLock lock_;
 };
