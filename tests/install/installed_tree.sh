@@ -8,6 +8,14 @@
 set -euo pipefail
 build=$1 version=$2 app_id=$3 scenario=$4
 
+# A sanitizer run preloads its runtime into every process. The shell and the tools used here
+# (mktemp, cmake, the validators) are not ours to check and would fail on their own leaks: the
+# script starts again without the preload, and only the game gets it back.
+if [ -n "${LD_PRELOAD:-}" ]; then
+  exec env -u LD_PRELOAD CHECKPOINT_GAME_PRELOAD="$LD_PRELOAD" "$0" "$@"
+fi
+play() { LD_PRELOAD=${CHECKPOINT_GAME_PRELOAD:-} "$@"; }
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -65,9 +73,9 @@ gzip -dc "$page" | grep -q '^\.TH OUTBREAK-CHECKPOINT 6 .*outbreak-checkpoint '"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
-found=$("$prefix/games/outbreak-checkpoint" --version)
+found=$(play "$prefix/games/outbreak-checkpoint" --version)
 [ "$found" = "outbreak-checkpoint $version" ] || fail "--version printed '$found'"
-"$prefix/games/outbreak-checkpoint" --headless --prefs :memory: --script "$scenario" \
+play "$prefix/games/outbreak-checkpoint" --headless --prefs :memory: --script "$scenario" \
   >"$work/play.log" 2>&1 || fail "the menu and Level1 did not play: $(tail -5 "$work/play.log")"
 grep -q "Scene 'Level1' loaded" "$work/play.log" || fail "the play never reached Level1"
 [ ! -e "$work/home" ] || fail "the run wrote into the home folder: $(find "$work/home")"
@@ -78,7 +86,7 @@ data="$prefix/share/outbreak-checkpoint"
 for taken in assets/scenes/Level1.json generated-assets/prefabs/characters/Anna.json; do
   mv "$data/$taken" "$work/taken"
   status=0
-  "$game" --headless --prefs :memory: --scene Level1 --frames 5 >"$work/taken.log" 2>&1 ||
+  play "$game" --headless --prefs :memory: --scene Level1 --frames 5 >"$work/taken.log" 2>&1 ||
     status=$?
   mv "$work/taken" "$data/$taken"
   [ "$status" -eq 2 ] || fail "Level1 still loaded without the installed $taken: the game read \
