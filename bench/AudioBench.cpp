@@ -2,6 +2,7 @@
 // and loading clips: the largest sound the build makes, and an encoded Ogg Vorbis file.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/backend/AudioMixer.h"
+#include "platform/core/Asset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ void LoadClip(benchmark::State& state, const std::string& path) {
 }
 
 void BM_LoadMenuMusicWav(benchmark::State& state) {
-    LoadClip(state, std::string(CHECKPOINT_GENERATED_SOUNDS_DIR) + "/music_menu.wav");
+    LoadClip(state, Assets::GeneratedRoot() + "/sounds/music_menu.wav");
 }
 BENCHMARK(BM_LoadMenuMusicWav)->Unit(benchmark::kMillisecond);
 

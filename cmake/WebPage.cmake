@@ -10,12 +10,8 @@ endif()
 
 # The packed file system holds assets/ at /assets, the generated assets at /generated-assets and
 # the scenario scripts (the desktop's and the browser test's own) at /scenarios.
-target_compile_definitions(platform_audio PUBLIC
-  CHECKPOINT_GENERATED_SOUNDS_DIR="/generated-assets/sounds")
 target_compile_definitions(platform_core PUBLIC
-  CHECKPOINT_GENERATED_MESHES_DIR="/generated-assets/meshes")
-target_compile_definitions(platform_data PUBLIC
-  CHECKPOINT_GENERATED_PREFABS_DIR="/generated-assets/prefabs")
+  CHECKPOINT_GENERATED_ASSET_DIR="/generated-assets")
 
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
 set(dejavu /usr/share/fonts/truetype/dejavu)

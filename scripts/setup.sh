@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libepoxy-dev libstb-dev libimgui-dev libvorbis-dev
   libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
   fonts-dejavu-core espeak-ng
+  # Packaging: the .deb's checks (scripts/package.sh) and the installed-tree test's.
+  lintian appstream desktop-file-utils file
 )
 
 missing=()

@@ -47,7 +47,13 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE --at FRAME   write a PNG of that frame\n"
            "  --fullscreen            fullscreen at desktop resolution\n"
            "  --size WIDTHxHEIGHT     the window's (or headless picture's) size in pixels\n"
-           "  --startup-time          print how long the first frame took to reach the screen\n";
+           "  --startup-time          print how long the first frame took to reach the screen\n"
+           "  --version               print the version and stop\n"
+           "  --help, -h              print this and stop\n";
+}
+
+const char* CommandLine::VersionLine() {
+    return "outbreak-checkpoint " CHECKPOINT_VERSION "\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
@@ -71,6 +77,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out,
             out.startupTime = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--frames" || arg == "--at") {
             std::uint64_t n = 0;
             if (!value(text)) {

@@ -10,6 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
     bool startupTime = false; // print when the first frame reached the screen
     std::optional<std::uint64_t> frames;
     double frameTime = 1.0 / 60.0;
@@ -27,4 +28,6 @@ struct CommandLine {
     // False with `error` set on an unknown option or a malformed value.
     static bool Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
     static const char* Usage();
+    // "outbreak-checkpoint VERSION", a line, for --version.
+    static const char* VersionLine();
 };

@@ -1,6 +1,7 @@
 // The `checkpoint` executable.
 #include "app/BrowserPage.h"
 #include "app/CommandLine.h"
+#include "app/DataLocation.h"
 #include "app/Game.h"
 
 #include <cstdio>
@@ -19,9 +20,14 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(CommandLine::VersionLine(), stdout);
+        return 0;
+    }
 #ifdef __EMSCRIPTEN__
     return BrowserPage::Run(options);
 #else
+    DataLocation::UseInstalledDataIfAny();
     return RunGame(options);
 #endif
 }

@@ -487,7 +487,7 @@ TEST_F(AudioClipFiles, RefusesDamagedAndHostileFilesInBoundedMemory) {
 TEST(ShippedSounds, AllLoad) {
     int loaded = 0;
     for (const std::string& folder :
-         {Assets::Root() + "/sounds", std::string(CHECKPOINT_GENERATED_SOUNDS_DIR)}) {
+         {Assets::Root() + "/sounds", Assets::GeneratedRoot() + "/sounds"}) {
         if (!fs::is_directory(folder)) {
             continue;
         }

@@ -11,6 +11,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonFile.h"
@@ -57,8 +58,8 @@ const std::string kHead = "Hips/Spine/Chest/Neck/Head";
 json PrefabData(const std::string& name) {
     json data;
     std::string error;
-    EXPECT_TRUE(ReadJsonFile(
-        std::string(CHECKPOINT_GENERATED_PREFABS_DIR) + "/zombies/" + name + ".json", data, error))
+    EXPECT_TRUE(
+        ReadJsonFile(Assets::GeneratedRoot() + "/prefabs/zombies/" + name + ".json", data, error))
         << error;
     return data;
 }

@@ -231,11 +231,8 @@ std::vector<float> Resample(std::vector<float> in, int channels, int from, int t
 }
 
 std::string GeneratedSoundsDir() {
-#ifdef CHECKPOINT_GENERATED_SOUNDS_DIR
-    return CHECKPOINT_GENERATED_SOUNDS_DIR;
-#else
-    return {};
-#endif
+    const std::string& generated = Assets::GeneratedRoot();
+    return generated.empty() ? std::string() : generated + "/sounds";
 }
 
 const bool kAudioClipLoaderRegistered = [] {

@@ -31,6 +31,11 @@ struct AssetTables {
     std::map<Key, std::shared_ptr<Asset>> cache;
     std::map<Key, std::shared_ptr<Underway>> underway;
     std::string root = CHECKPOINT_ASSET_DIR;
+#ifdef CHECKPOINT_GENERATED_ASSET_DIR
+    std::string generatedRoot = CHECKPOINT_GENERATED_ASSET_DIR;
+#else
+    std::string generatedRoot;
+#endif
 };
 
 AssetTables& tables() {
@@ -219,6 +224,16 @@ void Assets::SetRoot(std::string root) {
     std::unique_lock lock(t.mutex);
     DrainUnderway(t, lock);
     t.root = std::move(root);
+    t.cache.clear();
+}
+const std::string& Assets::GeneratedRoot() {
+    return tables().generatedRoot;
+}
+void Assets::SetGeneratedRoot(std::string root) {
+    AssetTables& t = tables();
+    std::unique_lock lock(t.mutex);
+    DrainUnderway(t, lock);
+    t.generatedRoot = std::move(root);
     t.cache.clear();
 }
 void Assets::ClearCache() {

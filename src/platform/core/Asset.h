@@ -58,5 +58,10 @@ public:
     static const std::string& Root();
     // Both wait for the loads under way to end, so none of them lands in the cache afterwards.
     static void SetRoot(std::string root);
+    // The folder of what the build makes (sounds/, meshes/, prefabs/), searched after the same
+    // kind's folder under Root(); empty when there is none. The build's own folder unless an
+    // installed game set it beside its assets.
+    static const std::string& GeneratedRoot();
+    static void SetGeneratedRoot(std::string root);
     static void ClearCache();
 };

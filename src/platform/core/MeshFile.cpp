@@ -143,9 +143,9 @@ bool ReadFile(const std::string& path, Contents& out, std::string& error) {
 
 std::vector<std::string> Folders() {
     std::vector<std::string> folders = {Assets::Root() + "/meshes"};
-#ifdef CHECKPOINT_GENERATED_MESHES_DIR
-    folders.emplace_back(CHECKPOINT_GENERATED_MESHES_DIR);
-#endif
+    if (!Assets::GeneratedRoot().empty()) {
+        folders.push_back(Assets::GeneratedRoot() + "/meshes");
+    }
     return folders;
 }
 

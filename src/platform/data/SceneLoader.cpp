@@ -460,13 +460,12 @@ const bool kPrefabLoaderRegistered = [] {
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             // The game's own prefabs first, then those the build generates (the characters).
             std::string path = Assets::Root() + "/prefabs/" + name + ".json";
-#ifdef CHECKPOINT_GENERATED_PREFABS_DIR
-            const std::string generated =
-                std::string(CHECKPOINT_GENERATED_PREFABS_DIR) + "/" + name + ".json";
-            if (!std::filesystem::exists(path) && std::filesystem::exists(generated)) {
-                path = generated;
+            if (!Assets::GeneratedRoot().empty() && !std::filesystem::exists(path)) {
+                std::string generated = Assets::GeneratedRoot() + "/prefabs/" + name + ".json";
+                if (std::filesystem::exists(generated)) {
+                    path = std::move(generated);
+                }
             }
-#endif
             json data;
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;
