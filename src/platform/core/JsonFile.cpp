@@ -60,7 +60,9 @@ bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& err
     case BoundedFile::Fault::None:
         return ParseJson(text, path, out, error);
     case BoundedFile::Fault::NotRegularFile:
-        error = path + ": cannot be read (not a regular file)";
+        // The system's words when it could not even look (no such file, a loop of links).
+        error = path + ": cannot be read (" +
+                (file.reason.empty() ? std::string("not a regular file") : file.reason) + ")";
         return false;
     case BoundedFile::Fault::TooLarge:
         error = path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB";

@@ -1,11 +1,11 @@
 #include "platform/core/MeshFile.h"
 
 #include "platform/core/Asset.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/BoundedFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace MeshFile {
@@ -149,14 +149,8 @@ std::vector<std::string> Folders() {
     return folders;
 }
 
-std::string Find(const std::string& name) {
-    for (const std::string& folder : Folders()) {
-        std::string path = folder + "/" + name + ".mesh";
-        if (std::filesystem::is_regular_file(path)) {
-            return path;
-        }
-    }
-    return {};
+bool Find(const std::string& name, std::string& path, std::string& error) {
+    return AssetPath::Find(Folders(), name, {".mesh"}, path, error);
 }
 
 } // namespace MeshFile

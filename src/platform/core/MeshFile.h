@@ -92,7 +92,9 @@ bool ReadFile(const std::string& path, Contents& out, std::string& error);
 // (when the build made any).
 std::vector<std::string> Folders();
 
-// assets/meshes/<name>.mesh, else the one the build generated; empty when there is neither.
-std::string Find(const std::string& name);
+// assets/meshes/<name>.mesh, else the one the build generated: true with an empty `path` when
+// there is neither; false with `error` (naming the file) for one that leads outside its folder
+// or cannot be looked up.
+bool Find(const std::string& name, std::string& path, std::string& error);
 
 } // namespace MeshFile

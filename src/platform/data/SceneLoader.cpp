@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/PrintableText.h"
 
@@ -459,14 +460,20 @@ const bool kPrefabLoaderRegistered = [] {
         Prefab::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             // The game's own prefabs first, then those the build generates (the characters).
-            std::string path = Assets::Root() + "/prefabs/" + name + ".json";
+            const std::string own = Assets::Root() + "/prefabs";
+            const std::vector<std::string> folders = {
+                own,
 #ifdef CHECKPOINT_GENERATED_PREFABS_DIR
-            const std::string generated =
-                std::string(CHECKPOINT_GENERATED_PREFABS_DIR) + "/" + name + ".json";
-            if (!std::filesystem::exists(path) && std::filesystem::exists(generated)) {
-                path = generated;
-            }
+                CHECKPOINT_GENERATED_PREFABS_DIR,
 #endif
+            };
+            std::string path;
+            if (!AssetPath::Find(folders, name, {".json"}, path, error)) {
+                return nullptr;
+            }
+            if (path.empty()) {
+                path = own + "/" + name + ".json"; // the reader says that it is missing
+            }
             json data;
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;

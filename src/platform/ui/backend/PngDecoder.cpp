@@ -1,15 +1,43 @@
 #include "platform/ui/backend/PngDecoder.h"
 
+#include "platform/core/BoundedFile.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
 #include <algorithm>
+#include <limits>
 
-bool DecodePngFile(const std::string& path, DecodedPng& out, std::string& error) {
+namespace {
+bool WithinBounds(int width, int height, std::string& error) {
+    if (width > kMaxPngSide || height > kMaxPngSide ||
+        std::int64_t{width} * height > kMaxPngPixels) {
+        error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+                ", over the bound of " + std::to_string(kMaxPngSide) + " a side and " +
+                std::to_string(kMaxPngPixels) + " pixels";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool DecodePng(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string& error) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "too large";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        error = stbi_failure_reason();
+        return false;
+    }
+    if (!WithinBounds(width, height, error)) {
+        return false;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (data == nullptr) {
         error = stbi_failure_reason();
         return false;
@@ -20,4 +48,24 @@ bool DecodePngFile(const std::string& path, DecodedPng& out, std::string& error)
                     data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(data);
     return true;
+}
+
+bool DecodePngFile(const std::string& path, DecodedPng& out, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    const BoundedFile file = ReadBoundedFile(path, kMaxPngFileBytes, bytes);
+    const std::string why = file.reason.empty() ? "" : " (" + file.reason + ")";
+    switch (file.fault) {
+    case BoundedFile::Fault::None:
+        return DecodePng(bytes, out, error);
+    case BoundedFile::Fault::NotRegularFile:
+        error = "not a regular file" + why;
+        return false;
+    case BoundedFile::Fault::TooLarge:
+        error = "larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MiB";
+        return false;
+    case BoundedFile::Fault::Unreadable:
+        error = "cannot be read" + why;
+        return false;
+    }
+    return false;
 }
