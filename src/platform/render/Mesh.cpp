@@ -405,6 +405,11 @@ std::shared_ptr<Mesh> Mesh::FromJson(const json& data, std::string& error) {
                                            floats[4 * i + 3]);
         }
     }
+    if (!MeshFile::CheckValues({mesh->vertices, mesh->normals, mesh->uvs, mesh->indices,
+                                mesh->boneIndices, mesh->boneWeights, mesh->bindPoses},
+                               error)) {
+        return nullptr;
+    }
     mesh->MarkModified();
     return mesh;
 }

@@ -62,8 +62,15 @@ std::vector<std::uint32_t> ShadowMeshSimplifier::Simplify(const Mesh& mesh, int 
     const glm::vec3 size = mesh.boundsMax() - mesh.boundsMin();
     const float longest = std::max({size.x, size.y, size.z});
     const auto outside = [&](std::uint32_t i) { return i >= mesh.vertices.size(); };
-    if (cellsAcross < 1 || !(longest > 0.0f) || mesh.indices.size() % 3 != 0 ||
-        std::any_of(mesh.indices.begin(), mesh.indices.end(), outside)) {
+    // A cell is found by converting a float to a whole number, which is undefined for a NaN or
+    // for more than fits: only a mesh of finite vertices within a finite box is gridded.
+    const auto notFinite = [](const glm::vec3& v) {
+        return !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    };
+    if (cellsAcross < 1 || !(longest > 0.0f) || !std::isfinite(longest) ||
+        mesh.indices.size() % 3 != 0 ||
+        std::any_of(mesh.indices.begin(), mesh.indices.end(), outside) ||
+        std::any_of(mesh.vertices.begin(), mesh.vertices.end(), notFinite)) {
         return mesh.indices;
     }
     const std::vector<std::uint32_t> representative =
