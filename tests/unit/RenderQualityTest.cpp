@@ -333,6 +333,13 @@ TEST(ShadowMeshSimplifierTest, AMeshOfNumbersNoGridCanHoldKeepsItsOwnTriangles) 
     vast.vertices[1].x = 3e38f;
     vast.MarkModified();
     EXPECT_EQ(ShadowMeshSimplifier::Simplify(vast, 8), vast.indices);
+    // A box two denormals across, whose cells would be of size 0.
+    Mesh speck = Mesh::Sphere(64, 40);
+    for (glm::vec3& v : speck.vertices) {
+        v *= 4e-45f;
+    }
+    speck.MarkModified();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(speck, 8), speck.indices);
 }
 
 } // namespace
