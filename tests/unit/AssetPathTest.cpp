@@ -226,3 +226,51 @@ TEST_F(AssetPaths, ASceneOfTheBuildListLinkedOutOfTheAssetsIsRefused) {
     EXPECT_FALSE(runtime.OpenScene(SceneRequest::ByIndex(0), error));
     EXPECT_NE(error.find("MainMenu.json: leads outside"), std::string::npos) << error;
 }
+
+// A 1x1 PNG of `rgba` whose pixels follow an empty image-data chunk when `emptyChunkFirst`: the
+// zlib stream holds one stored block (no compression).
+std::vector<std::uint8_t> OnePixelPng(const std::array<std::uint8_t, 4>& rgba,
+                                      bool emptyChunkFirst) {
+    std::vector<std::uint8_t> png = PngDeclaring(1, 1);
+    png.resize(png.size() - 12); // the IEND chunk goes back on at the end
+    const auto put32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        put32(static_cast<std::uint32_t>(data.size()));
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        put32(0);
+    };
+    const std::vector<std::uint8_t> row = {0, rgba[0], rgba[1], rgba[2], rgba[3]};
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t byte : row) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::vector<std::uint8_t> zlib = {0x78, 0x01, 0x01, 5, 0, 0xfa, 0xff};
+    zlib.insert(zlib.end(), row.begin(), row.end());
+    const std::uint32_t adler = (b << 16) | a;
+    zlib.insert(zlib.end(),
+                {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+                 static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)});
+    if (emptyChunkFirst) {
+        chunk("IDAT", {});
+    }
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(PngBounds, AnEmptyImageDataChunkIsPassedOverAndThePictureKept) {
+    for (const bool emptyChunkFirst : {false, true}) {
+        DecodedPng png;
+        std::string error;
+        ASSERT_TRUE(DecodePng(OnePixelPng({200, 10, 20, 255}, emptyChunkFirst), png, error))
+            << error;
+        EXPECT_EQ(png.width, 1);
+        EXPECT_EQ(png.rgba, (std::vector<std::uint8_t>{200, 10, 20, 255}));
+    }
+}

@@ -21,6 +21,37 @@ bool WithinBounds(int width, int height, std::string& error) {
     }
     return true;
 }
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
+           (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+}
+
+// The PNG without its empty image-data chunks. They are allowed and hold nothing, but
+// stb_image copies an empty one into a buffer it has not made yet (a null pointer), which is
+// undefined. Chunks are walked as far as their lengths fit; stb_image judges the rest.
+std::vector<std::uint8_t> WithoutEmptyDataChunks(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kChunkFrameBytes = 12; // length, type and checksum
+    std::vector<std::uint8_t> kept;
+    std::size_t copiedUpTo = 0;
+    std::size_t at = kSignatureBytes;
+    while (at + kChunkFrameBytes <= bytes.size()) {
+        const std::uint64_t length = BigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - kChunkFrameBytes) {
+            break;
+        }
+        if (length == 0 && std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IDAT")) {
+            kept.insert(kept.end(), bytes.begin() + copiedUpTo, bytes.begin() + at);
+            copiedUpTo = at + kChunkFrameBytes;
+        }
+        at += kChunkFrameBytes + length;
+    }
+    if (copiedUpTo != 0) {
+        kept.insert(kept.end(), bytes.begin() + copiedUpTo, bytes.end());
+    }
+    return kept;
+}
+
 } // namespace
 
 bool DecodePng(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string& error) {
@@ -37,7 +68,12 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string
     if (!WithinBounds(width, height, error)) {
         return false;
     }
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+    const std::vector<std::uint8_t> cleaned = WithoutEmptyDataChunks(bytes);
+    if (!cleaned.empty()) {
+        bytes = cleaned;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                          &height, &channels, 4);
     if (data == nullptr) {
         error = stbi_failure_reason();
         return false;
