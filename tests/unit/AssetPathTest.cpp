@@ -274,3 +274,17 @@ TEST(PngBounds, AnEmptyImageDataChunkIsPassedOverAndThePictureKept) {
         EXPECT_EQ(png.rgba, (std::vector<std::uint8_t>{200, 10, 20, 255}));
     }
 }
+
+TEST(PngBounds, AChunkLongerThanTheFileIsRefusedBeforeRoomIsMadeForIt) {
+    std::vector<std::uint8_t> claimsAGigabyte = OnePixelPng({1, 2, 3, 4}, false);
+    const std::size_t dataChunk = 8 + 25; // after the signature and the header chunk
+    claimsAGigabyte[dataChunk] = 0x40;    // 1 GiB and the few bytes it had
+    std::vector<std::uint8_t> cutShort = OnePixelPng({1, 2, 3, 4}, false);
+    cutShort.resize(cutShort.size() - 12); // no end chunk
+    for (const auto& bytes : {claimsAGigabyte, cutShort}) {
+        DecodedPng png;
+        std::string error;
+        EXPECT_FALSE(DecodePng(bytes, png, error));
+        EXPECT_EQ(error, "damaged: a chunk runs past the end of the file");
+    }
+}

@@ -26,30 +26,40 @@ std::uint32_t BigEndian32(const std::uint8_t* at) {
            (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
 }
 
-// The PNG without its empty image-data chunks. They are allowed and hold nothing, but
-// stb_image copies an empty one into a buffer it has not made yet (a null pointer), which is
-// undefined. Chunks are walked as far as their lengths fit; stb_image judges the rest.
-std::vector<std::uint8_t> WithoutEmptyDataChunks(std::span<const std::uint8_t> bytes) {
+// Walks the chunks up to the end chunk and checks that each fits in the file: stb_image makes
+// room for a chunk as long as it says before it reads it, so a small file could ask for
+// gigabytes. `cleaned` receives the file without its empty image-data chunks, when it has any:
+// they are allowed and hold nothing, but stb_image copies an empty one into a buffer it has not
+// made yet (a null pointer), which is undefined.
+bool CheckChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& cleaned,
+                 std::string& error) {
     constexpr std::size_t kSignatureBytes = 8;
     constexpr std::size_t kChunkFrameBytes = 12; // length, type and checksum
-    std::vector<std::uint8_t> kept;
+    const auto typeIs = [&](std::size_t at, const char* type) {
+        return std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, type);
+    };
     std::size_t copiedUpTo = 0;
     std::size_t at = kSignatureBytes;
-    while (at + kChunkFrameBytes <= bytes.size()) {
-        const std::uint64_t length = BigEndian32(bytes.data() + at);
-        if (length > bytes.size() - at - kChunkFrameBytes) {
-            break;
+    for (;;) {
+        if (at + kChunkFrameBytes > bytes.size() ||
+            BigEndian32(bytes.data() + at) > bytes.size() - at - kChunkFrameBytes) {
+            error = "damaged: a chunk runs past the end of the file";
+            return false;
         }
-        if (length == 0 && std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IDAT")) {
-            kept.insert(kept.end(), bytes.begin() + copiedUpTo, bytes.begin() + at);
+        const std::size_t length = BigEndian32(bytes.data() + at);
+        if (length == 0 && typeIs(at, "IDAT")) {
+            cleaned.insert(cleaned.end(), bytes.begin() + copiedUpTo, bytes.begin() + at);
             copiedUpTo = at + kChunkFrameBytes;
+        }
+        if (typeIs(at, "IEND")) {
+            break;
         }
         at += kChunkFrameBytes + length;
     }
     if (copiedUpTo != 0) {
-        kept.insert(kept.end(), bytes.begin() + copiedUpTo, bytes.end());
+        cleaned.insert(cleaned.end(), bytes.begin() + copiedUpTo, bytes.end());
     }
-    return kept;
+    return true;
 }
 
 } // namespace
@@ -68,7 +78,10 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string
     if (!WithinBounds(width, height, error)) {
         return false;
     }
-    const std::vector<std::uint8_t> cleaned = WithoutEmptyDataChunks(bytes);
+    std::vector<std::uint8_t> cleaned;
+    if (!CheckChunks(bytes, cleaned, error)) {
+        return false;
+    }
     if (!cleaned.empty()) {
         bytes = cleaned;
     }
