@@ -98,7 +98,8 @@ bool ParseJson(std::string_view text, const std::string& source, nlohmann::json&
     }
     const std::size_t budget = text.size() * kJsonMemoryPerByte + kJsonMemorySlack;
     TreeBudget tally(budget);
-    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &tally)) {
+    if (text.size() > kJsonUntalliedBytes &&
+        !nlohmann::json::sax_parse(text.begin(), text.end(), &tally)) {
         if (tally.overBudget()) {
             error = source + ": its data would take more than " + std::to_string(budget >> 20) +
                     " MiB of memory (" + std::to_string(kJsonMemoryPerByte) +
@@ -112,8 +113,7 @@ bool ParseJson(std::string_view text, const std::string& source, nlohmann::json&
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        // The pass above meets every fault the parse can; should they ever differ, the fault is
-        // still a message and never an exception.
+        // Syntax errors, and numbers such as 1e999 that do not fit a double.
         error = source + ": not valid JSON: " + e.what();
         return false;
     }

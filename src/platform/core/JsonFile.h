@@ -23,6 +23,9 @@ inline constexpr std::uintmax_t kMaxJsonFileBytes = 4u << 20;
 // about 20 times the text's size (plus kJsonMemorySlack).
 inline constexpr std::size_t kJsonMemoryPerByte = 16;
 inline constexpr std::size_t kJsonMemorySlack = 1u << 20;
+// No piece of text makes more than about 40 bytes of tree a byte ("{"":{"":..." the most), so
+// a text this short cannot take more than a few MiB whatever it holds, and is not tallied.
+inline constexpr std::size_t kJsonUntalliedBytes = 64u << 10;
 
 // The JSON of `text`; false with a message that starts with `source` on a syntax error, a
 // number out of range (1e999), nesting deeper than kMaxJsonDepth or a tree that would take more
