@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Asset.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
@@ -41,11 +42,15 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
 
 bool LoadGameLayers() {
-    const std::string path = Assets::Root() + "/layers.json";
-    if (!std::filesystem::exists(path)) {
+    std::string path;
+    std::string error;
+    if (!AssetPath::Find({Assets::Root()}, "layers", {".json"}, path, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    if (path.empty()) {
         return true;
     }
-    std::string error;
     if (!Layers::LoadTable(path, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return false;
@@ -72,7 +77,8 @@ void TakePlayerPicture() {
     for (int n = 0; n < 100; ++n) {
         path = folder / (std::string("checkpoint-") + stamp +
                          (n > 0 ? "-" + std::to_string(n) : "") + ".png");
-        if (!std::filesystem::exists(path)) {
+        std::error_code taken;
+        if (!std::filesystem::exists(path, taken)) {
             break;
         }
     }

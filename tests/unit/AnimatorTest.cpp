@@ -2,6 +2,7 @@
 // jumps, poses from clips, and the shipped controllers.
 #include "platform/animation/Animator.h"
 #include "platform/PlatformRuntime.h"
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -333,6 +334,42 @@ TEST(AnimatorControllers, ControllerFaultsAreNamed) {
         std::string error;
         EXPECT_EQ(AnimatorController::FromJson(nlohmann::json::parse(c.json), error), nullptr);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(AnimationClips, AClipReadAloneRefusesWhatItCannotHoldWithoutThrowing) {
+    struct Case {
+        const char* json;
+        const char* message; // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {R"({"length": 1, "loop": true, "curves": [{"path": "A", "relative": true,
+            "property": "localPosition", "keys": [{"time": 0, "value": [1, 2, 3]}]}]})",
+         nullptr},
+        {R"({"length": 1, "loop": 1e-45, "curves": []})", "\"loop\" is true or false"},
+        {R"({"length": 1e300, "curves": []})", "positive \"length\""},
+        {R"({"length": -1, "curves": []})", "positive \"length\""},
+        {R"({"length": 1, "curves": [{"path": 3, "property": "active",
+            "keys": [{"time": 0, "value": [1]}]}]})",
+         "a text \"path\""},
+        {R"({"length": 1, "curves": [{"relative": "yes", "property": "active",
+            "keys": [{"time": 0, "value": [1]}]}]})",
+         "a true or false \"relative\""},
+        {R"({"length": 1, "curves": [{"property": "active", "keys": [{"time": 1e39, "value": [1]}]}]})",
+         "a key of active must be"},
+        {R"({"length": 1, "curves": [{"property": "localScale",
+            "keys": [{"time": 0, "value": [1, -1e300, 1]}]}]})",
+         "a key of localScale must be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        AnimationClip clip;
+        std::string error;
+        const bool read = AnimationClip::FromJson(nlohmann::json::parse(c.json), "C", clip, error);
+        EXPECT_EQ(read, c.message == nullptr) << error;
+        if (c.message != nullptr) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
     }
 }
 

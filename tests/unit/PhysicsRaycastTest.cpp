@@ -246,6 +246,24 @@ TEST_F(RaycastWorld, BadInputHitsNothingAndWarnsOnce) {
     EXPECT_EQ(hit.collider, negative);
 }
 
+TEST_F(RaycastWorld, AScaleThatTakesAMeshBeyondAFloatIsRefusedWithAWarning) {
+    // Each number is ordinary on its own: vertices a million out and a scale of 1e35.
+    GameObject* vast = scene->CreateGameObject("Vast");
+    vast->transform()->setLocalScale({1e35f, 1, 1});
+    vast->AddComponent<MeshCollider>()->SetMesh({{-1e6f, 0, -1}, {1e6f, 0, -1}, {0, 0, 1}},
+                                                {0, 2, 1});
+    GameObject* fine = scene->CreateGameObject("Fine");
+    fine->transform()->setLocalScale({10, 1, 1});
+    fine->transform()->setPosition({0, -2, 0});
+    fine->AddComponent<MeshCollider>()->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 2, 1});
+    runtime.Step(1.0 / 60);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->name(), "Fine") << "the vast one takes no part";
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_TRUE(Debug::CaptureContains("beyond the range of a float"));
+}
+
 TEST_F(RaycastWorld, EachKindOfEditReachesTheNextRayWithoutAStep) {
     BoxCollider* box = Box("Crate", {0, 0, 5});
     RaycastHit hit;

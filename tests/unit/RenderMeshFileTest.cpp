@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -117,6 +119,17 @@ TEST_F(MeshFiles, EveryFaultIsRefusedWithTheFileAndTheKey) {
          "'boneWeights'[5]"},
         {"non-finite bind pose", [](json& d, const json&) { d["bindPoses"][1][12] = 1e40; },
          "'bindPoses[1]'[12]"},
+        {"a vertex at the bound", [](json& d, const json&) { d["vertices"][7] = -1e6; }, nullptr},
+        {"a vertex beyond the bound", [](json& d, const json&) { d["vertices"][7] = 1.5e6; },
+         "vertex 2 has a number that is not finite or beyond"},
+        {"a normal beyond the bound", [](json& d, const json&) { d["normals"][0] = -3e38; },
+         "normal 0 has a number"},
+        {"a uv beyond the bound", [](json& d, const json&) { d["uvs"][3] = 1e7; },
+         "uv 1 has a number"},
+        {"a weight beyond the bound", [](json& d, const json&) { d["boneWeights"][4] = 2e6; },
+         "bone weight 1 has a number"},
+        {"a bind pose beyond the bound", [](json& d, const json&) { d["bindPoses"][1][12] = 1e9; },
+         "bind pose 1 has a number"},
         {"bone index past the bind poses", [](json& d, const json&) { d["boneIndices"][5] = 2; },
          "'boneIndices'[5] = 2 is not below the bind pose count (2)"},
         {"bones with no bind poses", [](json& d, const json&) { d.erase("bindPoses"); },
@@ -233,8 +246,19 @@ TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
     const auto countAt = [](std::size_t field) {
         return MeshFile::kMagic.size() + field * sizeof(std::uint32_t);
     };
-    const std::size_t indicesAt = MeshFile::kHeaderBytes + 3 * 24 + 3 * 8;
+    const std::size_t normalsAt = MeshFile::kHeaderBytes + 3 * 12;
+    const std::size_t uvsAt = normalsAt + 3 * 12;
+    const std::size_t indicesAt = uvsAt + 3 * 8;
     const std::size_t boneIndicesAt = indicesAt + 3 * 4;
+    const std::size_t weightsAt = boneIndicesAt + 3 * 4;
+    const std::size_t posesAt = weightsAt + 3 * 16;
+    const auto bitsOf = [](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    const std::uint32_t nan = bitsOf(std::numeric_limits<float>::quiet_NaN());
+    const std::uint32_t inf = bitsOf(std::numeric_limits<float>::infinity());
     struct Damage {
         const char* what;
         std::size_t at; // where a 32-bit value is written over
@@ -254,6 +278,18 @@ TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
         {"a later version", countAt(5), 1, 0, "later version"},
         {"an index past the vertices", indicesAt, 3, 0, "index is not below"},
         {"a bone past the bind poses", boneIndicesAt, 2, 0, "bone index is not below"},
+        {"a vertex not a number", MeshFile::kHeaderBytes + 4, nan, 0, "vertex 0 has a number"},
+        {"an infinite vertex", MeshFile::kHeaderBytes + 32, bitsOf(-INFINITY), 0,
+         "vertex 2 has a number"},
+        {"a vertex beyond the bound", MeshFile::kHeaderBytes + 12, bitsOf(1.01e6f), 0,
+         "vertex 1 has a number"},
+        {"a float's largest vertex", MeshFile::kHeaderBytes, bitsOf(3.4e38f), 0,
+         "vertex 0 has a number"},
+        {"an infinite normal", normalsAt + 12, inf, 0, "normal 1 has a number"},
+        {"a uv not a number", uvsAt + 20, nan, 0, "uv 2 has a number"},
+        {"a weight not a number", weightsAt + 16, nan, 0, "bone weight 1 has a number"},
+        {"a bind pose beyond the bound", posesAt + 64 + 48, bitsOf(-2e6f), 0,
+         "bind pose 1 has a number"},
     };
     for (const Damage& damage : cases) {
         std::vector<std::byte> bytes = good;
@@ -266,6 +302,19 @@ TEST_F(MeshFiles, ABinaryMeshFileComesBackWholeAndADamagedOneIsRefused) {
         error.clear();
         EXPECT_EQ(Mesh::FromMeshFile(bytes, error), nullptr) << damage.what;
         EXPECT_NE(error.find(damage.message), std::string::npos) << damage.what << ": " << error;
+    }
+
+    // Read from a file, a number out of bounds is refused with the file's name.
+    {
+        std::vector<std::byte> bytes = good;
+        std::memcpy(bytes.data() + MeshFile::kHeaderBytes, &nan, sizeof nan);
+        std::ofstream(root / "meshes" / "Nan.mesh", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        EXPECT_EQ(Assets::Load(Mesh::kKind, "Nan", error), nullptr);
+        EXPECT_NE(error.find("Nan.mesh: vertex 0 has a number that is not finite"),
+                  std::string::npos)
+            << error;
     }
 
     // A whole file, but with more bones than the renderer bends by.

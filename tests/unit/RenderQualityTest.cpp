@@ -322,4 +322,24 @@ TEST(ShadowMeshSimplifierTest, WhatCannotGainKeepsItsOwnTriangles) {
     EXPECT_EQ(ShadowMeshSimplifier::Simplify(broken, 8), broken.indices) << "an index too far";
 }
 
+TEST(ShadowMeshSimplifierTest, AMeshOfNumbersNoGridCanHoldKeepsItsOwnTriangles) {
+    Mesh notANumber = Mesh::Sphere(64, 40);
+    notANumber.vertices[5].y = NAN;
+    notANumber.MarkModified();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(notANumber, 8), notANumber.indices);
+    // Finite vertices whose box is wider than a float holds.
+    Mesh vast = Mesh::Sphere(64, 40);
+    vast.vertices[0].x = -3e38f;
+    vast.vertices[1].x = 3e38f;
+    vast.MarkModified();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(vast, 8), vast.indices);
+    // A box two denormals across, whose cells would be of size 0.
+    Mesh speck = Mesh::Sphere(64, 40);
+    for (glm::vec3& v : speck.vertices) {
+        v *= 4e-45f;
+    }
+    speck.MarkModified();
+    EXPECT_EQ(ShadowMeshSimplifier::Simplify(speck, 8), speck.indices);
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -29,18 +32,49 @@ glm::quat ToQuat(const glm::vec4& v) {
     return glm::quat(v.w, v.x, v.y, v.z);
 }
 
+// A number that a float holds: a double beyond a float's range has no float to become.
+bool ReadFloat(const nlohmann::json& number, float& out) {
+    if (!number.is_number()) {
+        return false;
+    }
+    const double value = number.get<double>();
+    if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+// The value at `key` in `data`, or `fallback` when there is none; false when it is not of the
+// fallback's type.
+template <class T>
+bool ReadOptional(const nlohmann::json& data, const char* key, T fallback, T& out) {
+    if (!data.contains(key)) {
+        out = std::move(fallback);
+        return true;
+    }
+    const nlohmann::json& value = data[key];
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) {
+            return false;
+        }
+    } else if (!value.is_string()) {
+        return false;
+    }
+    out = value.get<T>();
+    return true;
+}
+
 bool ReadKey(const nlohmann::json& key, std::size_t components, float& time, glm::vec4& value) {
-    if (!key.is_object() || !key.contains("time") || !key["time"].is_number() ||
+    if (!key.is_object() || !key.contains("time") || !ReadFloat(key["time"], time) ||
         !key.contains("value") || !key["value"].is_array() || key["value"].size() != components) {
         return false;
     }
-    time = key["time"].get<float>();
     value = glm::vec4(0.0f);
     for (std::size_t i = 0; i < components; ++i) {
-        if (!key["value"][i].is_number()) {
+        if (!ReadFloat(key["value"][i], value[static_cast<glm::length_t>(i)])) {
             return false;
         }
-        value[static_cast<glm::length_t>(i)] = key["value"][i].get<float>();
     }
     return true;
 }
@@ -59,8 +93,12 @@ bool ReadCurve(const nlohmann::json& data, AnimationCurve& curve, std::string& e
         return false;
     }
     curve.property = known->property;
-    curve.path = data.value("path", std::string());
-    curve.relative = data.value("relative", false);
+    if (!ReadOptional(data, "path", std::string(), curve.path) ||
+        !ReadOptional(data, "relative", false, curve.relative)) {
+        error = "the curve of " + property + " needs a text \"path\" and a true or false " +
+                "\"relative\"";
+        return false;
+    }
     if (!data.contains("keys") || !data["keys"].is_array() || data["keys"].empty()) {
         error = "the curve of " + property + " needs at least one key";
         return false;
@@ -148,13 +186,15 @@ bool AnimationClip::FromJson(const nlohmann::json& data, const std::string& clip
                              AnimationClip& out, std::string& error) {
     out = AnimationClip();
     out.name = clipName;
-    if (!data.is_object() || !data.contains("length") || !data["length"].is_number() ||
-        data["length"].get<float>() <= 0.0f) {
+    if (!data.is_object() || !data.contains("length") || !ReadFloat(data["length"], out.length) ||
+        out.length <= 0.0f) {
         error = "clip '" + clipName + "' needs a positive \"length\" in seconds";
         return false;
     }
-    out.length = data["length"].get<float>();
-    out.loop = data.value("loop", false);
+    if (!ReadOptional(data, "loop", false, out.loop)) {
+        error = "clip '" + clipName + "': \"loop\" is true or false";
+        return false;
+    }
     if (!data.contains("curves") || !data["curves"].is_array()) {
         error = "clip '" + clipName + "' needs a list of \"curves\"";
         return false;

@@ -1,5 +1,6 @@
 #include "platform/animation/AnimatorController.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
@@ -137,8 +138,11 @@ const bool kControllerLoaderRegistered = [] {
     Assets::RegisterLoader(
         AnimatorController::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            return AnimatorController::LoadFile(Assets::Root() + "/animation/" + name + ".json",
-                                                error);
+            std::string path;
+            if (!AssetPath::Resolve(Assets::Root() + "/animation", name + ".json", path, error)) {
+                return nullptr;
+            }
+            return AnimatorController::LoadFile(path, error);
         },
         Assets::Threads::Any);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/BoundedFile.h"
 
 #include "platform/audio/backend/OggVorbisDecoder.h"
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -239,7 +239,10 @@ const bool kAudioClipLoaderRegistered = [] {
     Assets::RegisterLoader(
         AudioClip::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            const std::string path = AudioClip::FindFile(name);
+            std::string path;
+            if (!AudioClip::FindFile(name, path, error)) {
+                return nullptr;
+            }
             if (path.empty()) {
                 error = "no sound '" + name + "' in assets/sounds or in the generated sounds";
                 return nullptr;
@@ -303,18 +306,10 @@ std::shared_ptr<AudioClip> AudioClip::FromFileBytes(const std::vector<std::uint8
     return FromSamples(std::move(decoded.samples), decoded.channels, decoded.frequency);
 }
 
-std::string AudioClip::FindFile(const std::string& name) {
-    const std::array<std::string, 2> folders = {Assets::Root() + "/sounds", GeneratedSoundsDir()};
-    for (const std::string& folder : folders) {
-        if (folder.empty()) {
-            continue;
-        }
-        for (const char* extension : {".wav", ".ogg"}) {
-            std::string path = folder + "/" + name + extension;
-            if (std::filesystem::is_regular_file(path)) {
-                return path;
-            }
-        }
+bool AudioClip::FindFile(const std::string& name, std::string& path, std::string& error) {
+    std::vector<std::string> folders = {Assets::Root() + "/sounds"};
+    if (std::string generated = GeneratedSoundsDir(); !generated.empty()) {
+        folders.push_back(std::move(generated));
     }
-    return {};
+    return AssetPath::Find(folders, name, {".wav", ".ogg"}, path, error);
 }

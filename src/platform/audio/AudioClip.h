@@ -34,8 +34,9 @@ public:
     static std::shared_ptr<AudioClip> FromFileBytes(const std::vector<std::uint8_t>& bytes,
                                                     const std::string& path, std::string& error);
     // Where a clip called `name` lives: assets/sounds/NAME.wav or .ogg, else the sounds the
-    // build generates. Empty when there is none.
-    static std::string FindFile(const std::string& name);
+    // build generates. True with an empty `path` when there is none; false with `error` (naming
+    // the file) for one that leads outside its folder or cannot be looked up.
+    static bool FindFile(const std::string& name, std::string& path, std::string& error);
     // The most frames a clip of `channels` at `frequency` Hz may have; 0 for a format outside
     // the limits.
     static std::int64_t MaxFrames(int channels, std::int64_t frequency);

@@ -85,9 +85,10 @@ void Layers::SetName(int layer, std::string name) {
 
 bool Layers::LoadTable(const std::string& path, std::string& error) {
     nlohmann::json table;
-    if (!ReadJsonFile(path, table, error)) {
-        return false;
-    }
+    return ReadJsonFile(path, table, error) && ApplyTable(table, path, error);
+}
+
+bool Layers::ApplyTable(const nlohmann::json& table, const std::string& path, std::string& error) {
     if (!table.is_object()) {
         error = path + ": expected an object of layer numbers to names";
         return false;

@@ -2,6 +2,8 @@
 // and which pairs of layers never touch in physics.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -23,6 +25,9 @@ public:
     // Reads the game's own layer names and its "ignoreCollisions" list of layer-name pairs;
     // returns false with `error` set on a malformed file.
     static bool LoadTable(const std::string& path, std::string& error);
+    // The same for a table already read from `path`, which names it in `error`.
+    static bool ApplyTable(const nlohmann::json& table, const std::string& path,
+                           std::string& error);
     static void SetName(int layer, std::string name);
 
     // Colliders on two layers that ignore each other never touch: no contacts, no pushes and

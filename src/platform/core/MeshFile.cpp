@@ -1,11 +1,12 @@
 #include "platform/core/MeshFile.h"
 
 #include "platform/core/Asset.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/BoundedFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace MeshFile {
@@ -93,6 +94,37 @@ bool CheckIndices(const Counts& counts, const Contents& out, std::string& error)
     return true;
 }
 
+// Whether each item's floats (a vector's or matrix's components) are all within the bound.
+template <class Item>
+bool ValuesWithin(std::span<const Item> items, const char* name, std::string& error) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto* first = reinterpret_cast<const float*>(&items[i]);
+        const std::span<const float> values(first, sizeof(Item) / sizeof(float));
+        // Written so that NaN fails too.
+        if (!std::all_of(values.begin(), values.end(),
+                         [](float v) { return std::abs(v) <= kMaxMeshValue; })) {
+            error = std::string(name) + " " + std::to_string(i) +
+                    " has a number that is not finite or beyond ±1e6";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckValues(const Arrays& arrays, std::string& error) {
+    return ValuesWithin(arrays.vertices, "vertex", error) &&
+           ValuesWithin(arrays.normals, "normal", error) && ValuesWithin(arrays.uvs, "uv", error) &&
+           ValuesWithin(arrays.boneWeights, "bone weight", error) &&
+           ValuesWithin(arrays.bindPoses, "bind pose", error);
+}
+
+namespace {
+Arrays ArraysOf(const Contents& contents) {
+    return {contents.vertices,    contents.normals,     contents.uvs,      contents.indices,
+            contents.boneIndices, contents.boneWeights, contents.bindPoses};
+}
 } // namespace
 
 bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error) {
@@ -110,7 +142,7 @@ bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error) {
         at += size;
         return true;
     });
-    return CheckIndices(counts, out, error);
+    return CheckIndices(counts, out, error) && CheckValues(ArraysOf(out), error);
 }
 
 bool ReadFile(const std::string& path, Contents& out, std::string& error) {
@@ -134,7 +166,7 @@ bool ReadFile(const std::string& path, Contents& out, std::string& error) {
         error = "it is shorter than it was a moment ago";
         ok = false;
     }
-    ok = ok && CheckIndices(counts, out, error);
+    ok = ok && CheckIndices(counts, out, error) && CheckValues(ArraysOf(out), error);
     if (!ok) {
         error = path + ": " + error;
     }
@@ -149,14 +181,8 @@ std::vector<std::string> Folders() {
     return folders;
 }
 
-std::string Find(const std::string& name) {
-    for (const std::string& folder : Folders()) {
-        std::string path = folder + "/" + name + ".mesh";
-        if (std::filesystem::is_regular_file(path)) {
-            return path;
-        }
-    }
-    return {};
+bool Find(const std::string& name, std::string& path, std::string& error) {
+    return AssetPath::Find(Folders(), name, {".mesh"}, path, error);
 }
 
 } // namespace MeshFile

@@ -70,6 +70,15 @@ inline bool Write(const std::string& path, const Arrays& arrays, std::string& er
     return true;
 }
 
+// Every number of a mesh (positions, normals, uvs, bone weights, bind poses), in either format:
+// a world a million units across is far beyond any level, and the bound keeps sums and products
+// of a mesh's numbers (bounds, a cell of the shadow's grid, a collider's scale) finite.
+inline constexpr float kMaxMeshValue = 1e6f;
+
+// Whether every number of `arrays` is finite and within ±kMaxMeshValue; false with `error`
+// naming the array and the item that is not.
+bool CheckValues(const Arrays& arrays, std::string& error);
+
 // What a file holds, as read.
 struct Contents {
     std::vector<glm::vec3> vertices;
@@ -82,7 +91,7 @@ struct Contents {
 };
 
 // The arrays of `bytes`, or false and `error` when the counts do not fit together or with the
-// size, or an index points past its vertices or bind poses.
+// size, an index points past its vertices or bind poses, or a number is outside CheckValues.
 bool Read(std::span<const std::byte> bytes, Contents& out, std::string& error);
 
 // Reads the file at `path` (bounded in size); `error` names the file on any fault.
@@ -92,7 +101,9 @@ bool ReadFile(const std::string& path, Contents& out, std::string& error);
 // (when the build made any).
 std::vector<std::string> Folders();
 
-// assets/meshes/<name>.mesh, else the one the build generated; empty when there is neither.
-std::string Find(const std::string& name);
+// assets/meshes/<name>.mesh, else the one the build generated: true with an empty `path` when
+// there is neither; false with `error` (naming the file) for one that leads outside its folder
+// or cannot be looked up.
+bool Find(const std::string& name, std::string& path, std::string& error);
 
 } // namespace MeshFile

@@ -1,10 +1,12 @@
 #include "platform/core/Runtime.h"
 
 #include "platform/core/Asset.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Debug.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 
@@ -181,6 +183,12 @@ bool Runtime::LoadBuildList(std::string& error) {
             error = path + ": scene names must be texts";
             return false;
         }
+        // Each name becomes the path of a scene file under assets/scenes.
+        if (!Assets::IsValidName(name.get<std::string>())) {
+            error = path + ": '" + Printable(name.get<std::string>()) +
+                    "' is not a scene name: scene names are relative paths inside assets/scenes";
+            return false;
+        }
         names.push_back(name.get<std::string>());
     }
     buildList_ = std::move(names);
@@ -222,8 +230,12 @@ std::unique_ptr<Scene> Runtime::BuildScene(const SceneRequest& request, std::str
     if (request.kind == SceneRequest::Kind::File) {
         return source->LoadSceneFile(request.text, error);
     }
-    std::unique_ptr<Scene> scene =
-        source->LoadSceneFile(Assets::Root() + "/scenes/" + name + ".json", error);
+    std::string path;
+    if (!AssetPath::Resolve(Assets::Root() + "/scenes", name + ".json", path, error)) {
+        error = "Scene " + request.Describe() + " couldn't be loaded: " + error;
+        return nullptr;
+    }
+    std::unique_ptr<Scene> scene = source->LoadSceneFile(path, error);
     if (scene) {
         scene->setIdentity(name, index);
     }

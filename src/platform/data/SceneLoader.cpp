@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/PrintableText.h"
 
@@ -459,12 +460,17 @@ const bool kPrefabLoaderRegistered = [] {
         Prefab::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
             // The game's own prefabs first, then those the build generates (the characters).
-            std::string path = Assets::Root() + "/prefabs/" + name + ".json";
-            if (!Assets::GeneratedRoot().empty() && !std::filesystem::exists(path)) {
-                std::string generated = Assets::GeneratedRoot() + "/prefabs/" + name + ".json";
-                if (std::filesystem::exists(generated)) {
-                    path = std::move(generated);
-                }
+            const std::string own = Assets::Root() + "/prefabs";
+            std::vector<std::string> folders = {own};
+            if (!Assets::GeneratedRoot().empty()) {
+                folders.push_back(Assets::GeneratedRoot() + "/prefabs");
+            }
+            std::string path;
+            if (!AssetPath::Find(folders, name, {".json"}, path, error)) {
+                return nullptr;
+            }
+            if (path.empty()) {
+                path = own + "/" + name + ".json"; // the reader says that it is missing
             }
             json data;
             if (!ReadJsonFile(path, data, error)) {

@@ -26,7 +26,10 @@ const bool kCollisionMeshLoaderRegistered = [] {
     Assets::RegisterLoader(
         CollisionMesh::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            const std::string path = MeshFile::Find(name);
+            std::string path;
+            if (!MeshFile::Find(name, path, error)) {
+                return nullptr;
+            }
             if (path.empty()) {
                 error = "no collision mesh called '" + name +
                         "' (files: meshes/<name>.mesh in the assets or the "

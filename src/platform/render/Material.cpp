@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/JsonFile.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
@@ -135,7 +136,10 @@ const bool kMaterialLoaderRegistered = [] {
                 error = "'" + name + "' is not a material name";
                 return nullptr;
             }
-            const std::string path = Assets::Root() + "/materials/" + name + ".json";
+            std::string path;
+            if (!AssetPath::Resolve(Assets::Root() + "/materials", name + ".json", path, error)) {
+                return nullptr;
+            }
             json data;
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;

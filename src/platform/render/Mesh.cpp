@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/BoundedFile.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/MeshFile.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -405,20 +405,17 @@ std::shared_ptr<Mesh> Mesh::FromJson(const json& data, std::string& error) {
                                            floats[4 * i + 3]);
         }
     }
+    if (!MeshFile::CheckValues({mesh->vertices, mesh->normals, mesh->uvs, mesh->indices,
+                                mesh->boneIndices, mesh->boneWeights, mesh->bindPoses},
+                               error)) {
+        return nullptr;
+    }
     mesh->MarkModified();
     return mesh;
 }
 
-std::string Mesh::FindFile(const std::string& name) {
-    for (const std::string& folder : MeshFile::Folders()) {
-        for (const char* extension : {".mesh", ".json"}) {
-            std::string path = folder + "/" + name + extension;
-            if (std::filesystem::is_regular_file(path)) {
-                return path;
-            }
-        }
-    }
-    return {};
+bool Mesh::FindFile(const std::string& name, std::string& path, std::string& error) {
+    return AssetPath::Find(MeshFile::Folders(), name, {".mesh", ".json"}, path, error);
 }
 
 namespace {
@@ -479,7 +476,10 @@ const bool kMeshLoaderRegistered = [] {
             if (auto primitive = Mesh::CreatePrimitive(name)) {
                 return primitive;
             }
-            const std::string path = Mesh::FindFile(name);
+            std::string path;
+            if (!Mesh::FindFile(name, path, error)) {
+                return nullptr;
+            }
             if (path.empty()) {
                 error = "no mesh called '" + name +
                         "' (built-in: Cube, Sphere, Capsule, Cylinder, Plane, Quad; files: "

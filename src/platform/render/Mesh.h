@@ -63,8 +63,9 @@ public:
     // A mesh from the bytes of a binary mesh file (MeshFile.h), checked as FromJson checks.
     static std::shared_ptr<Mesh> FromMeshFile(std::span<const std::byte> bytes, std::string& error);
     // The file a non-primitive mesh is read from: assets/meshes/<name>.mesh or .json, else the
-    // one the build generated; empty when there is none.
-    static std::string FindFile(const std::string& name);
+    // one the build generated. True with an empty `path` when there is none; false with `error`
+    // (naming the file) for one that leads outside its folder or cannot be looked up.
+    static bool FindFile(const std::string& name, std::string& path, std::string& error);
     // Reads the file FindFile found, binary or JSON.
     static std::shared_ptr<Mesh> Load(const std::string& path, std::string& error);
 

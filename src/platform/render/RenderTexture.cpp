@@ -1,5 +1,6 @@
 #include "platform/render/RenderTexture.h"
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
@@ -60,7 +61,11 @@ const bool kRenderTextureLoaderRegistered = [] {
     Assets::RegisterLoader(
         RenderTexture::kKind,
         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-            const std::string path = Assets::Root() + "/rendertextures/" + name + ".json";
+            std::string path;
+            if (!AssetPath::Resolve(Assets::Root() + "/rendertextures", name + ".json", path,
+                                    error)) {
+                return nullptr;
+            }
             json data;
             if (!ReadJsonFile(path, data, error)) {
                 return nullptr;

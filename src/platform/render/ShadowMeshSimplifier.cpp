@@ -12,9 +12,11 @@ namespace {
 using CellKey = std::uint64_t;
 
 // Cells are counted from the box's low corner; 21 bits per axis hold any cellsAcross used here.
+// The cell is clamped into that range as a float: converting one beyond it is undefined.
 CellKey KeyOf(glm::vec3 position, glm::vec3 origin, float cell) {
-    const glm::uvec3 c = glm::uvec3(glm::max((position - origin) / cell, glm::vec3(0.0f)));
     constexpr std::uint64_t kMask = (1u << 21) - 1;
+    const glm::uvec3 c = glm::uvec3(glm::clamp((position - origin) / cell, glm::vec3(0.0f),
+                                               glm::vec3(static_cast<float>(kMask))));
     return (static_cast<std::uint64_t>(c.x) & kMask) |
            ((static_cast<std::uint64_t>(c.y) & kMask) << 21) |
            ((static_cast<std::uint64_t>(c.z) & kMask) << 42);
@@ -62,12 +64,19 @@ std::vector<std::uint32_t> ShadowMeshSimplifier::Simplify(const Mesh& mesh, int 
     const glm::vec3 size = mesh.boundsMax() - mesh.boundsMin();
     const float longest = std::max({size.x, size.y, size.z});
     const auto outside = [&](std::uint32_t i) { return i >= mesh.vertices.size(); };
-    if (cellsAcross < 1 || !(longest > 0.0f) || mesh.indices.size() % 3 != 0 ||
-        std::any_of(mesh.indices.begin(), mesh.indices.end(), outside)) {
+    // A cell is found by converting a float to a whole number, which is undefined for a NaN:
+    // only finite vertices in a finite box are gridded, in cells of a normal size (a box a few
+    // denormals across would make cells of 0, and positions over them infinite or NaN).
+    const auto notFinite = [](const glm::vec3& v) {
+        return !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    };
+    const float cell = cellsAcross < 1 ? 0.0f : longest / static_cast<float>(cellsAcross);
+    if (!std::isnormal(cell) || !std::isfinite(longest) || mesh.indices.size() % 3 != 0 ||
+        std::any_of(mesh.indices.begin(), mesh.indices.end(), outside) ||
+        std::any_of(mesh.vertices.begin(), mesh.vertices.end(), notFinite)) {
         return mesh.indices;
     }
-    const std::vector<std::uint32_t> representative =
-        Representatives(mesh, longest / static_cast<float>(cellsAcross));
+    const std::vector<std::uint32_t> representative = Representatives(mesh, cell);
     std::vector<std::uint32_t> simplified;
     simplified.reserve(mesh.indices.size());
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Asset.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
@@ -124,8 +125,11 @@ std::shared_ptr<Asset> LoadTexture(const std::string& name, std::string& error) 
         error = "texture name '" + name + "' must be a path under assets/textures/";
         return nullptr;
     }
-    const std::string path =
-        Assets::Root() + "/textures/" + name + (name.ends_with(".png") ? "" : ".png");
+    std::string path;
+    if (!AssetPath::Resolve(Assets::Root() + "/textures",
+                            name + (name.ends_with(".png") ? "" : ".png"), path, error)) {
+        return nullptr;
+    }
     DecodedPng png;
     std::string why;
     if (!DecodePngFile(path, png, why)) {

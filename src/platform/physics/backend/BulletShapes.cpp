@@ -80,6 +80,14 @@ bool BuildMesh(ColliderProxy& proxy, glm::vec3 signedScale, std::string& problem
     if (indices.empty()) {
         return false; // nothing to collide with, and nothing wrong either
     }
+    // Each point is finite and the scale is, but their product need not be.
+    for (const glm::vec3& point : points) {
+        if (!IsFinite(point * signedScale)) {
+            problem = "its scale " + Describe(signedScale) + " takes the vertex " +
+                      Describe(point) + " beyond the range of a float";
+            return false;
+        }
+    }
     // A mirroring scale turns the faces inside out; swapping two corners turns them back.
     const bool mirrored = signedScale.x * signedScale.y * signedScale.z < 0.0f;
     proxy.mesh = std::make_unique<btTriangleMesh>();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,5 +12,15 @@ struct DecodedPng {
     std::vector<std::uint8_t> rgba; // rows from the top, 4 bytes a pixel
 };
 
-// False and `error` (why stb_image could not) when the file is missing or no readable PNG.
+// Bounds on what a PNG may ask for, checked from its header before any pixel is decoded: a
+// small file can declare a picture of gigabytes.
+inline constexpr int kMaxPngSide = 8192;
+inline constexpr std::int64_t kMaxPngPixels = std::int64_t{1} << 24; // 64 MiB of RGBA
+inline constexpr std::uintmax_t kMaxPngFileBytes = 16u << 20;
+
+// False and `error` when the bytes are no readable PNG or declare a picture over the bounds.
+bool DecodePng(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string& error);
+
+// The PNG in the regular file at `path`, read only when it is at most kMaxPngFileBytes; false
+// and `error` (without the path) on any fault, DecodePng's included.
 bool DecodePngFile(const std::string& path, DecodedPng& out, std::string& error);
