@@ -17,13 +17,17 @@ constexpr float kWideAspect = 1.6f;
 // start at 400.
 constexpr glm::vec2 kWeaponColumnNudge{120.0f, 0.0f};
 
+// On a phone the entry's verdict line, under NEXT ENTRY on the left, comes down to where the
+// mirrored RUN would reach; RUN comes down to just clear FIRE.
+constexpr glm::vec2 kRunNudge{0.0f, -45.0f};
+
 constexpr std::array<TouchControlSlot, TouchLayout::kControlCount> kControls = {{
     {"Joystick", "STICK", "Canvas/TouchControls/Joystick", "Base", true},
     {"TrackPad", "LOOK PAD", "Canvas/TouchControls/TrackPad", nullptr, true},
     {"Fire", "FIRE", "Canvas/TouchControls/FireButton", "", true},
     {"Jump", "JUMP", "Canvas/TouchControls/JumpButton", "", true},
     {"Crouch", "CROUCH", "Canvas/TouchControls/CrouchButton", "", true},
-    {"Run", "RUN", "Canvas/TouchControls/RunButton", "", true},
+    {"Run", "RUN", "Canvas/TouchControls/RunButton", "", true, kRunNudge},
     {"Reload", "RELOAD", "Canvas/Weapon/ReloadButton", "", true, kWeaponColumnNudge},
     {"Swap", "SWAP", "Canvas/Weapon/SwitchButton", "", true, kWeaponColumnNudge},
     {"Melee", "MELEE", "Canvas/Weapon/MeleeButton", "", true, kWeaponColumnNudge},

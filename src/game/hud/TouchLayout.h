@@ -33,8 +33,8 @@ struct TouchControlSlot {
     // others (next entry, choose zone, pause) are the keyboard's and the pad's too, and stay
     // where every player looks for them.
     bool touchOnly;
-    // Where the mirror puts it beyond its mirrored place, in canvas units: the weapon column
-    // would land on the next-entry button, which stays on the left.
+    // Where the mirror puts it beyond its mirrored place, in canvas units: the left side has
+    // NEXT ENTRY and the entry's verdict, which stay, where the right has other readouts.
     glm::vec2 mirrorNudge{0.0f};
 };
 

@@ -31,13 +31,13 @@ TouchLayoutPlacer::Baseline TouchLayoutPlacer::CaptureControl(Transform& control
     if (!base.rect) {
         return base;
     }
-    base.anchorMin = base.rect->anchorMin();
-    base.anchorMax = base.rect->anchorMax();
-    base.pivot = base.rect->pivot();
-    base.position = base.rect->anchoredPosition();
+    base.anchoring = Anchoring::Of(*base.rect);
     if (slot.facePath != nullptr) {
         Transform* face = *slot.facePath == '\0' ? &control : control.Find(slot.facePath);
         base.face = face != nullptr ? face->gameObject()->GetComponent<RectTransform>() : nullptr;
+    }
+    if (base.face) {
+        base.faceAnchoring = Anchoring::Of(*base.face);
     }
     if (slot.touchOnly) {
         for (Image* image : object.GetComponentsInChildren<Image>(true)) {
@@ -61,24 +61,38 @@ void TouchLayoutPlacer::Apply(const TouchLayout& layout) {
     }
 }
 
-void TouchLayoutPlacer::Place(const Baseline& base, const TouchControlPlace& place, bool mirrored,
-                              glm::vec2 mirrorNudge) {
-    RectTransform& rect = *base.rect;
-    glm::vec2 anchorMin = base.anchorMin;
-    glm::vec2 anchorMax = base.anchorMax;
-    glm::vec2 pivot = base.pivot;
-    glm::vec2 position = base.position;
-    if (mirrored) {
-        anchorMin.x = 1.0f - base.anchorMax.x;
-        anchorMax.x = 1.0f - base.anchorMin.x;
-        pivot.x = 1.0f - base.pivot.x;
-        position.x = -base.position.x;
-        position += mirrorNudge;
-    }
+TouchLayoutPlacer::Anchoring TouchLayoutPlacer::Anchoring::Of(const RectTransform& rect) {
+    return {rect.anchorMin(), rect.anchorMax(), rect.pivot(), rect.anchoredPosition()};
+}
+
+TouchLayoutPlacer::Anchoring TouchLayoutPlacer::Anchoring::Mirrored() const {
+    Anchoring mirrored = *this;
+    mirrored.anchorMin.x = 1.0f - anchorMax.x;
+    mirrored.anchorMax.x = 1.0f - anchorMin.x;
+    mirrored.pivot.x = 1.0f - pivot.x;
+    mirrored.position.x = -position.x;
+    return mirrored;
+}
+
+void TouchLayoutPlacer::Anchoring::ApplyTo(RectTransform& rect, glm::vec2 offset) const {
     rect.setAnchorMin(anchorMin);
     rect.setAnchorMax(anchorMax);
     rect.setPivot(pivot);
-    rect.setAnchoredPosition(position + place.offset);
+    rect.setAnchoredPosition(position + offset);
+}
+
+void TouchLayoutPlacer::Place(const Baseline& base, const TouchControlPlace& place, bool mirrored,
+                              glm::vec2 mirrorNudge) {
+    RectTransform& rect = *base.rect;
+    if (mirrored) {
+        base.anchoring.Mirrored().ApplyTo(rect, mirrorNudge + place.offset);
+    } else {
+        base.anchoring.ApplyTo(rect, place.offset);
+    }
+    // A part seen inside the control (the stick's ring in its touch zone) turns over with it.
+    if (RectTransform* face = base.face.get(); face != nullptr && face != &rect) {
+        (mirrored ? base.faceAnchoring.Mirrored() : base.faceAnchoring).ApplyTo(*face, {});
+    }
     rect.transform()->setLocalScale(glm::vec3(place.size, place.size, 1.0f));
     rect.Relayout();
 }

@@ -36,13 +36,23 @@ public:
     std::string Collision(std::size_t control) const;
 
 private:
-    struct Baseline {
-        Ref<RectTransform> rect;
-        Ref<RectTransform> face;
+    // Where a rectangle sits in its parent, as the HUD built it.
+    struct Anchoring {
         glm::vec2 anchorMin{0.0f};
         glm::vec2 anchorMax{0.0f};
         glm::vec2 pivot{0.5f};
         glm::vec2 position{0.0f};
+
+        static Anchoring Of(const RectTransform& rect);
+        // The same seen in a mirror: from the parent's other side.
+        Anchoring Mirrored() const;
+        void ApplyTo(RectTransform& rect, glm::vec2 offset) const;
+    };
+    struct Baseline {
+        Ref<RectTransform> rect;
+        Ref<RectTransform> face; // its own rectangle, or a part inside it (the stick's ring)
+        Anchoring anchoring;
+        Anchoring faceAnchoring;
         std::vector<std::pair<Ref<Image>, float>> images; // with their alpha as built
         std::vector<std::pair<Ref<Text>, float>> texts;
     };

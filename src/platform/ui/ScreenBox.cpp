@@ -1,10 +1,12 @@
 #include "platform/ui/ScreenBox.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <vector>
 
 bool ScreenBox::Overlaps(const ScreenBox& other) const {
     return std::min(max.x, other.max.x) - std::max(min.x, other.min.x) > kSlackPixels &&
@@ -32,7 +34,17 @@ ScreenBox ScreenBox::Of(const UiElement& element) {
 }
 
 ScreenBox ScreenBox::Of(RectTransform& rect) {
-    rect.Relayout();
+    // A part the canvas passes by (hidden for this device, inactive) keeps the layout of when
+    // it was last shown: lay the chain out from the canvas down first.
+    std::vector<RectTransform*> chain;
+    for (GameObject* o = rect.gameObject(); o != nullptr; o = o->parentObject()) {
+        if (auto* r = o->GetComponent<RectTransform>()) {
+            chain.push_back(r);
+        }
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->Relayout();
+    }
     ScreenBox box{glm::vec2(1e9f), glm::vec2(-1e9f)};
     for (const glm::vec3& corner : rect.GetWorldCorners()) {
         box.min = glm::min(box.min, glm::vec2(corner));

@@ -22,7 +22,8 @@ struct ScreenBox {
     static ScreenBox Around(const UiElement& element, glm::vec2 localMin, glm::vec2 localMax);
     // The element's own rectangle on the screen.
     static ScreenBox Of(const UiElement& element);
-    // Where a RectTransform lies now, laid out afresh from its parents.
+    // Where a RectTransform lies now, laid out afresh from its canvas down (the canvas itself
+    // must be current for the screen).
     static ScreenBox Of(RectTransform& rect);
     // The screen itself.
     static ScreenBox Screen();
