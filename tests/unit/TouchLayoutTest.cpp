@@ -5,6 +5,7 @@
 #include "CheckpointProcess.h"
 #include "RuntimeFixture.h"
 #include "game/hud/TouchLayoutPlacer.h"
+#include "game/menu/TouchLayoutEditor.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -163,6 +164,39 @@ INSTANTIATE_TEST_SUITE_P(BothHands, TouchLayoutOnTheHud, ::testing::Values(false
                          [](const auto& info) {
                              return info.param ? "LeftHanded" : "RightHanded";
                          });
+
+// The editor's own panel lies over its mock of the HUD: it must leave every control free to
+// grab, right- or left-handed, at every screen shape.
+TEST_P(TouchLayoutOnTheHud, TheEditorsPanelLeavesEveryControlInReach) {
+    OpenScene("MainMenu");
+    StepFrames(1);
+    GameObject* editorObject = scene->FindByPath("TouchLayoutEditor");
+    ASSERT_NE(editorObject, nullptr);
+    editorObject->GetComponent<TouchLayoutEditor>()->Open();
+    StepFrames(1);
+    GameObject* mock = scene->FindByPath("TouchLayoutEditor/Panel/Mock");
+    auto* toolbar =
+        scene->FindByPath("TouchLayoutEditor/Panel/Toolbar")->GetComponent<RectTransform>();
+    TouchLayoutPlacer placer;
+    placer.Capture(*mock->transform());
+    TouchLayout layout;
+    if (GetParam()) {
+        layout.Mirror();
+    }
+    placer.Apply(layout);
+    for (const auto& shape : kShapes) {
+        Screen::SetSize(shape.width, shape.height);
+        editorObject->GetComponent<Canvas>()->Traverse(nullptr);
+        const ScreenBox panel = ScreenBox::Of(*toolbar);
+        EXPECT_TRUE(panel.Inside(ScreenBox::Screen())) << shape.width << "x" << shape.height;
+        for (std::size_t i = 0; i < TouchLayout::kControlCount; ++i) {
+            const std::optional<ScreenBox> face = placer.FaceBox(i);
+            EXPECT_TRUE(!face || !face->Overlaps(panel))
+                << TouchLayout::Controls()[i].label << " under the panel at " << shape.width << "x"
+                << shape.height << " " << Describe(face);
+        }
+    }
+}
 
 // The editor's drops in one run of the game, the level in the next, on one preference file.
 TEST(TouchLayoutRestart, ALayoutSavedInTheEditorIsTheLevelsAfterARestart) {

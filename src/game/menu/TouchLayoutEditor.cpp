@@ -65,7 +65,7 @@ void TouchLayoutEditor::Open() {
         BuildMock();
     }
     if (title) {
-        title->text = "TOUCH LAYOUT · " + Upper(ScreenShapeName(shape_)) + " SCREEN";
+        title->text = "TOUCH LAYOUT · " + Upper(ScreenShapeName(shape_));
     }
     if (status) {
         status->text = "Drag a control to move it";

@@ -21,7 +21,7 @@ public:
     AssetRef<Prefab> hud;    // the level HUD whose controls are laid out
     Ref<GameObject> panel;   // shown while editing
     Ref<RectTransform> mock; // a screen-sized area the HUD's look is built in
-    Ref<Text> title;         // "TOUCH LAYOUT · WIDE SCREEN"
+    Ref<Text> title;         // "TOUCH LAYOUT · WIDE"
     Ref<Text> status;        // what is selected, or why a drop was refused
     Ref<RectTransform> sizeHandle;
     Ref<RectTransform> opacityHandle;
