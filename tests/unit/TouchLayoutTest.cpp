@@ -12,6 +12,7 @@
 #include "platform/core/Screen.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,33 @@ TEST_P(TouchLayoutOnTheHud, TheEditorsPanelLeavesEveryControlInReach) {
                 << shape.height << " " << Describe(face);
         }
     }
+}
+
+// Two fingers on FIRE in the editor, one moving away from the other: FIRE grows by the
+// spread's ratio and follows the point between them; saved when the fingers lift.
+TEST_F(TouchLayoutStore, TwoFingersPinchAControlLarger) {
+    OpenScene("MainMenu");
+    StepFrames(1);
+    scene->FindByPath("TouchLayoutEditor")->GetComponent<TouchLayoutEditor>()->Open();
+    StepFrames(1);
+    // FIRE's middle at 1280 x 720: (1730, 180) of the 1920 x 1080 canvas.
+    const glm::vec2 fire(1730.0f * 2.0f / 3.0f, 180.0f * 2.0f / 3.0f);
+    UiEventSystem::PointerDown(1, fire - glm::vec2(30.0f, 0.0f));
+    UiEventSystem::PointerDown(2, fire + glm::vec2(30.0f, 0.0f));
+    StepFrames(1);
+    UiEventSystem::PointerMove(1, fire - glm::vec2(42.0f, 0.0f));
+    StepFrames(1);
+    UiEventSystem::PointerUp(1, fire - glm::vec2(42.0f, 0.0f));
+    UiEventSystem::PointerUp(2, fire + glm::vec2(30.0f, 0.0f));
+    StepFrames(1);
+
+    EXPECT_EQ(scene->FindByPath("TouchLayoutEditor")->GetComponent<TouchLayoutEditor>()->refusals,
+              0);
+    const TouchLayout saved = TouchLayout::Load(ScreenShape::Wide);
+    EXPECT_NEAR(saved.place(kFire).size, 72.0f / 60.0f, 1e-4f);
+    // Half of the moving finger's 12 pixels, 1.5 canvas units a pixel.
+    EXPECT_NEAR(saved.place(kFire).offset.x, -9.0f, 1e-3f);
+    EXPECT_EQ(saved.place(kFire).offset.y, 0.0f);
 }
 
 // The editor's drops in one run of the game, the level in the next, on one preference file.

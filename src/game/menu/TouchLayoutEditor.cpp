@@ -172,6 +172,18 @@ void TouchLayoutEditor::DragControl(std::size_t control, glm::vec2 pixels) {
     placer_.Apply(layout_);
 }
 
+void TouchLayoutEditor::PinchControl(std::size_t control, float ratio) {
+    if (control >= TouchLayout::kControlCount || !(ratio > 0.0f)) {
+        return;
+    }
+    dragging_ = true;
+    TouchControlPlace place = layout_.place(control);
+    place.size *= ratio;
+    layout_.setPlace(control, place);
+    placer_.Apply(layout_);
+    ShowSettings();
+}
+
 void TouchLayoutEditor::DropControl(std::size_t control) {
     dragging_ = false;
     if (control >= TouchLayout::kControlCount) {
@@ -183,6 +195,7 @@ void TouchLayoutEditor::DropControl(std::size_t control) {
         return;
     }
     layout_.SaveControl(shape_, control);
+    beforeDrag_ = layout_.place(control); // a second finger's drop starts from here
     if (status) {
         status->text = std::string(TouchLayout::Controls()[control].label) + " placed";
     }

@@ -44,9 +44,12 @@ public:
     void LeftHanded();
     void ResetLayout();
 
-    // A finger on a control of the mock: selected, then moved by `pixels`, then dropped.
+    // A finger on a control of the mock: selected, then moved by `pixels`, then dropped (the
+    // place and the size it has then are checked, and kept or undone together).
     void PressControl(std::size_t control);
     void DragControl(std::size_t control, glm::vec2 pixels);
+    // Two fingers on a control: its size times `ratio`, kept within the sizes there are.
+    void PinchControl(std::size_t control, float ratio);
     void DropControl(std::size_t control);
 
     void Update() override;
