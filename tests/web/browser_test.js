@@ -320,7 +320,7 @@ function canvasToPage(width, height, x, y, fromRight = false) {
   return { x: (fromRight ? canvasWidth - x : x) * scale, y: height - y * scale };
 }
 
-test("a phone arranges its touch layout with a finger",
+test("a phone arranges its touch layout with a finger and pinches a control larger",
      async ({ browser, base }) => {
   // A phone held sideways (2.22:1): the phone's own layout.
   const width = 915, height = 412;
@@ -356,6 +356,20 @@ test("a phone arranges its touch layout with a finger",
   // Saved for the phone's shape, and for no other.
   const unsaved = await check(page, "expect nopref TouchLayout.phone.Fire.x");
   const otherShape = await check(page, "expect nopref TouchLayout.wide.Fire.x");
+  // Two fingers on FIRE's new place, 30 pixels apart; the right one moves 12 pixels further
+  // out: FIRE grows by 42 / 30.
+  const placed = canvasToPage(width, height, 150, 180, true);
+  const pinch = (spread) => [{ x: placed.x - 15, y: placed.y, id: 1 },
+                             { x: placed.x + 15 + spread, y: placed.y, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: pinch(0) });
+  for (let step = 1; step <= 4; ++step) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: pinch(step * 3) });
+    await page.waitForTimeout(33);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await waitForCheck(page, "expect field " +
+    "TouchLayoutEditor/Panel/Mock/Canvas/TouchControls/FireButton Transform.localScale.x 1.4 ~0.1",
+    3000);
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(outputDir, "web_touch_layout_editor_phone.png") });
   if (unsaved === "" || otherShape !== "") {

@@ -139,3 +139,18 @@ std::string TouchLayoutPlacer::Collision(std::size_t control) const {
     }
     return {};
 }
+
+std::vector<std::pair<std::string, std::string>> TouchLayoutPlacer::Settle(TouchLayout& layout) {
+    std::vector<std::pair<std::string, std::string>> settled;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (layout.place(i) == TouchControlPlace{}) {
+            continue;
+        }
+        if (std::string covered = Collision(i); !covered.empty()) {
+            settled.emplace_back(TouchLayout::Controls()[i].label, std::move(covered));
+            layout.setPlace(i, {});
+            Apply(layout);
+        }
+    }
+    return settled;
+}

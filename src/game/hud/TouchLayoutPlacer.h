@@ -34,6 +34,11 @@ public:
     // What the control covers where it is now: another control's label, a readout's name, or
     // "the edge of the screen"; empty when it is clear of all of them.
     std::string Collision(std::size_t control) const;
+    // Puts every control the player moved or sized that covers something on this screen back
+    // where the HUD puts it (a layout made on a 16:9 screen may crowd a 16:10 one of the same
+    // shape class). Returns, for each, its label and what it would have covered. The canvas
+    // must be laid out for the screen.
+    std::vector<std::pair<std::string, std::string>> Settle(TouchLayout& layout);
 
 private:
     // Where a rectangle sits in its parent, as the HUD built it.
