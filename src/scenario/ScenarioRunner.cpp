@@ -6,6 +6,7 @@
 #include "platform/core/MethodBinder.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -440,6 +441,28 @@ void Act(Stage&, const script::Pad& pad) {
         event.value = NarrowToFloat(pad.value);
     }
     InputQueue().QueueEvent(std::move(event));
+}
+
+void Act(Stage&, const script::Tap& tap) {
+    const glm::vec2 point(NarrowToFloat(tap.x) * static_cast<float>(Screen::width()),
+                          NarrowToFloat(tap.y) * static_cast<float>(Screen::height()));
+    // A finger, wherever it lands: the run turns to touch first, so the touch controls that
+    // keys or a pad had hidden are there for this very press.
+    InputQueue().NoteDevice(InputDevice::Touch);
+    InputEvent touched;
+    touched.kind = InputEvent::Kind::Touch;
+    touched.position = point;
+    InputQueue().QueueEvent(std::move(touched));
+    GameObject* target = UiEventSystem::Raycast(point);
+    if (target == nullptr) {
+        return;
+    }
+    PointerEventData data;
+    data.position = point;
+    for (PointerEventKind kind :
+         {PointerEventKind::Down, PointerEventKind::Up, PointerEventKind::Click}) {
+        PointerEventQueue::Push(Runtime::Current(), {kind, target, data});
+    }
 }
 
 void Act(Stage&, const script::Scroll& scroll) {

@@ -686,6 +686,13 @@ Drag Drag::Parse(ScriptWords& words) {
     return drag;
 }
 
+Tap Tap::Parse(ScriptWords& words) {
+    Tap tap;
+    tap.x = words.FloatOf(words.Next("a point X Y, fractions of the screen"), "tap x");
+    tap.y = words.FloatOf(words.Next("a point X Y, fractions of the screen"), "tap y");
+    return tap;
+}
+
 Scroll Scroll::Parse(ScriptWords& words) {
     return {words.FloatOf(words.Next("a distance DY"), "scroll distance")};
 }

@@ -191,6 +191,16 @@ struct Drag {
     double dx = 0.0;
 };
 
+// A finger's tap at a point of the screen, in fractions of its width and height from the bottom
+// left: it presses whatever a finger there would (or nothing), wherever the controls were put.
+struct Tap {
+    static constexpr std::string_view kKeyword = "tap";
+    static constexpr ActionKind kKind = ActionKind::Act;
+    static Tap Parse(ScriptWords& words);
+    double x = 0.0;
+    double y = 0.0;
+};
+
 struct Scroll {
     static constexpr std::string_view kKeyword = "scroll";
     static constexpr ActionKind kKind = ActionKind::Act;
@@ -365,11 +375,12 @@ struct ExpectTimeScale {
 
 using ScriptAction =
     std::variant<script::Click, script::Key, script::Button, script::Axis, script::Pad,
-                 script::Drag, script::Scroll, script::Call, script::SetField, script::SetPref,
-                 script::SetTimeScale, script::LookAt, script::Place, script::Screenshot,
-                 script::ExpectActive, script::ExpectText, script::ExpectFill, script::ExpectColor,
-                 script::ExpectField, script::ExpectPref, script::ExpectNoPref, script::ExpectScene,
-                 script::ExpectLog, script::ExpectNoLog, script::ExpectTimeScale>;
+                 script::Drag, script::Tap, script::Scroll, script::Call, script::SetField,
+                 script::SetPref, script::SetTimeScale, script::LookAt, script::Place,
+                 script::Screenshot, script::ExpectActive, script::ExpectText, script::ExpectFill,
+                 script::ExpectColor, script::ExpectField, script::ExpectPref, script::ExpectNoPref,
+                 script::ExpectScene, script::ExpectLog, script::ExpectNoLog,
+                 script::ExpectTimeScale>;
 
 // "click", "set pref", "expect nolog", ... as written in a script.
 std::string_view KeywordOf(const ScriptAction& action);

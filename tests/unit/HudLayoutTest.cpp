@@ -21,6 +21,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/ScreenBox.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -61,44 +62,11 @@ const std::pair<const char*, const char*> kLabelsOnBackings[] = {
 
 // Below this a picture or a label is not seen.
 constexpr float kInvisibleAlpha = 0.02f;
-// Rectangles may touch by this much (screen pixels).
-constexpr float kSlackPixels = 0.75f;
+constexpr float kSlackPixels = ScreenBox::kSlackPixels;
 // A glyph's ink may reach past its advance (a bearing, a slant) by this part of an em.
 constexpr float kInkSlackEm = 0.1f;
 
-struct Box {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
-    bool Overlaps(const Box& o) const {
-        return std::min(max.x, o.max.x) - std::max(min.x, o.min.x) > kSlackPixels &&
-               std::min(max.y, o.max.y) - std::max(min.y, o.min.y) > kSlackPixels;
-    }
-    bool Inside(const Box& o, float slack = kSlackPixels) const {
-        return min.x >= o.min.x - slack && min.y >= o.min.y - slack && max.x <= o.max.x + slack &&
-               max.y <= o.max.y + slack;
-    }
-    bool Empty() const { return max.x - min.x <= 0.0f || max.y - min.y <= 0.0f; }
-};
-
-Box ToScreen(const UiElement& e, glm::vec2 localMin, glm::vec2 localMax) {
-    Box box{glm::vec2(1e9f), glm::vec2(-1e9f)};
-    for (glm::vec2 corner : {localMin, localMax, glm::vec2(localMin.x, localMax.y),
-                             glm::vec2(localMax.x, localMin.y)}) {
-        const glm::vec2 p(e.toScreen * glm::vec4(corner, 0.0f, 1.0f));
-        box.min = glm::min(box.min, p);
-        box.max = glm::max(box.max, p);
-    }
-    return box;
-}
-
-Box Clipped(const UiElement& e, Box box) {
-    if (e.clip.z < 0.0f) {
-        return box;
-    }
-    box.min = glm::max(box.min, glm::vec2(e.clip.x, e.clip.y));
-    box.max = glm::min(box.max, glm::vec2(e.clip.x + e.clip.z, e.clip.y + e.clip.w));
-    return box;
-}
+using Box = ScreenBox;
 
 // One thing the player reads or presses, as drawn.
 struct Piece {
@@ -252,9 +220,9 @@ public:
         }
         if (e.image != nullptr && Seen(*e.image, e)) {
             const UiRect drawn = e.image->DrawnRect(e);
-            Add(e, ToScreen(e, drawn.min, drawn.max), false);
+            Add(e, Box::Around(e, drawn.min, drawn.max), false);
         } else if (e.image == nullptr && Pressable(*e.object)) {
-            Add(e, ToScreen(e, e.rect.min, e.rect.max), false);
+            Add(e, Box::Of(e), false);
         }
     }
 
@@ -273,8 +241,8 @@ private:
         if (!ink.any) {
             return;
         }
-        const Box drawn = ToScreen(e, ink.min, ink.max);
-        const Box box = ToScreen(e, e.rect.min, e.rect.max);
+        const Box drawn = Box::Around(e, ink.min, ink.max);
+        const Box box = Box::Of(e);
         const float slack = std::max(kSlackPixels, kInkSlackEm * static_cast<float>(text.fontSize) *
                                                        e.pixelsPerUnit);
         if (!drawn.Inside(box, slack)) {
@@ -295,7 +263,7 @@ private:
     }
 
     void Add(const UiElement& e, Box box, bool isText) {
-        box = Clipped(e, box);
+        box = Box::ClippedTo(e, box);
         if (box.Empty()) {
             return;
         }
@@ -353,7 +321,7 @@ std::vector<std::string> LayoutFaults(int width, int height) {
         canvas->Traverse(&survey);
     }
     std::vector<std::string> faults = survey.faults;
-    const Box screen{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
+    const Box screen = Box::Screen();
     const auto& pieces = survey.pieces;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Piece& a = pieces[i];

@@ -133,6 +133,7 @@ std::string Render(const ScriptLine& l) {
                                          : Name(a.control) + " " + Num(a.value);
                    },
                    [](const Drag& a) { return " " + Render(a.target) + " " + Num(a.dx); },
+                   [](const Tap& a) { return " " + Num(a.x) + " " + Num(a.y); },
                    [](const Scroll& a) { return " " + Num(a.dy); },
                    [](const Call& a) {
                        return " " + Render(a.target) + " " + Render(a.method) + Render(a.argument);
@@ -248,6 +249,7 @@ TEST(ScenarioScriptTest, ParsesEveryKindOfLine) {
         {"at 2s drag @Slider/#0 40", "2s drag @Slider /#0 40"},
         {"at 2s drag Canvas/Scroll -12.5", "2s drag path(<Canvas>|<Scroll>) -12.5"},
         {"at 2s scroll -3", "2s scroll -3"},
+        {"at 2s tap 0.85 0.25", "2s tap 0.85 0.25"},
 
         // Calls, with each kind of argument.
         {"at 2s call @GameManager GameManager.Restart", "2s call @GameManager GameManager|Restart"},
@@ -459,6 +461,8 @@ TEST(ScenarioScriptTest, MalformedLinesNameTheLineAndTheReason) {
         {"at 1s drag Slider", "drag needs a distance DX"},
         {"at 1s drag Slider 1,5", "drag distance must be a number, found '1,5'"},
         {"at 1s scroll", "scroll needs a distance DY"},
+        {"at 1s tap 0.5", "tap needs a point X Y, fractions of the screen"},
+        {"at 1s tap left 0.5", "tap x must be a number, found 'left'"},
         {"at 1s scroll up", "scroll distance must be a number, found 'up'"},
         {"at 1s scroll 0x10", "scroll distance must be a number"},
         {"at 1s scroll inf", "scroll distance must be a number"},
@@ -662,6 +666,7 @@ TEST(ScenarioScriptTest, PlayerOnlyScriptsRefuseWhatNoPlayerCouldDo) {
         "at 1s axis Horizontal 1",
         "at 1s pad down A",
         "at 1s scroll -2",
+        "at 1s tap 0.9 0.2",
         "at 1s screenshot shot.png",
         "at 1s expect field @QueueManager QueueManager.balance 120",
         "at 1s..2s expect pref Balance 120",

@@ -312,6 +312,73 @@ test("a laptop with a touch screen: a key hides the touch controls, a tap brings
   await context.close();
 });
 
+// Where a point of the game's 1920 x 1080 reference canvas (from its bottom left) lands on a page
+// of `width` x `height`: the canvas scales by the geometric mean of the two ratios.
+function canvasToPage(width, height, x, y, fromRight = false) {
+  const scale = Math.sqrt((width / 1920) * (height / 1080));
+  const canvasWidth = width / scale;
+  return { x: (fromRight ? canvasWidth - x : x) * scale, y: height - y * scale };
+}
+
+test("a phone arranges its touch layout with a finger and pinches a control larger",
+     async ({ browser, base }) => {
+  // A phone held sideways (2.22:1): the phone's own layout.
+  const width = 915, height = 412;
+  const context = await browser.newContext({
+    viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+  });
+  const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
+  await firstFrame(page);
+  const scale = Math.sqrt((width / 1920) * (height / 1080));
+  // TOUCH LAYOUT at the settings panel's top right: 290 units from the right edge, 179 above
+  // the middle.
+  const button = canvasToPage(width, height, 290, (height / scale) / 2 + 179, true);
+  await page.touchscreen.tap(button.x, button.y);
+  await waitForCheck(page, "expect active TouchLayoutEditor/Panel true", 5000);
+  await waitForCheck(page,
+    'expect text TouchLayoutEditor/Panel/Toolbar/Title "TOUCH LAYOUT · PHONE"', 1000);
+  // A finger on FIRE (190 units from the right, 180 up) slides 40 units right and lifts (the
+  // browser hands the game the touch in whole pixels, so it lands within a few units).
+  const fire = canvasToPage(width, height, 190, 180, true);
+  const cdp = await context.newCDPSession(page);
+  const finger = (dx) => [{ x: fire.x + dx, y: fire.y, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger(0) });
+  for (let step = 1; step <= 8; ++step) {
+    await cdp.send("Input.dispatchTouchEvent",
+                   { type: "touchMove", touchPoints: finger(step * 5 * scale) });
+    await page.waitForTimeout(33);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await waitForCheck(page, "expect field " +
+    "TouchLayoutEditor/Panel/Mock/Canvas/TouchControls/FireButton " +
+    "RectTransform.anchoredPosition.x -150 ~5", 3000);
+  await waitForCheck(page, 'expect text TouchLayoutEditor/Panel/Toolbar/Status "FIRE placed"', 1000);
+  // Saved for the phone's shape, and for no other.
+  const unsaved = await check(page, "expect nopref TouchLayout.phone.Fire.x");
+  const otherShape = await check(page, "expect nopref TouchLayout.wide.Fire.x");
+  // Two fingers on FIRE's new place, 30 pixels apart; the right one moves 12 pixels further
+  // out: FIRE grows by 42 / 30.
+  const placed = canvasToPage(width, height, 150, 180, true);
+  const pinch = (spread) => [{ x: placed.x - 15, y: placed.y, id: 1 },
+                             { x: placed.x + 15 + spread, y: placed.y, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: pinch(0) });
+  for (let step = 1; step <= 4; ++step) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: pinch(step * 3) });
+    await page.waitForTimeout(33);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await waitForCheck(page, "expect field " +
+    "TouchLayoutEditor/Panel/Mock/Canvas/TouchControls/FireButton Transform.localScale.x 1.4 ~0.1",
+    3000);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outputDir, "web_touch_layout_editor_phone.png") });
+  if (unsaved === "" || otherShape !== "") {
+    throw new Error(`the phone's FIRE was not saved (${unsaved}) or the wide one was ` +
+                    `(${otherShape})`);
+  }
+  await context.close();
+});
+
 test("Level3 played by its script in the page, every verdict right", async ({ browser, base }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await runScript(context, base, "checkpoint_level3_all_correct.scn",

@@ -12,6 +12,7 @@ struct PointerEventData {
     glm::vec2 position{0.0f}; // screen pixels, origin bottom left
     glm::vec2 delta{0.0f};    // movement since the previous event of this drag
     int button = 0;
+    int pointerId = 0; // which finger (or the mouse): two fingers on one object are told apart
 };
 
 class IPointerClickHandler {

@@ -90,7 +90,8 @@ bool OnScreen(glm::vec2 point) {
            point.y <= static_cast<float>(Screen::height());
 }
 
-void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::vec2 delta = {}) {
+void Queue(PointerEventKind kind, GameObject* target, int pointerId, glm::vec2 position,
+           glm::vec2 delta = {}) {
     if (target == nullptr) {
         return;
     }
@@ -99,6 +100,7 @@ void Queue(PointerEventKind kind, GameObject* target, glm::vec2 position, glm::v
     event.target = target;
     event.data.position = position;
     event.data.delta = delta;
+    event.data.pointerId = pointerId;
     PointerEventQueue::Push(Runtime::Current(), event);
 }
 
@@ -161,7 +163,7 @@ void UiEventSystem::PointerDown(int pointerId, glm::vec2 screenPos) {
     pointer.pressed = Raycast(screenPos);
     pointer.pressPosition = pointer.lastDragPosition = screenPos;
     ui.pointersDown.push_back(pointer);
-    Queue(PointerEventKind::Down, pointer.pressed.get(), screenPos);
+    Queue(PointerEventKind::Down, pointer.pressed.get(), pointerId, screenPos);
 }
 
 void UiEventSystem::PointerMove(int pointerId, glm::vec2 screenPos) {
@@ -175,7 +177,7 @@ void UiEventSystem::PointerMove(int pointerId, glm::vec2 screenPos) {
         return;
     }
     pointer->dragging = true;
-    Queue(PointerEventKind::Drag, pointer->pressed.get(), screenPos,
+    Queue(PointerEventKind::Drag, pointer->pressed.get(), pointerId, screenPos,
           screenPos - pointer->lastDragPosition);
     pointer->lastDragPosition = screenPos;
 }
@@ -193,14 +195,15 @@ void UiEventSystem::PointerUp(int pointerId, glm::vec2 screenPos) {
     if (pressed == nullptr) {
         return;
     }
-    Queue(PointerEventKind::Up, pressed, screenPos);
+    Queue(PointerEventKind::Up, pressed, pointerId, screenPos);
     if (pointer.dragging) {
-        Queue(PointerEventKind::EndDrag, pressed, screenPos, screenPos - pointer.lastDragPosition);
+        Queue(PointerEventKind::EndDrag, pressed, pointerId, screenPos,
+              screenPos - pointer.lastDragPosition);
         return;
     }
     const GameObject* handler = ClickHandlerOf(pressed);
     if (handler != nullptr && ClickHandlerOf(Raycast(screenPos)) == handler) {
-        Queue(PointerEventKind::Click, pressed, screenPos);
+        Queue(PointerEventKind::Click, pressed, pointerId, screenPos);
     }
 }
 
