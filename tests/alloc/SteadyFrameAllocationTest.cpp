@@ -9,13 +9,19 @@
 // stack, run the one case under gdb with a breakpoint on SteadyFrameAllocation:
 //   gdb -ex 'break SteadyFrameAllocation' -ex run -ex bt
 //       --args build/tests/alloc/alloc_tests --gtest_filter='*Level4'
+#include "app/Screenshot.h"
+#include "app/Window.h"
 #include "game/checkpoint/CharacterAI.h"
 #include "game/checkpoint/GunShootCloth.h"
 #include "game/checkpoint/MarkGlowPool.h"
 #include "game/checkpoint/QueueManager.h"
+#include "game/combat/GunScript.h"
 #include "game/combat/ObjectHealth.h"
+#include "game/combat/PrefabPool.h"
 #include "game/combat/ShotHitEvent.h"
+#include "game/combat/WeaponInventory.h"
 #include "game/level/GameManager.h"
+#include "game/level/ObjectSwitcher.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
@@ -27,9 +33,11 @@
 #include "platform/core/Rotation.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/backend/GlRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +140,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // copy in the log capture. None of those is a steady frame.
 constexpr int kStartUpFrames = 612;
 constexpr int kSteadyFrames = 120;
+// Past the stretch above, ten seconds more: in Levels 4, 5, 7 and 8 the zombies reach the guard
+// and strike him again and again.
+constexpr int kFightFrames = 600;
 
 // Opens `scene` as the game opens it, on `runtime`.
 void OpenAsTheGameDoes(PlatformRuntime& runtime, AudioSession& audio, const char* scene) {
@@ -194,6 +205,8 @@ TEST_P(SteadyFrames, DoNotAllocate) {
     }
     EXPECT_EQ(CountedFrames(runtime, kSteadyFrames, kStartUpFrames), "")
         << GetParam() << " over " << kSteadyFrames << " steady frames";
+    EXPECT_EQ(CountedFrames(runtime, kFightFrames, kStartUpFrames + kSteadyFrames), "")
+        << GetParam() << " over the " << kFightFrames << " frames that follow";
 }
 
 // A found mark: the frame the beam finds it, and the second of its glow that follows. Level3's
@@ -320,6 +333,125 @@ TEST(ShotHitFeedback, DoesNotAllocate) {
     }
     EXPECT_EQ(total, 0u) << "hits on a zombie allocated; first sizes (bytes):" << sizes.str();
 }
+
+// Held fire with the rifle in Level4, ten shots a second: each shot makes a projectile, a
+// muzzle flash and a tracer, and a shot that hits leaves the material's mark. All of them come
+// from the level's pool. A first magazine's worth fills the rooms that the first uses take (the
+// crate's list of children, the particles of a first spray); the counted second of fire after
+// it must not allocate, at the crate and at the open sky.
+class HeldFire : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeldFire, DoesNotAllocate) {
+    const bool atTheCrate = GetParam();
+    PlatformRuntime runtime;
+    AudioSession audio(true);
+    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, "Level4"));
+    for (int i = 0; i < kStartUpFrames; ++i) {
+        runtime.Step(kFrame);
+    }
+    GameObject* crate = GameObject::Find("Destructibles/WoodCrate1");
+    auto* inventory = SceneManager::GetActiveScene().FindObjectOfType<WeaponInventory>(true);
+    ASSERT_TRUE(crate != nullptr && inventory != nullptr && ObjectSwitcher::instance);
+    ASSERT_TRUE(PrefabPool::Instance) << "the level has no pool for its shots";
+    ObjectSwitcher::instance->SwitchToGun();
+    inventory->Select(1);
+    for (int i = 0; i < 30; ++i) {
+        runtime.Step(kFrame);
+    }
+    GunScript* rifle = inventory->weapons[1].get();
+    ASSERT_TRUE(rifle != nullptr && rifle->fireStyle == FireStyle::Auto && rifle->bulletSpawn);
+    rifle->magazineSize = 1000;
+    rifle->bulletsInMagazine = 1000;
+    auto* health = crate->GetComponent<ObjectHealth>();
+    health->currentHealth = 1000000;
+    Transform* muzzle = rifle->bulletSpawn.get();
+    const glm::vec3 target = atTheCrate
+                                 ? crate->transform()->position() + glm::vec3(0.0f, 0.4f, 0.0f)
+                                 : muzzle->position() + glm::vec3(0.0f, 50.0f, 10.0f);
+    runtime.Get<InputState>().QueueEvent(
+        {InputEvent::Kind::ButtonDown, KeyCode::None, "Fire1", 0.0f});
+    // The aim is put back every frame: the recoil and the crosshair's aim turn the muzzle.
+    const auto aimedFrames = [&](int frames, int firstFrame, bool counted) {
+        std::uint64_t total = 0;
+        std::ostringstream report;
+        for (int i = 0; i < frames; ++i) {
+            muzzle->setRotation(Rotation::LookRotation(target - muzzle->position()));
+            rifle->aimAtCrosshair = false;
+            const std::uint64_t before = allocations.load();
+            runtime.Step(kFrame);
+            if (const std::uint64_t n = allocations.load() - before; counted && n != 0) {
+                total += n;
+                report << " frame " << firstFrame + i << ": " << n << ";";
+            }
+        }
+        return total == 0 ? std::string() : std::to_string(total) + " allocations:" + report.str();
+    };
+    const std::int32_t roundsBefore = rifle->bulletsInMagazine;
+    const std::int32_t healthBefore = health->currentHealth;
+    aimedFrames(180, 0, false);
+    recordedCount.store(0);
+    recording.store(true);
+    const std::string counted = aimedFrames(60, 180, true);
+    recording.store(false);
+    std::ostringstream sizes;
+    for (std::size_t i = 0; i < std::min(recordedCount.load(), kRecorded); ++i) {
+        sizes << " " << recordedSizes[i];
+    }
+    const int shots = roundsBefore - rifle->bulletsInMagazine;
+    EXPECT_GE(shots, 38) << "the rifle did not keep firing";
+    EXPECT_EQ(health->currentHealth < healthBefore, atTheCrate) << "hit or miss as aimed";
+    EXPECT_EQ(counted, "") << (atTheCrate ? "fire at the crate" : "fire at the sky")
+                           << "; first sizes (bytes):" << sizes.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(HitAndMiss, HeldFire, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AtTheCrate" : "AtTheSky");
+                         });
+
+// A drawn frame: the scene, its shadows and the HUD's text, offscreen as the benchmarks draw
+// them (where this machine has no GL the case is skipped). The level runs headless to its
+// steady stretch, then is drawn; the first drawn frames upload what the view holds.
+class RenderedFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RenderedFrames, DoNotAllocate) {
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 360;
+    PlatformRuntime runtime;
+    AudioSession audio(true);
+    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, GetParam()));
+    for (int i = 0; i < kStartUpFrames - 30; ++i) {
+        runtime.Step(kFrame);
+    }
+    std::string error;
+    Screen::SetSize(kWidth, kHeight);
+    std::unique_ptr<Window> window =
+        Window::Open(Window::Kind::Offscreen, {kWidth, kHeight}, false, error);
+    if (!window) {
+        GTEST_SKIP() << "no offscreen GL: " << error;
+    }
+    auto renderer = std::make_unique<GlRenderer>();
+    ASSERT_EQ(renderer->error(), "");
+    runtime.AddHooks(renderer.get());
+    for (int i = 0; i < 30; ++i) {
+        runtime.Step(kFrame);
+    }
+    const std::string counted = CountedFrames(runtime, 30, kStartUpFrames);
+    // Reading a pixel back waits for the frames drawn.
+    (void)ReadFramebuffer(1, 1);
+    runtime.RemoveHooks(renderer.get());
+    renderer.reset();
+    window.reset();
+    Screen::SetSize(1280, 720);
+    EXPECT_EQ(counted, "") << GetParam() << " drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, RenderedFrames,
+                         ::testing::Values("MainMenu", "Level1", "Level2", "Level3", "Level4",
+                                           "Level5", "Level6", "Level7", "Level8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFrames,
                          ::testing::Values("MainMenu", "Level1", "Level2", "Level3", "Level4",
