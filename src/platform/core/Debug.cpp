@@ -80,7 +80,7 @@ private:
 struct Capture {
     Capture() { joined.reserve(2 * Debug::kLineRoom); }
 
-    std::string joined; // a line of parts, put together here; it keeps its room
+    std::string joined;         // a line of parts, put together here; it keeps its room
     std::vector<LogEntry> ring; // kKeptLines slots, made with the first line
     std::size_t first = 0;      // the oldest kept line's slot
     std::size_t kept = 0;
