@@ -128,21 +128,22 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// The stretch counted, 10.2 s to 12.2 s into the level, lies between the last event of the
-// start-up and the first of the fight (the run is the same every time: a fixed frame time and
-// the headless seed). The intro ends at 6 s. Then, in Level4 and Level7, the outbreak overlay
-// (the level HUD's ObjectController) shows for 4 s: each second its clock is formatted through
-// a string stream (2 allocations), and as it closes at 10 s (frame 600) it wakes the
-// checkpoint button, whose glow starts a routine (9 allocations in all). From 12.5 s (frame
-// 752 in Level8, 782 in Level7, 783 in Level4 and Level5) the zombies reach the guard, who
-// stands still here, and every attack allocates: the attack's routine frame and the
-// scheduler's entry for it, and for a blow that lands the "Zombie hit player" log line and its
-// copy in the log capture. None of those is a steady frame.
+// The stretch counted starts at 10.2 s, after the last event of the start-up (the run is the
+// same every time: a fixed frame time and the headless seed). The intro ends at 6 s (frames 360
+// and 361 make the play HUD and the first of the wave) and the zombies of a wave come out
+// every half second after it. Then, in Level4 and Level7, the outbreak overlay (the level
+// HUD's ObjectController) shows for 4 s: each second its clock, the device's date and time, is
+// formatted in the device's locale through a string stream (2 allocations). None of those is a
+// steady frame. From 12.5 s (frame 752 in Level8, 782 in Level7, 783 in Level4 and Level5) the
+// zombies reach the guard, who stands still here, and strike him: the attack's routine, the
+// scheduler's entry for it, the "Zombie hit player" log line and the pad's rumble all reuse
+// room made before.
 constexpr int kStartUpFrames = 612;
 constexpr int kSteadyFrames = 120;
-// Past the stretch above, ten seconds more: in Levels 4, 5, 7 and 8 the zombies reach the guard
-// and strike him again and again.
-constexpr int kFightFrames = 600;
+// Past the stretch above, a minute more: in Levels 4, 5, 7 and 8 the zombies reach the guard
+// and strike him again and again, until he falls (frame 4611 at the earliest, in Level8). His
+// fall ends the shift: the card's texts are written and the progress is saved, once.
+constexpr int kFightFrames = 3600;
 
 // Opens `scene` as the game opens it, on `runtime`.
 void OpenAsTheGameDoes(PlatformRuntime& runtime, AudioSession& audio, const char* scene) {
@@ -276,8 +277,7 @@ TEST(FoundMark, DoesNotAllocate) {
 // sound, and the zombie's flinch), the crosshair's marks, the kill sound, a pooled impact, and
 // blows on the guard's bar for the damage vignette. One round first, since the first play of a
 // sound or a spray may take its room; after that, a hit every 10 frames must not allocate. (The
-// shot itself, its projectile, muzzle flash and tracer, is made fresh each time and is not
-// counted here.)
+// shot itself, its projectile, muzzle flash and tracer, is HeldFire's.)
 TEST(ShotHitFeedback, DoesNotAllocate) {
     std::string error;
     ASSERT_TRUE(Layers::LoadTable(Assets::Root() + "/layers.json", error)) << error;
