@@ -51,6 +51,8 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,15 +212,26 @@ TEST_P(SteadyFrames, DoNotAllocate) {
         << GetParam() << " over the " << kFightFrames << " frames that follow";
 }
 
-// A found mark: the frame the beam finds it, and the second of its glow that follows. Level3's
-// second person, Aisha, carries a mark on her upper arm; the guard lets Tom in, sends him to the
-// safe zone, lets Aisha in, and the scanner's fire point is put in front of her mark (as a
-// scenario's place and lookat do). Level3 shows no alert: in the first two levels a found mark
-// also starts the alert's routine, whose frame the rules make anew for every mark.
-TEST(FoundMark, DoesNotAllocate) {
+// A found mark: the frame the beam finds it, and the seconds of its glow and of the alert that
+// follow. In Level2 the guard lets Marco in, who carries a mark on his forearm, and a found
+// mark also starts the virus alert's routine; in Level3 he lets Tom in, sends him to the safe
+// zone and lets Aisha in, with a mark on her upper arm, and no alert shows. The scanner's fire
+// point is put in front of the mark (as a scenario's place and lookat do). The hint the alert
+// leaves in Level2 is text the HUD has not shown before, and is not counted.
+struct MarkCase {
+    const char* scene;
+    std::vector<std::pair<double, KeyCode>> taps; // at what second, which key
+    double settled;                               // when the person stands inside
+    bool alert;                                   // whether the find starts the alert
+};
+
+class FoundMark : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(FoundMark, DoesNotAllocate) {
+    const MarkCase& c = GetParam();
     PlatformRuntime runtime;
     AudioSession audio(true);
-    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, "Level3"));
+    ASSERT_NO_FATAL_FAILURE(OpenAsTheGameDoes(runtime, audio, c.scene));
     int frame = 0;
     const auto runTo = [&](double seconds) {
         for (; frame * kFrame < seconds; ++frame) {
@@ -235,15 +248,11 @@ TEST(FoundMark, DoesNotAllocate) {
             ++frame;
         }
     };
-    runTo(7.0);
-    tap(KeyCode::N);
-    runTo(15.5);
-    tap(KeyCode::F);
-    runTo(16.0);
-    tap(KeyCode::J);
-    runTo(20.0);
-    tap(KeyCode::N);
-    runTo(28.0);
+    for (const auto& [seconds, key] : c.taps) {
+        runTo(seconds);
+        tap(key);
+    }
+    runTo(c.settled);
 
     // The person let in, through the queue's reflected field (as a scenario reaches it).
     ASSERT_TRUE(QueueManager::instance);
@@ -251,27 +260,51 @@ TEST(FoundMark, DoesNotAllocate) {
     ASSERT_NE(inside, nullptr);
     const auto& person =
         *static_cast<const Ref<CharacterAI>*>(inside->address(QueueManager::instance.get()));
-    ASSERT_TRUE(person);
+    ASSERT_TRUE(person) << c.scene;
     Transform* mark = nullptr;
     for (Transform* t : person->gameObject()->GetComponentsInChildren<Transform>(true)) {
         if (t->gameObject()->name() == "VirusMark1") {
             mark = t;
         }
     }
-    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(mark, nullptr) << c.scene;
     GunShootCloth* scanner = SceneManager::GetActiveScene().FindObjectOfType<GunShootCloth>();
     ASSERT_NE(scanner, nullptr);
     ASSERT_TRUE(MarkGlowPool::Instance);
     Transform* firePoint = scanner->firePoint.get();
+    // A first scan of the person's clothes, away from the mark: the beam's first use takes its
+    // room (the see-through circle's properties, the beam's particles), as BM_FirstScanFrame
+    // measures; the find is counted after it.
+    const Transform* body = person->transform();
+    const glm::vec3 chest = body->position() + glm::vec3(0.0f, 1.3f, 0.0f);
+    firePoint->setPosition(chest + body->forward() * 0.5f);
+    firePoint->setRotation(Rotation::LookRotation(-body->forward(), {0.0f, 1.0f, 0.0f}));
+    for (int i = 0; i < 10; ++i, ++frame) {
+        runtime.Step(kFrame);
+    }
+    ASSERT_TRUE(mark->gameObject()->activeSelf()) << c.scene << ": the first scan found the mark";
     firePoint->setPosition(mark->position() + mark->forward() * 0.4f);
     firePoint->setRotation(Rotation::LookRotation(-mark->forward(), {0.0f, 1.0f, 0.0f}));
 
-    EXPECT_EQ(CountedFrames(runtime, 1, frame), "") << "the frame of the find";
+    EXPECT_EQ(CountedFrames(runtime, 1, frame), "") << c.scene << ": the frame of the find";
     EXPECT_FALSE(mark->gameObject()->activeSelf());
+    EXPECT_EQ(scanner->alertActive, c.alert) << c.scene;
     ASSERT_TRUE(MarkGlowPool::Instance->glows[0]->isShowing());
-    EXPECT_EQ(CountedFrames(runtime, 70, frame + 1), "") << "the glow's second";
+    EXPECT_EQ(CountedFrames(runtime, 70, frame + 1), "") << c.scene << ": the glow's second";
     EXPECT_FALSE(MarkGlowPool::Instance->glows[0]->isShowing());
+    // The alert flashes for 2 s from the find and leaves its hint a second later (frame 180).
+    EXPECT_EQ(CountedFrames(runtime, 100, frame + 71), "") << c.scene << ": the alert's time";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WithAndWithoutTheAlert, FoundMark,
+    ::testing::Values(
+        MarkCase{"Level2", {{7.0, KeyCode::N}}, 15.0, true},
+        MarkCase{"Level3",
+                 {{7.0, KeyCode::N}, {15.5, KeyCode::F}, {16.0, KeyCode::J}, {20.0, KeyCode::N}},
+                 28.0,
+                 false}),
+    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.scene); });
 
 // The answer to a shot that hits a zombie, in the same stretch of Level5: the health's hit (its
 // sound, and the zombie's flinch), the crosshair's marks, the kill sound, a pooled impact, and
