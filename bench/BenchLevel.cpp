@@ -51,8 +51,11 @@ bool BenchLevel::RenderOffscreen(benchmark::State& state, int width, int height)
 void BenchLevel::Step() {
     runtime.Step(kFrame);
     if (renderer_) {
-        // Reading a pixel back waits until the frame is drawn.
+        // Reading a pixel back waits until the frame is drawn. Its image is the benchmark's,
+        // not the frame's: its allocations are left out of the frame's count.
+        const std::uint64_t before = HeapAllocationCount();
         benchmark::DoNotOptimize(ReadFramebuffer(1, 1).pixels.data());
+        readBackAllocations_ += HeapAllocationCount() - before;
     }
 }
 
@@ -86,14 +89,17 @@ double ProcessCpuMillis() {
 
 void BenchLevel::MeasureSteadyFrames(benchmark::State& state) {
     const std::uint64_t before = HeapAllocationCount();
+    const std::uint64_t readBackBefore = readBackAllocations_;
     const double cpuBefore = ProcessCpuMillis();
     std::int64_t frames = 0;
     for (auto _ : state) {
         Step();
         ++frames;
     }
+    const std::uint64_t readBack = readBackAllocations_ - readBackBefore;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(HeapAllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(HeapAllocationCount() - before - readBack) /
+        static_cast<double>(frames);
     // The work of a frame over all threads: unlike the real time it does not grow when other
     // programs share the cores, so it compares runs on a busy machine.
     state.counters["all_threads_ms"] =

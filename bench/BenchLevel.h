@@ -10,6 +10,7 @@ class Window;
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 class BenchLevel {
@@ -28,7 +29,8 @@ public:
     // Open. False, with the benchmark skipped and told why, when there is no GL here.
     bool RenderOffscreen(benchmark::State& state, int width, int height);
     void Steps(int frames);
-    // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame, and
+    // Runs the benchmark's frames and reports "allocs_per_frame", heap allocations a frame (the
+    // read-back that waits for a drawn frame left out), and
     // "all_threads_ms", the processor time of a frame over every thread.
     void MeasureSteadyFrames(benchmark::State& state);
 
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::uint64_t readBackAllocations_ = 0;
 
     void Step();
 };

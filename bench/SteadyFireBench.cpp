@@ -5,12 +5,14 @@
 #include "BenchLevel.h"
 #include "game/combat/GunScript.h"
 #include "game/combat/ObjectHealth.h"
+#include "game/combat/PrefabPool.h"
 #include "game/combat/WeaponInventory.h"
 #include "game/level/ObjectSwitcher.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/data/Objects.h"
 #include "platform/input/Input.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +91,33 @@ void BM_Level4FrameRifleIdle(benchmark::State& state) {
 void BM_Level4FrameSteadyFire(benchmark::State& state) {
     SteadyFireFrame(state, true);
 }
+// What the level's shot pool costs its first frame: the copies made for every gun of the
+// player's rig (the projectiles, flashes, tracers and each material's marks), the prefabs
+// already loaded. Reports the copies made.
+void BM_ShotPoolFill(benchmark::State& state) {
+    BenchLevel level;
+    if (!level.Open(state, "Level4", 1)) {
+        return;
+    }
+    Scene* scene = level.runtime.activeScene();
+    std::int64_t made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* holder = scene->CreateGameObject("BenchPools");
+        auto* pool = holder->AddComponent<PrefabPool>();
+        const std::size_t before = scene->objects().size();
+        state.ResumeTiming();
+        pool->Start();
+        state.PauseTiming();
+        made += static_cast<std::int64_t>(scene->objects().size() - before);
+        DestroyImmediate(holder);
+        state.ResumeTiming();
+    }
+    state.counters["objects_made"] =
+        static_cast<double>(made) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_ShotPoolFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level4FrameRifleIdle)->Iterations(kFramesOfFire)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level4FrameSteadyFire)->Iterations(kFramesOfFire)->Unit(benchmark::kMicrosecond);
 

@@ -639,12 +639,12 @@ Finding Check(const script::ExpectLog& expect) {
 }
 
 Finding Check(const script::ExpectNoLog& expect) {
-    const std::string* line = Debug::FindInCapture(expect.text);
-    if (line == nullptr && Debug::CaptureComplete()) {
+    const std::optional<std::string_view> line = Debug::FindInCapture(expect.text);
+    if (!line && Debug::CaptureComplete()) {
         return std::nullopt;
     }
     return Mismatch(Concat({"no log line containing ", Quote(expect.text)}),
-                    line != nullptr ? Quote(*line) : NoneFound() + ", so it cannot tell");
+                    line ? Quote(*line) : NoneFound() + ", so it cannot tell");
 }
 
 Finding Check(const script::ExpectTimeScale& expect) {

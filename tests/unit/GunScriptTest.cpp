@@ -169,7 +169,7 @@ TEST_F(GunRange, ExactlyFourIsStillWalkingPace) {
 TEST_F(GunRange, AShotRumblesThePadAndAHeldShotDoesNot) {
     InputState& input = runtime.Get<InputState>();
     gun->ShootMethod();
-    const std::vector<RumbleRequest> shot = input.TakeRumbles();
+    const std::span<const RumbleRequest> shot = input.TakeRumbles();
     ASSERT_EQ(shot.size(), 1u);
     EXPECT_GT(shot[0].seconds, 0.0f);
     EXPECT_GT(shot[0].highFrequency, 0.0f);

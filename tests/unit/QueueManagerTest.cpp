@@ -35,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -287,8 +288,8 @@ TEST_F(Checkpoint, TheLastSceneOfTheBuildWarnsAndSavesNoProgress) {
     EXPECT_TRUE(level->LevelComplete->activeSelf());
     EXPECT_FALSE(PlayerPrefs::HasKey("ProgressSaved"));
     EXPECT_EQ(store.saves, 0);
-    const std::string* warning = Debug::FindInCapture("No next scene found");
-    ASSERT_NE(warning, nullptr);
+    const std::optional<std::string_view> warning = Debug::FindInCapture("No next scene found");
+    ASSERT_TRUE(warning);
     EXPECT_EQ(*warning, "⚠️ No next scene found. End of build list!");
 }
 

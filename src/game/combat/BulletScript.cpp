@@ -1,5 +1,6 @@
 #include "game/combat/BulletScript.h"
 
+#include "game/combat/PrefabPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
@@ -7,7 +8,6 @@
 #include "platform/physics/Collider.h"
 
 namespace {
-constexpr float kLifetime = 0.1f;
 constexpr float kSurfaceOffset = 0.01f; // keeps the effect off the surface it marks
 const AssetRef<Prefab> kNoEffect;
 } // namespace
@@ -36,19 +36,19 @@ void BulletScript::Update() {
                 SpawnDecal(hit, effect);
             }
         }
-        Destroy(gameObject());
+        PrefabPool::Despawn(gameObject());
     }
     // Renewed every frame; the earliest request wins, so a miss lives 0.1 s from its first
     // frame while casting again from wherever it has moved.
-    Destroy(gameObject(), kLifetime);
+    PrefabPool::Despawn(gameObject(), kLifetime);
 }
 
 void BulletScript::SpawnDecal(const RaycastHit& at, const AssetRef<Prefab>& effect) {
     if (!effect || at.collider == nullptr) {
         return;
     }
-    Instantiate(effect, at.point + at.normal * kSurfaceOffset, Rotation::LookRotation(at.normal),
-                at.collider->transform());
+    PrefabPool::Spawn(effect, at.point + at.normal * kSurfaceOffset,
+                      Rotation::LookRotation(at.normal), at.collider->transform());
 }
 
 const AssetRef<Prefab>& BulletScript::EffectFor(MaterialType materialType) const {

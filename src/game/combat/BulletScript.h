@@ -12,6 +12,8 @@
 class BulletScript : public Behaviour {
     REFLECT_COMPONENT(BulletScript)
 public:
+    static constexpr float kLifetime = 0.1f; // seconds a projectile that hits nothing lasts
+
     float maxDistance = 1000000.0f;
     RaycastHit hit; // the impact ray's last hit
     AssetRef<Prefab> decalHitWall;

@@ -1,5 +1,6 @@
 #include "game/combat/GunScript.h"
 
+#include "game/combat/PrefabPool.h"
 #include "game/level/GameManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
@@ -188,7 +189,7 @@ void GunScript::ShootMethod() {
     Transform* muzzle = bulletSpawn.get();
     if (muzzle != nullptr) {
         if (bulletPrefab) {
-            Instantiate(bulletPrefab, muzzle->position(), muzzle->rotation());
+            PrefabPool::Spawn(bulletPrefab, muzzle->position(), muzzle->rotation());
         }
         ShowMuzzleFlash(*muzzle);
     }
@@ -294,12 +295,12 @@ void GunScript::ShowTracer(const Transform& muzzle, float distance) {
         return;
     }
     const float length = distance > 0.0f ? std::min(distance, tracerLength) : tracerLength;
-    GameObject* tracer = Instantiate(tracerPrefab, muzzle.position(), muzzle.rotation());
+    GameObject* tracer = PrefabPool::Spawn(tracerPrefab, muzzle.position(), muzzle.rotation());
     if (tracer != nullptr) {
         // The prefab's streak runs one unit forward from its root: the root's depth scale is
         // the length.
         tracer->transform()->setLocalScale({1.0f, 1.0f, length});
-        Destroy(tracer, tracerTime);
+        PrefabPool::Despawn(tracer, tracerTime);
     }
 }
 
@@ -308,10 +309,11 @@ void GunScript::ShowMuzzleFlash(Transform& muzzle) {
     if (index < 0 || !muzzleFlashes[static_cast<std::size_t>(index)]) {
         return;
     }
-    GameObject* flash = Instantiate(muzzleFlashes[static_cast<std::size_t>(index)],
-                                    muzzle.position(), FlashRotation(muzzle.rotation()), &muzzle);
+    GameObject* flash =
+        PrefabPool::Spawn(muzzleFlashes[static_cast<std::size_t>(index)], muzzle.position(),
+                          FlashRotation(muzzle.rotation()), &muzzle);
     if (flash != nullptr) {
-        Destroy(flash, muzzleFlashTime);
+        PrefabPool::Despawn(flash, muzzleFlashTime);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/combat/Lifetime.h"
 
+#include "game/combat/PrefabPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/data/Objects.h"
@@ -9,5 +10,6 @@ REFLECT_BEGIN(Lifetime, Behaviour) {
 }
 
 void Lifetime::Start() {
-    Destroy(gameObject(), seconds);
+    // A pooled mark counts from the shot that took it; the pool knows when that was.
+    PrefabPool::Despawn(gameObject(), seconds);
 }

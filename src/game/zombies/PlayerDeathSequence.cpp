@@ -61,15 +61,11 @@ void PlayerDeathSequence::HoldView(Transform* view, GameObject* player) {
         disable(view->GetComponent<FirstPersonLook>());
     }
     if (player != nullptr) {
-        for (FirstPersonLook* look : player->GetComponentsInChildren<FirstPersonLook>(true)) {
-            disable(look);
-        }
+        player->ForEachComponentInChildren<FirstPersonLook>(true, disable);
         disable(player->GetComponent<Crouch>());
         // A dead guard neither walks off nor fires: a shot's recoil would turn the view too.
         disable(player->GetComponent<FirstPersonMovement>());
-        for (GunScript* gun : player->GetComponentsInChildren<GunScript>(true)) {
-            disable(gun);
-        }
+        player->ForEachComponentInChildren<GunScript>(true, disable);
     }
 }
 

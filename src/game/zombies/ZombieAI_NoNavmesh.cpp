@@ -142,7 +142,7 @@ Routine ZombieAI_WithAnim::Attack(Ref<Transform> player) {
     Transform* target = player.get();
     if (target != nullptr &&
         glm::distance(transform()->position(), target->position()) <= attackRange) {
-        Debug::Log("Zombie hit player: " + target->gameObject()->name());
+        Debug::Log({"Zombie hit player: ", target->gameObject()->name()});
         // A blow is heavier and longer than a shot.
         Input::Rumble(0.9f, 0.4f, 0.3f);
         GameManager* level = GameManager::Instance.get();

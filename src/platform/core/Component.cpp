@@ -52,14 +52,14 @@ void Behaviour::StopAllCoroutines() {
     Runtime::Current().scheduler().StopAllOwnedBy(*this);
 }
 
-void Behaviour::Invoke(const std::string& method, float delay) {
+void Behaviour::Invoke(std::string_view method, float delay) {
     InvokeRepeating(method, delay, 0.0f);
 }
 
-void Behaviour::InvokeRepeating(const std::string& method, float delay, float rate) {
+void Behaviour::InvokeRepeating(std::string_view method, float delay, float rate) {
     const MethodInfo* info = GetType().FindMethod(method);
     if (info == nullptr || info->argument != MethodArgument::Kind::None) {
-        Debug::LogError("Trying to Invoke method: " + GetType().name + "." + method +
+        Debug::LogError("Trying to Invoke method: " + GetType().name + "." + std::string(method) +
                         " couldn't be called.");
         return;
     }

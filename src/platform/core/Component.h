@@ -82,8 +82,9 @@ public:
 
     // Calls a method of this component's reflected table by name after `delay` seconds of scaled
     // time (then every `rate` seconds for the repeating form).
-    void Invoke(const std::string& method, float delay);
-    void InvokeRepeating(const std::string& method, float delay, float rate);
+    // By name, without making a string of it: a call set up in play asks the heap for nothing.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float rate);
     void CancelInvoke();
     void CancelInvoke(const std::string& method);
     bool IsInvoking(const std::string& method) const;

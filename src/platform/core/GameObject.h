@@ -70,6 +70,9 @@ public:
     // This object first, then its children depth-first; inactive ones only when asked.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Calls `visit` with each of those in the same order, without gathering them in a list.
+    template <class T, class Visit>
+    void ForEachComponentInChildren(bool includeInactive, Visit&& visit) const;
     // This object first, then its parents up to the root.
     template <class T> T* GetComponentInParent() const;
 
@@ -117,19 +120,24 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
-    std::vector<T*> found;
+template <class T, class Visit>
+void GameObject::ForEachComponentInChildren(bool includeInactive, Visit&& visit) const {
     if (!includeInactive && !activeInHierarchy()) {
-        return found;
+        return;
     }
-    for (T* c : GetComponents<T>()) {
-        found.push_back(c);
-    }
-    for (int i = 0; i < childCount(); ++i) {
-        for (T* c : child(i)->GetComponentsInChildren<T>(includeInactive)) {
-            found.push_back(c);
+    for (const auto& c : components_) {
+        if (auto* typed = dynamic_cast<T*>(c.get())) {
+            visit(typed);
         }
     }
+    for (int i = 0; i < childCount(); ++i) {
+        child(i)->ForEachComponentInChildren<T>(includeInactive, visit);
+    }
+}
+
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    ForEachComponentInChildren<T>(includeInactive, [&found](T* c) { found.push_back(c); });
     return found;
 }
 

@@ -36,7 +36,7 @@ const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
     return nullptr;
 }
 
-const MethodInfo* TypeInfo::FindMethod(const std::string& methodName) const {
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->base) {
         for (const MethodInfo& m : t->methods) {
             if (m.name == methodName) {

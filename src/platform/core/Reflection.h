@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -125,7 +126,7 @@ struct TypeInfo {
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& fieldName) const;
-    const MethodInfo* FindMethod(const std::string& methodName) const;
+    const MethodInfo* FindMethod(std::string_view methodName) const;
     // Base fields first, then own, each in declared order.
     std::vector<const FieldInfo*> AllFields() const;
 };

@@ -1,6 +1,7 @@
 #include "platform/core/Routine.h"
 
 #include "platform/core/Debug.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scheduler.h"
@@ -18,6 +19,14 @@ Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise
         p.state->finished = true;
     }
     return std::noop_coroutine();
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return ObjectPool::Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    ObjectPool::Free(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() {

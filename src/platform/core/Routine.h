@@ -18,6 +18,7 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 } // namespace std
 #endif
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -43,6 +44,12 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation; // the routine that co_awaits this one
+
+        // Frames come from the object pool, as scene objects do: routines started by the
+        // dozen in a fight (every attack, every found mark) then reuse the frames of those
+        // that ended instead of asking the heap. Routines run on the main thread only.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

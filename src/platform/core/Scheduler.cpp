@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MethodBinder.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Reflection.h"
 
 #include <algorithm>
@@ -14,6 +15,13 @@ constexpr int kMaxRepeatsPerFrame = 100;
 } // namespace
 
 struct Scheduler::Entry {
+    // From the object pool, like the routine frames they run: starting a routine takes no
+    // memory from the heap once one of its size has ended.
+    static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        ObjectPool::Free(memory, size);
+    }
+
     std::uint64_t id = 0;
     Ref<Behaviour> owner;
     const Behaviour* ownerAddress = nullptr; // for StopAllOwnedBy while the owner is dying
@@ -35,7 +43,16 @@ struct Scheduler::InvokeEntry {
     bool cancelled = false;
 };
 
-Scheduler::Scheduler() = default;
+namespace {
+// Room for the routines and delayed calls of a busy level, so that starting one in play does
+// not grow the lists.
+constexpr std::size_t kReservedEntries = 256;
+} // namespace
+
+Scheduler::Scheduler() {
+    entries_.reserve(kReservedEntries);
+    invokes_.reserve(kReservedEntries);
+}
 
 Scheduler::~Scheduler() {
     Clear();

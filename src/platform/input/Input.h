@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -201,6 +202,12 @@ struct RumbleRequest {
 // way it comes.
 class InputState : public RuntimeService {
 public:
+    InputState() {
+        // A frame's blows and shots fit without growing the lists in play.
+        rumbles_.reserve(kReservedRumbles);
+        taken_.reserve(kReservedRumbles);
+    }
+
     // The touch track pad's and the pad stick's look scale: axis units a pixel of drag.
     static constexpr float kLookPerPixel = 0.1f;
     // The mouse's look scale. The look turns raw "Mouse X" x sensitivity degrees a frame, so
@@ -270,8 +277,13 @@ public:
 
     // Rumbles asked for during the last frame, for the window to pass on to the pads before the
     // next frame begins (which forgets any not taken: a run without a window has no pads).
+    // The list taken lasts until the next take; both lists keep their room.
     void RequestRumble(RumbleRequest rumble) { rumbles_.push_back(rumble); }
-    std::vector<RumbleRequest> TakeRumbles() { return std::exchange(rumbles_, {}); }
+    std::span<const RumbleRequest> TakeRumbles() {
+        taken_.swap(rumbles_);
+        rumbles_.clear();
+        return taken_;
+    }
     // A pad button as such, for the UI, which treats the d-pad apart from the stick and arrows.
     bool GetPadButton(PadButton button) const {
         return button < PadButton::Count && padButtons_[static_cast<std::size_t>(button)];
@@ -334,7 +346,9 @@ private:
     InputDevice device_ = InputDevice::KeyboardMouse;
     bool touchOnly_ = false;
     float lastTouch_ = -1000.0f; // real time
+    static constexpr std::size_t kReservedRumbles = 16;
     std::vector<RumbleRequest> rumbles_;
+    std::vector<RumbleRequest> taken_;
     // Game controllers: what they hold now.
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
     std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{};
