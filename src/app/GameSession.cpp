@@ -12,6 +12,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
+#include "game/player/ControlPreferences.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceService.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -144,6 +145,8 @@ int GameSession::StartScript() {
         try {
             runner_ = std::make_unique<ScenarioRunner>(std::move(script), options_.frameTime,
                                                        TakePicture);
+            // A script that writes the controls' preferences plays with them at once.
+            runner_->SetPreferenceListener([] { ControlPreferences::Load(); });
         } catch (const ScenarioParseError& e) {
             throw ScenarioParseError(options_.script, e); // Load names the file, the runner not
         }
@@ -178,6 +181,7 @@ int GameSession::Start() {
     }
     runtime_->Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
         options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs)));
+    ControlPreferences::Load();
     Application::SetBrowserAllowed(!headless_);
     Random::InitState(RunSeed(options_, headless_, static_cast<std::uint32_t>(std::time(nullptr))));
     audio_ = std::make_unique<AudioSession>(headless_); // a silent device when headless
