@@ -42,8 +42,7 @@ template <class T, class Array> Action ActionHolding(const Array& values, T valu
 }
 
 // Gives `action` the binding `value` in `bindings`, swapping with the action that had it.
-template <class T, class Array>
-Action Bind(Array& bindings, Action action, T value, T none) {
+template <class T, class Array> Action Bind(Array& bindings, Action action, T value, T none) {
     const Action previous = ActionHolding(bindings, value, none);
     const std::size_t index = static_cast<std::size_t>(action);
     if (previous == action) {

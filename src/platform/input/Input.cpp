@@ -173,12 +173,9 @@ struct PadBinding {
     std::string_view name;
 };
 constexpr std::array kPadBindings = {
-    PadBinding{PadButton::A, "Submit"},
-    PadBinding{PadButton::B, "Cancel"},
-    PadBinding{PadButton::DPadUp, "UiUp"},
-    PadBinding{PadButton::DPadDown, "UiDown"},
-    PadBinding{PadButton::DPadLeft, "UiLeft"},
-    PadBinding{PadButton::DPadRight, "UiRight"},
+    PadBinding{PadButton::A, "Submit"},        PadBinding{PadButton::B, "Cancel"},
+    PadBinding{PadButton::DPadUp, "UiUp"},     PadBinding{PadButton::DPadDown, "UiDown"},
+    PadBinding{PadButton::DPadLeft, "UiLeft"}, PadBinding{PadButton::DPadRight, "UiRight"},
 };
 // The pause action's pad button presses this named button instead of the pause key: the pad
 // opens the pause menu as the on-screen pause button does.
