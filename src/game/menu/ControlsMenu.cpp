@@ -33,14 +33,20 @@ REFLECT_BEGIN(ControlsMenu, Behaviour) {
 namespace {
 // Canvas units of the 1920 x 1080 reference screen.
 constexpr int kRowsPerColumn = 12;
+// The screen is laid out for the narrowest canvas a screen shape gives (4:3, 1663 units wide)
+// and the lowest (2.22:1, 967 high): the rows hang from the top, the buttons stand on the bottom.
 constexpr float kFirstRowY = -190.0f;
-constexpr float kRowStep = 62.0f;
-constexpr glm::vec2 kCellSize{190.0f, 52.0f};
+constexpr float kRowStep = 54.0f;
+constexpr glm::vec2 kCellSize{190.0f, 48.0f};
 // Where a column's caption, key and pad button sit from the column's left edge.
-constexpr float kCaptionX = 200.0f;
-constexpr float kKeyX = 560.0f;
-constexpr float kPadX = 760.0f;
-constexpr std::array<float, 2> kColumnX = {-930.0f, 30.0f};
+constexpr float kCaptionX = 165.0f;
+constexpr glm::vec2 kCaptionSize{330.0f, 48.0f};
+constexpr float kKeyX = 445.0f;
+constexpr float kPadX = 645.0f;
+constexpr std::array<float, 2> kColumnX = {-790.0f, 40.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr float kStatusY = 110.0f; // from the bottom
+constexpr float kFooterY = 42.0f;
 constexpr glm::vec4 kCellColor{0.24f, 0.28f, 0.35f, 1.0f};
 constexpr glm::vec4 kWaitingColor{0.95f, 0.72f, 0.16f, 1.0f};
 constexpr glm::vec4 kPlainButton{0.24f, 0.28f, 0.35f, 1.0f};
@@ -135,12 +141,12 @@ void ControlsMenu::OnEnable() {
 
 GameObject* ControlsMenu::MakeButton(GameObject* parent, const std::string& name,
                                      const std::string& label, glm::vec2 position, glm::vec2 size,
-                                     glm::vec4 color) {
+                                     glm::vec4 color, glm::vec2 anchor) {
     GameObject* object = gameObject()->scene()->CreateGameObject(name, parent->transform());
     object->setLayer(gameObject()->layer());
     auto* rect = object->AddComponent<RectTransform>();
-    rect->setAnchorMin({0.5f, 1.0f});
-    rect->setAnchorMax({0.5f, 1.0f});
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
     rect->setPivot({0.5f, 0.5f});
     rect->setAnchoredPosition(position);
     rect->setSizeDelta(size);
@@ -149,7 +155,7 @@ GameObject* ControlsMenu::MakeButton(GameObject* parent, const std::string& name
     image->sprite = Assets::Load<Texture>("rounded");
     image->cornerRadius = size.y / 2.0f;
     object->AddComponent<Button>();
-    Text* text = MakeLabel(object, "Label", label, {0.0f, 0.0f}, size, 28);
+    Text* text = MakeLabel(object, "Label", label, {0.0f, 0.0f}, size, 26);
     RectTransform* textRect = text->GetComponent<RectTransform>();
     textRect->setAnchorMin({0.0f, 0.0f});
     textRect->setAnchorMax({1.0f, 1.0f});
@@ -160,12 +166,12 @@ GameObject* ControlsMenu::MakeButton(GameObject* parent, const std::string& name
 }
 
 Text* ControlsMenu::MakeLabel(GameObject* parent, const std::string& name, const std::string& text,
-                              glm::vec2 position, glm::vec2 size, int fontSize) {
+                              glm::vec2 position, glm::vec2 size, int fontSize, glm::vec2 anchor) {
     GameObject* object = gameObject()->scene()->CreateGameObject(name, parent->transform());
     object->setLayer(gameObject()->layer());
     auto* rect = object->AddComponent<RectTransform>();
-    rect->setAnchorMin({0.5f, 1.0f});
-    rect->setAnchorMax({0.5f, 1.0f});
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
     rect->setAnchoredPosition(position);
     rect->setSizeDelta(size);
     auto* label = object->AddComponent<Text>();
@@ -207,8 +213,10 @@ void ControlsMenu::BuildBindingRows() {
         const float x = kColumnX[static_cast<std::size_t>(column)];
         const float y = kFirstRowY - kRowStep * static_cast<float>(row);
         GameObject* rowObject = MakePage(bindingsPage_, std::string(InfoOf(action).name).c_str());
+        // Right-aligned against the key, so a caption's first letter never leans out of its box.
         MakeLabel(rowObject, "Caption", std::string(InfoOf(action).label), {x + kCaptionX, y},
-                  {400.0f, kCellSize.y}, 28);
+                  kCaptionSize, 26)
+            ->alignment = TextAnchor::MiddleRight;
         GameObject* key = MakeButton(rowObject, "Key", "", {x + kKeyX, y}, kCellSize, kCellColor);
         GameObject* pad = MakeButton(rowObject, "Pad", "", {x + kPadX, y}, kCellSize, kCellColor);
         key->GetComponent<Button>()->onClick.AddListener(
@@ -284,21 +292,23 @@ void ControlsMenu::BuildFooter() {
     comfortTab->GetComponent<Button>()->onClick.AddListener(this, &ControlsMenu::ShowComfort);
     comfortTab_ = comfortTab->GetComponent<Image>();
 
-    status_ = MakeLabel(gameObject(), "Status", "", {-150.0f, -955.0f}, {1100.0f, 60.0f}, 28);
+    status_ =
+        MakeLabel(gameObject(), "Status", "", {-200.0f, kStatusY}, {1000.0f, 56.0f}, 26, kBottom);
     status_->color = kWaitingColor;
-    swap_ = MakeButton(gameObject(), "Swap", "SWAP", {560.0f, -955.0f}, {200.0f, 64.0f}, kGoButton);
+    swap_ = MakeButton(gameObject(), "Swap", "SWAP", {450.0f, kStatusY}, {200.0f, 56.0f}, kGoButton,
+                       kBottom);
     swap_->GetComponent<Button>()->onClick.AddListener(this, &ControlsMenu::ConfirmSwap);
     swap_->AddComponent<ButtonShortcut>()->key = KeyCode::Return;
-    keep_ =
-        MakeButton(gameObject(), "Keep", "KEEP", {780.0f, -955.0f}, {200.0f, 64.0f}, kPlainButton);
+    keep_ = MakeButton(gameObject(), "Keep", "KEEP", {670.0f, kStatusY}, {200.0f, 56.0f},
+                       kPlainButton, kBottom);
     keep_->GetComponent<Button>()->onClick.AddListener(this, &ControlsMenu::KeepBinding);
 
     // Reset puts the keys and pad buttons back; the comfort options are each one press away.
-    GameObject* reset = MakeButton(bindingsPage_, "Reset", "RESET TO DEFAULTS", {-560.0f, -1030.0f},
-                                   {420.0f, 64.0f}, kPlainButton);
+    GameObject* reset = MakeButton(bindingsPage_, "Reset", "RESET TO DEFAULTS", {-560.0f, kFooterY},
+                                   {420.0f, 56.0f}, kPlainButton, kBottom);
     reset->GetComponent<Button>()->onClick.AddListener(this, &ControlsMenu::ResetBindings);
-    back_ =
-        MakeButton(gameObject(), "Back", "BACK", {560.0f, -1030.0f}, {300.0f, 64.0f}, kGoButton);
+    back_ = MakeButton(gameObject(), "Back", "BACK", {560.0f, kFooterY}, {300.0f, 56.0f}, kGoButton,
+                       kBottom);
     back_->GetComponent<Button>()->onClick.AddListener(this, &ControlsMenu::Close);
     back_->AddComponent<ButtonShortcut>()->key = KeyCode::Escape;
 }

@@ -48,9 +48,11 @@ private:
     void BuildComfortRows();
     void BuildFooter();
     GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& label,
-                           glm::vec2 position, glm::vec2 size, glm::vec4 color);
+                           glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                           glm::vec2 anchor = {0.5f, 1.0f});
     Text* MakeLabel(GameObject* parent, const std::string& name, const std::string& text,
-                    glm::vec2 position, glm::vec2 size, int fontSize);
+                    glm::vec2 position, glm::vec2 size, int fontSize,
+                    glm::vec2 anchor = {0.5f, 1.0f});
     void AddStepper(GameObject* page, const std::string& name, const std::string& caption,
                     const char* prefKey, float y);
     void AddSwitch(GameObject* page, const std::string& name, const std::string& caption, float y,

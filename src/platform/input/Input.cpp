@@ -765,9 +765,33 @@ std::string KeyLabel(KeyCode key) {
         return "Esc";
     case KeyCode::Return:
         return "Enter";
+    case KeyCode::LeftShift:
+        return "L Shift";
+    case KeyCode::RightShift:
+        return "R Shift";
+    case KeyCode::LeftControl:
+        return "L Ctrl";
+    case KeyCode::RightControl:
+        return "R Ctrl";
+    case KeyCode::LeftAlt:
+        return "L Alt";
+    case KeyCode::RightAlt:
+        return "R Alt";
+    case KeyCode::UpArrow:
+        return "Up";
+    case KeyCode::DownArrow:
+        return "Down";
+    case KeyCode::LeftArrow:
+        return "Left";
+    case KeyCode::RightArrow:
+        return "Right";
     default:
-        return std::string(KeyCodeName(key));
+        break;
     }
+    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) {
+        return std::to_string(static_cast<int>(key) - static_cast<int>(KeyCode::Alpha0));
+    }
+    return std::string(KeyCodeName(key));
 }
 
 bool IsTouchControl(const GameObject* object) {
