@@ -567,11 +567,14 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, HudLayout,
 // covers the whole menu, so what lies under it is not its concern.)
 class ControlsScreenLayout : public HudLayout {
 protected:
-    void ExpectTheScreenFits(const std::string& state) {
+    // The faults that name `part` (the screen, or the button that opens it) and not `besides`.
+    void ExpectTheScreenFits(const std::string& state, const char* part = "Canvas/Controls",
+                             const char* besides = nullptr) {
         StepFrames(1);
         for (const Shape& shape : kShapes) {
             for (const std::string& fault : LayoutFaults(shape.width, shape.height)) {
-                if (fault.find("Canvas/Controls") != std::string::npos) {
+                if (fault.find(part) != std::string::npos &&
+                    (besides == nullptr || fault.find(besides) == std::string::npos)) {
                     ADD_FAILURE() << state << " (" << shape.width << "x" << shape.height
                                   << "): " << fault;
                 }
@@ -588,7 +591,9 @@ protected:
 
 TEST_P(ControlsScreenLayout, NothingOverlapsOnEitherPage) {
     OpenScene(GetParam());
-    StepFrames(1);
+    // At 4:3 the whole settings panel lies over the menu's buttons, the CONTROLS button with it:
+    // that is the menu's layout, not the button's, so only the rest counts here.
+    ExpectTheScreenFits("the settings", "Canvas/Settings/ControlsButton", "'Canvas/Main");
     Click("Canvas/Settings/ControlsButton");
     ExpectTheScreenFits("the keys and pad page");
     Click("Canvas/Controls/Bindings/Fire/Key");
