@@ -110,6 +110,16 @@ TEST_F(BoundInput, AKeyDoesTheActionItIsBoundToAndNothingElse) {
     EXPECT_FALSE(Input::GetKey(KeyCode::J));
 }
 
+TEST_F(BoundInput, TheMenusKeepTheirKeysWhateverIsBoundToThem) {
+    Rebind(Action::LookUp, KeyCode::UpArrow);
+    Press(KeyEvent(KeyCode::UpArrow, true));
+    EXPECT_TRUE(Input::GetButtonDown("UiUp"));
+    EXPECT_TRUE(Input::GetAction(Action::LookUp));
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow)) << "it no longer walks";
+    Press(KeyEvent(KeyCode::UpArrow, false));
+    EXPECT_FALSE(Input::GetButton("UiUp"));
+}
+
 TEST_F(BoundInput, ABindingChangedWhileHeldLetsGoOfTheOldAction) {
     Press(KeyEvent(KeyCode::C, true));
     EXPECT_TRUE(Input::GetAction(Action::Crouch));

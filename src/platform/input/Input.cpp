@@ -147,23 +147,26 @@ std::vector<std::pair<std::string, int>> EnumNames<KeyCode>::Get() {
 }
 
 namespace {
-// Keys that also press a named button.
+// Keys that also press a named button. The game's buttons follow the bindings (their keys are
+// actions' default keys); the menus' keys are read as pressed on the board whatever an action
+// does with them, so a player who puts the look on the arrows still has them in every menu.
 struct ButtonBinding {
     std::string_view button;
     std::array<KeyCode, 2> keys;
     bool leftMouse;
+    bool menu;
 };
 constexpr std::array kButtonBindings = {
-    ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
-    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true},
-    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false},
-    ButtonBinding{"Submit", {KeyCode::Return, KeyCode::None}, false},
-    ButtonBinding{"Cancel", {KeyCode::Escape, KeyCode::None}, false},
-    ButtonBinding{"UiUp", {KeyCode::UpArrow, KeyCode::None}, false},
-    ButtonBinding{"UiDown", {KeyCode::DownArrow, KeyCode::None}, false},
-    ButtonBinding{"UiLeft", {KeyCode::LeftArrow, KeyCode::None}, false},
-    ButtonBinding{"UiRight", {KeyCode::RightArrow, KeyCode::None}, false},
-    ButtonBinding{"UiNext", {KeyCode::Tab, KeyCode::None}, false},
+    ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false, false},
+    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true, false},
+    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false, false},
+    ButtonBinding{"Submit", {KeyCode::Return, KeyCode::None}, false, true},
+    ButtonBinding{"Cancel", {KeyCode::Escape, KeyCode::None}, false, true},
+    ButtonBinding{"UiUp", {KeyCode::UpArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiDown", {KeyCode::DownArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiLeft", {KeyCode::LeftArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiRight", {KeyCode::RightArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiNext", {KeyCode::Tab, KeyCode::None}, false, true},
 };
 // The menu's pad buttons, which are not rebound; they press their named button besides what
 // the action bound to the same pad button does (A both jumps and confirms in a menu, B both
@@ -421,6 +424,12 @@ void InputState::RefreshPadAction(PadButton button) {
 
 void InputState::RefreshPhysicalKey(KeyCode key) {
     RefreshKey(key);
+    for (const ButtonBinding& binding : kButtonBindings) {
+        if (binding.menu &&
+            std::find(binding.keys.begin(), binding.keys.end(), key) != binding.keys.end()) {
+            RefreshButton(std::string(binding.button));
+        }
+    }
     const Action action = bindings_.ActionOnKey(key);
     if (action != Action::Count && InfoOf(action).defaultKey != KeyCode::None) {
         RefreshKey(InfoOf(action).defaultKey);
@@ -510,9 +519,13 @@ bool InputState::PhysicalKeyHeld(KeyCode key) const {
     return key != KeyCode::None && eventKeys_.count(key) != 0;
 }
 
-bool InputState::KeyHeldBySources(KeyCode key) const {
+bool InputState::KitHoldsKey(KeyCode key) const {
     auto kit = kitKeys_.find(key);
-    if (kit != kitKeys_.end() && kit->second > 0) {
+    return kit != kitKeys_.end() && kit->second > 0;
+}
+
+bool InputState::KeyHeldBySources(KeyCode key) const {
+    if (KitHoldsKey(key)) {
         return true; // an on-screen control presses the action itself, not a key of the board
     }
     const Action action = ActionWithDefaultKey(key);
@@ -570,7 +583,9 @@ bool InputState::ButtonHeldBySources(const std::string& button) const {
             return true;
         }
         for (KeyCode key : binding.keys) {
-            if (key != KeyCode::None && held_.count(key) != 0) {
+            const bool held = binding.menu ? PhysicalKeyHeld(key) || KitHoldsKey(key)
+                                           : key != KeyCode::None && held_.count(key) != 0;
+            if (held) {
                 return true;
             }
         }

@@ -344,6 +344,7 @@ private:
     // What `key` reads as, from every source, before a toggle.
     bool KeyHeldBySources(KeyCode key) const;
     bool PhysicalKeyHeld(KeyCode key) const;
+    bool KitHoldsKey(KeyCode key) const;
     bool PadHoldsAction(Action action) const;
     // Refreshes what a physical key or pad button stands for after it changed.
     void RefreshPhysicalKey(KeyCode key);
