@@ -433,7 +433,8 @@ void ControlsMenu::SetMode(Mode mode) {
     }
     if (swap_ != nullptr) {
         swap_->SetActive(mode == Mode::Confirming);
-        keep_->SetActive(mode == Mode::Confirming);
+        // KEEP also ends a wait, for a finger that has no key to press.
+        keep_->SetActive(mode != Mode::Idle);
         // While a key is awaited, Escape ends the wait, not the screen.
         back_->GetComponent<Button>()->interactable = mode == Mode::Idle;
     }
