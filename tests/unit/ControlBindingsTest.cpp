@@ -154,6 +154,12 @@ TEST_F(BoundInput, AToggledActionStaysOnFromOnePressToTheNext) {
         Press(KeyEvent(KeyCode::C, down[i]));
         EXPECT_EQ(Input::GetAction(Action::Crouch), expected[i]);
     }
+    Press(KeyEvent(KeyCode::C, true));
+    Press(KeyEvent(KeyCode::C, false));
+    ASSERT_TRUE(Input::GetAction(Action::Crouch));
+    input().SceneTeardown();
+    StepFrames(1);
+    EXPECT_FALSE(Input::GetAction(Action::Crouch)) << "the next scene starts standing";
 }
 
 TEST_F(BoundInput, EachDevicesLookIsScaledAndTurnedOverAsThePlayerChose) {

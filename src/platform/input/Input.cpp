@@ -624,6 +624,11 @@ bool InputState::TakeButtonDown(const std::string& name) {
     return true;
 }
 
+void InputState::SceneTeardown() {
+    toggledOn_ = {};
+    RefreshAllKeys();
+}
+
 void InputState::Clear() {
     *this = InputState();
 }

@@ -250,6 +250,8 @@ public:
     void QueueEvent(InputEvent event);
     // Step 1 of a frame: this frame's downs and ups, held keys, axis values, scroll delta.
     void BeginFrame() override;
+    // A toggled crouch or run ends with its scene: the next level starts standing and walking.
+    void SceneTeardown() override;
     void Clear();
 
     bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
