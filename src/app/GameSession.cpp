@@ -5,6 +5,7 @@
 #include "app/HeadlessDump.h"
 #include "app/Screenshot.h"
 #include "game/level/SaveNoticeService.h"
+#include "game/player/ControlPreferences.h"
 #include "platform/PlatformRuntime.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
@@ -151,6 +152,8 @@ int GameSession::StartScript() {
         try {
             runner_ = std::make_unique<ScenarioRunner>(std::move(script), options_.frameTime,
                                                        TakePicture);
+            // A script that writes the controls' preferences plays with them at once.
+            runner_->SetPreferenceListener([] { ControlPreferences::Load(); });
         } catch (const ScenarioParseError& e) {
             throw ScenarioParseError(options_.script, e); // Load names the file, the runner not
         }
@@ -186,6 +189,7 @@ int GameSession::Start() {
     runtime_->Install(std::make_unique<PreferenceService>(PreferenceStore::Open(
         options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs)));
     runtime_->Install(std::make_unique<SaveNoticeService>());
+    ControlPreferences::Load();
     Application::SetBrowserAllowed(!headless_);
     Random::InitState(RunSeed(options_, headless_, static_cast<std::uint32_t>(std::time(nullptr))));
     audio_ = std::make_unique<AudioSession>(headless_); // a silent device when headless

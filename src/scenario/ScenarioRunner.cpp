@@ -311,6 +311,7 @@ bool NearFloat(float found, double expected, double tolerance) {
 struct Stage {
     std::vector<Ref<GameObject>>& pendingEndDrags;
     bool playerOnly = false;
+    const std::function<void()>& preferenceListener;
 };
 
 InputState& InputQueue() {
@@ -496,11 +497,14 @@ void Act(Stage&, const script::SetField& set) {
     target.field->Set(target.owner, ValueFor(target, set.value));
 }
 
-void Act(Stage&, const script::SetPref& set) {
+void Act(Stage& stage, const script::SetPref& set) {
     if (set.type == PrefType::Int) {
         PlayerPrefs::SetInt(set.key, static_cast<std::int32_t>(set.value.number));
     } else {
         PlayerPrefs::SetFloat(set.key, NarrowToFloat(set.value.number));
+    }
+    if (stage.preferenceListener) {
+        stage.preferenceListener();
     }
 }
 
@@ -801,7 +805,7 @@ void ScenarioRunner::AfterFrame(std::uint64_t frame) {
 }
 
 void ScenarioRunner::RunAct(const ScriptLine& line) {
-    Stage stage{pendingEndDrags_, script_.playerOnly};
+    Stage stage{pendingEndDrags_, script_.playerOnly, preferenceListener_};
     try {
         std::visit(
             [&](const auto& action) {

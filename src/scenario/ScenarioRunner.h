@@ -25,6 +25,12 @@ public:
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
+    // Called after each preference a `set pref` line writes, for whoever mirrors the store
+    // (the app puts the player's controls into the input map again).
+    void SetPreferenceListener(std::function<void()> listener) {
+        preferenceListener_ = std::move(listener);
+    }
+
     void BeforeFrame(std::uint64_t frame) override;
     void AfterFrame(std::uint64_t frame) override;
 
@@ -69,5 +75,6 @@ private:
     std::uint64_t lastFrame_ = 0;
     std::uint64_t frame_ = 0;
     std::string failure_;
+    std::function<void()> preferenceListener_;
     std::vector<Ref<GameObject>> pendingEndDrags_;
 };

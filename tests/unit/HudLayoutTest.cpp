@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/ui/Button.h"
@@ -44,13 +45,14 @@ constexpr Shape kShapes[] = {{1920, 1080}, {1998, 900}, {915, 412}, {1440, 1080}
 // Panels that take the player's whole attention while they are up: they may lie over the HUD
 // drawn before them.
 const char* const kModals[] = {"VerdictPanel", "PauseMenu", "LevelComplete",
-                               "LevelFail",    "Briefing",  "ScannerPurchasePanel"};
+                               "LevelFail",    "Briefing",  "ScannerPurchasePanel",
+                               "Controls"};
 
 // Controls a player must always be able to reach while a person is let in and judged: only the
 // pause menu and the level cards may cover them.
 const char* const kAlwaysReachable[] = {"Canvas/Checkpoint/NextEntry",
                                         "Canvas/Checkpoint/ZoneSelect"};
-const char* const kFullScreenModals[] = {"PauseMenu", "LevelComplete", "LevelFail"};
+const char* const kFullScreenModals[] = {"PauseMenu", "LevelComplete", "LevelFail", "Controls"};
 
 // Labels laid on a backing of their own that is not their parent (a sibling keeps its path for
 // the scripts that read it): the label and the backing read as one.
@@ -527,5 +529,49 @@ TEST_P(HudLayout, NothingOverlapsOnAWrongVerdict) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, HudLayout,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
                                            "Level6", "Level7", "Level8"));
+
+// The main menu's CONTROLS screen over the settings, on both of its pages and while it asks
+// whether to swap a taken key: the same rules as the HUD's for what the screen shows. (It
+// covers the whole menu, so what lies under it is not its concern.)
+class ControlsScreenLayout : public HudLayout {
+protected:
+    // The faults that name `part` (the screen, or the button that opens it) and not `besides`.
+    void ExpectTheScreenFits(const std::string& state, const char* part = "Canvas/Controls",
+                             const char* besides = nullptr) {
+        StepFrames(1);
+        for (const Shape& shape : kShapes) {
+            for (const std::string& fault : LayoutFaults(shape.width, shape.height)) {
+                if (fault.find(part) != std::string::npos &&
+                    (besides == nullptr || fault.find(besides) == std::string::npos)) {
+                    ADD_FAILURE() << state << " (" << shape.width << "x" << shape.height
+                                  << "): " << fault;
+                }
+            }
+        }
+        Screen::SetSize(1280, 720);
+    }
+    void Click(const char* path) {
+        GameObject* object = scene->FindByPath(path);
+        ASSERT_NE(object, nullptr) << path;
+        object->GetComponent<Button>()->onClick.Invoke();
+    }
+};
+
+TEST_P(ControlsScreenLayout, NothingOverlapsOnEitherPage) {
+    OpenScene(GetParam());
+    // At 4:3 the whole settings panel lies over the menu's buttons, the CONTROLS button with it:
+    // that is the menu's layout, not the button's, so only the rest counts here.
+    ExpectTheScreenFits("the settings", "Canvas/Settings/ControlsButton", "'Canvas/Main");
+    Click("Canvas/Settings/ControlsButton");
+    ExpectTheScreenFits("the keys and pad page");
+    Click("Canvas/Controls/Bindings/Fire/Key");
+    StepFrames(1);
+    runtime.Get<InputState>().QueueEvent({InputEvent::Kind::KeyDown, KeyCode::F, "", 0.0f});
+    ExpectTheScreenFits("asking to swap F");
+    Click("Canvas/Controls/ComfortTab");
+    ExpectTheScreenFits("the comfort page");
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, ControlsScreenLayout, ::testing::Values("MainMenu"));
 
 } // namespace

@@ -175,6 +175,30 @@ test("the address cannot name other files or scenes", async ({ browser, base }) 
   await context.close();
 });
 
+test("the CONTROLS screen by touch: a tap opens it, a tap turns the look over", async ({
+  browser, base,
+}) => {
+  const context = await browser.newContext({
+    viewport: { width: 960, height: 540 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+  });
+  const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
+  await firstFrame(page);
+  // The menu scales with a 16:9 screen, so the buttons keep their place as fractions of it:
+  // CONTROLS at the foot of the settings, then COMFORT, then INVERT LOOK Y's switch.
+  await page.touchscreen.tap(0.6617 * 960, 0.839 * 540);
+  await waitForCheck(page, "expect active Canvas/Controls true", 5000);
+  await waitForCheck(page, 'expect text Canvas/Controls/Bindings/Fire/Key/Label "R Ctrl"', 5000);
+  await page.screenshot({ path: path.join(outputDir, "web_menu_controls.png") });
+  await page.touchscreen.tap(0.833 * 960, 0.0556 * 540);
+  await waitForCheck(page, "expect active Canvas/Controls/Comfort true", 5000);
+  await page.touchscreen.tap(0.656 * 960, 0.185 * 540);
+  await waitForCheck(page, "expect pref InvertLookY 1", 5000);
+  await waitForCheck(page, 'expect text Canvas/Controls/Comfort/InvertLookY/Value/Label "ON"',
+                     5000);
+  await page.screenshot({ path: path.join(outputDir, "web_menu_controls_comfort.png") });
+  await context.close();
+});
+
 test("a tap on PLAY opens Level1, and the tap starts the sound", async ({ browser, base }) => {
   // A phone held sideways, touch only.
   const context = await browser.newContext({

@@ -117,10 +117,10 @@ void GunScript::Update() {
     fade_ += std::clamp(fadeTarget - fade_, -kFadeSpeed * dt, kFadeSpeed * dt);
     UpdateCrosshair();
 
-    if (Input::GetKeyDown(KeyCode::R)) {
+    if (Input::GetActionDown(Action::Reload)) {
         Reload();
     }
-    if (Input::GetKeyDown(KeyCode::V)) {
+    if (Input::GetActionDown(Action::Melee)) {
         Melee();
     }
     if (meleeing_) {

@@ -14,14 +14,7 @@ std::string KeyHint::KeyText() const {
     if (shortcut == nullptr || shortcut->key == KeyCode::None) {
         return {};
     }
-    switch (shortcut->key) {
-    case KeyCode::Escape:
-        return "Esc";
-    case KeyCode::Return:
-        return "Enter";
-    default:
-        return std::string(KeyCodeName(shortcut->key));
-    }
+    return KeyLabel(BoundKeyFor(shortcut->key));
 }
 
 KeyCode KeyHint::HintedKey() const {
@@ -50,7 +43,12 @@ std::string KeyHint::TextFor(InputDevice device) const {
         return {};
     case InputDevice::KeyboardMouse: {
         std::string text = KeyText();
-        return text.empty() ? ownText_ : text;
+        if (!text.empty()) {
+            return text;
+        }
+        // A label naming a key the game reads itself shows where the player put that key.
+        const KeyCode own = KeyCodeFromName(ownText_);
+        return own == KeyCode::None ? ownText_ : KeyLabel(BoundKeyFor(own));
     }
     case InputDevice::Pad: {
         const PadButton button = PadButtonForKey(HintedKey());

@@ -1,6 +1,6 @@
-// The small hint beside an on-screen button: the key of the button's shortcut while the game is
-// played with keys and mouse, the pad button that does the same while it is played with a pad,
-// and nothing while it is played by touch, where the button itself is pressed.
+// The small hint beside an on-screen button: the key the player bound to the button's shortcut
+// while the game is played with keys and mouse, the pad button bound to it while it is played
+// with a pad, and nothing while it is played by touch, where the button itself is pressed.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -23,7 +23,7 @@ void PauseGame::Start() {
 }
 
 void PauseGame::Update() {
-    if (!Input::GetKeyDown(KeyCode::P)) {
+    if (!Input::GetActionDown(Action::Pause)) {
         return;
     }
     const bool wasPaused = isPaused;

@@ -1,5 +1,6 @@
 #include "game/player/FirstPersonLook.h"
 
+#include "game/player/ControlPreferences.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
 #include "platform/input/Input.h"
@@ -23,10 +24,17 @@ REFLECT_BEGIN(FirstPersonLook, Behaviour) {
     t.Field("frameVelocity", &FirstPersonLook::frameVelocity);
 }
 
-void FirstPersonLook::Start() {
+float FirstPersonLook::SavedSensitivity() {
     // A stored 0 means the same as nothing stored: the menu never offers 0.
     const float saved = PlayerPrefs::GetFloat("CameraSensitivity", 0.0f);
-    sensitivity = saved == 0.0f ? kUnsetSensitivity : saved;
+    return saved == 0.0f ? kUnsetSensitivity : saved;
+}
+
+void FirstPersonLook::Start() {
+    sensitivity = SavedSensitivity();
+    // The player's own mouse, touch and pad sensitivities are factors on this one, fixed now
+    // that it is known.
+    ControlPreferences::Load();
 }
 
 void FirstPersonLook::Update() {

@@ -20,6 +20,8 @@ private:
 
 public:
     glm::vec2 accumulatedLook() const { return velocity; }
+    // The look's sensitivity from the store: the saved one, or kUnsetSensitivity for none.
+    static float SavedSensitivity();
 
     void Start() override;
     // Per frame, not per second: it reads no frame time, so pausing does not freeze it.

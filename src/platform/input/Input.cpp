@@ -99,7 +99,9 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(PadButton::Count
      "DPadUp",
      "DPadDown",
      "DPadLeft",
-     "DPadRight"};
+     "DPadRight",
+     "LeftTrigger",
+     "RightTrigger"};
 constexpr std::array<std::string_view, static_cast<std::size_t>(PadAxis::Count)> kPadAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 
@@ -145,45 +147,42 @@ std::vector<std::pair<std::string, int>> EnumNames<KeyCode>::Get() {
 }
 
 namespace {
-// Keys that also press a named button.
+// Keys that also press a named button. The game's buttons follow the bindings (their keys are
+// actions' default keys); the menus' keys are read as pressed on the board whatever an action
+// does with them, so a player who puts the look on the arrows still has them in every menu.
 struct ButtonBinding {
     std::string_view button;
     std::array<KeyCode, 2> keys;
     bool leftMouse;
+    bool menu;
 };
 constexpr std::array kButtonBindings = {
-    ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false},
-    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true},
-    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false},
-    ButtonBinding{"Submit", {KeyCode::Return, KeyCode::None}, false},
-    ButtonBinding{"Cancel", {KeyCode::Escape, KeyCode::None}, false},
-    ButtonBinding{"UiUp", {KeyCode::UpArrow, KeyCode::None}, false},
-    ButtonBinding{"UiDown", {KeyCode::DownArrow, KeyCode::None}, false},
-    ButtonBinding{"UiLeft", {KeyCode::LeftArrow, KeyCode::None}, false},
-    ButtonBinding{"UiRight", {KeyCode::RightArrow, KeyCode::None}, false},
-    ButtonBinding{"UiNext", {KeyCode::Tab, KeyCode::None}, false},
+    ButtonBinding{"Jump", {KeyCode::Space, KeyCode::None}, false, false},
+    ButtonBinding{"Fire1", {KeyCode::RightControl, KeyCode::None}, true, false},
+    ButtonBinding{"Interact", {KeyCode::E, KeyCode::None}, false, false},
+    ButtonBinding{"Submit", {KeyCode::Return, KeyCode::None}, false, true},
+    ButtonBinding{"Cancel", {KeyCode::Escape, KeyCode::None}, false, true},
+    ButtonBinding{"UiUp", {KeyCode::UpArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiDown", {KeyCode::DownArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiLeft", {KeyCode::LeftArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiRight", {KeyCode::RightArrow, KeyCode::None}, false, true},
+    ButtonBinding{"UiNext", {KeyCode::Tab, KeyCode::None}, false, true},
 };
-// Pad buttons that also press a named button or hold a key. A pad button may appear twice:
-// A both jumps and confirms in a menu, B both crouches and goes back.
+// The menu's pad buttons, which are not rebound; they press their named button besides what
+// the action bound to the same pad button does (A both jumps and confirms in a menu, B both
+// crouches and goes back).
 struct PadBinding {
     PadButton button;
-    std::string_view name; // a named button, or empty
-    KeyCode key;
+    std::string_view name;
 };
 constexpr std::array kPadBindings = {
-    PadBinding{PadButton::A, "Jump", KeyCode::None},
-    PadBinding{PadButton::A, "Submit", KeyCode::None},
-    PadBinding{PadButton::B, "Cancel", KeyCode::None},
-    PadBinding{PadButton::B, "", KeyCode::C}, // the crouch key
-    PadBinding{PadButton::X, "Interact", KeyCode::None},
-    PadBinding{PadButton::Y, "", KeyCode::R},                 // the reload key
-    PadBinding{PadButton::LeftStick, "", KeyCode::LeftShift}, // the run key
-    PadBinding{PadButton::Start, "Pause", KeyCode::None},
-    PadBinding{PadButton::DPadUp, "UiUp", KeyCode::None},
-    PadBinding{PadButton::DPadDown, "UiDown", KeyCode::None},
-    PadBinding{PadButton::DPadLeft, "UiLeft", KeyCode::None},
-    PadBinding{PadButton::DPadRight, "UiRight", KeyCode::None},
+    PadBinding{PadButton::A, "Submit"},        PadBinding{PadButton::B, "Cancel"},
+    PadBinding{PadButton::DPadUp, "UiUp"},     PadBinding{PadButton::DPadDown, "UiDown"},
+    PadBinding{PadButton::DPadLeft, "UiLeft"}, PadBinding{PadButton::DPadRight, "UiRight"},
 };
+// The pause action's pad button presses this named button instead of the pause key: the pad
+// opens the pause menu as the on-screen pause button does.
+constexpr std::string_view kPadPause = "Pause";
 // The left stick as menu directions: the button and the stick direction it stands for.
 struct StickDirection {
     std::string_view button;
@@ -214,6 +213,7 @@ constexpr std::string_view kFire = "Fire1";
 
 // Keys that move an axis: `positive` keys count +1, `negative` keys -1; `component` is where
 // the ramped value lives in keyMove_ (and the pad's left stick in padMove_).
+// The walk keys are named by their actions' default keys, so they follow the bindings.
 struct KeyAxis {
     std::string_view axis;
     std::array<KeyCode, 2> positive;
@@ -224,6 +224,10 @@ constexpr std::array kKeyAxes = {
     KeyAxis{"Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}, 0},
     KeyAxis{"Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}, 1},
 };
+
+float Held(bool held) {
+    return held ? 1.0f : 0.0f;
+}
 
 // One step of a key-driven axis toward `target` (-1, 0 or 1). Pressing the other way first
 // drops to 0, as a player turning on the spot expects no drift back the old way.
@@ -253,6 +257,8 @@ void InputState::BeginFrame() {
     scroll_ = glm::vec2(0.0f);
     look_ = glm::vec2(0.0f);
     rumbles_.clear();
+    physicalDown_ = KeyCode::None;
+    padDown_ = PadButton::Count;
     for (auto& [axis, delta] : kitDeltas_) {
         delta = 0.0f; // the entries stay, so a steady drag does not allocate
     }
@@ -271,6 +277,12 @@ void InputState::BeginFrame() {
     }
     // The stick gives a turning rate; the look axes are movement for this frame, as the mouse's.
     padLook_ = padLookRate_ * Time::unscaledDeltaTime();
+    const glm::vec2 lookKeys(Held(GetAction(Action::LookRight)) - Held(GetAction(Action::LookLeft)),
+                             Held(GetAction(Action::LookUp)) - Held(GetAction(Action::LookDown)));
+    keyLook_ = lookKeys * (kKeyLookPerSecond * Time::unscaledDeltaTime());
+    if (comfort_.invertY) {
+        keyLook_.y = -keyLook_.y;
+    }
     RampKeyAxes(Time::unscaledDeltaTime());
 }
 
@@ -292,8 +304,10 @@ void InputState::Apply(const InputEvent& e) {
     switch (e.kind) {
     case InputEvent::Kind::KeyDown:
         device_ = InputDevice::KeyboardMouse;
-        eventKeys_.insert(e.key);
-        RefreshKey(e.key);
+        if (eventKeys_.insert(e.key).second && physicalDown_ == KeyCode::None) {
+            physicalDown_ = e.key;
+        }
+        RefreshPhysicalKey(e.key);
         if (e.key == KeyCode::Escape && mouseHeld()) {
             // This Escape only frees the mouse: the press is taken, so it neither pauses nor
             // presses a back button.
@@ -303,7 +317,7 @@ void InputState::Apply(const InputEvent& e) {
         break;
     case InputEvent::Kind::KeyUp:
         eventKeys_.erase(e.key);
-        RefreshKey(e.key);
+        RefreshPhysicalKey(e.key);
         break;
     case InputEvent::Kind::ButtonDown:
         eventButtons_.insert(e.name);
@@ -341,7 +355,11 @@ void InputState::Apply(const InputEvent& e) {
         }
         if (e.captured || rightMouseLook_) {
             // Mouse pixels become look here, and only here: see kMouseLookPerPixel.
-            look_ += e.vector * kMouseLookPerPixel;
+            glm::vec2 look = e.vector * (kMouseLookPerPixel * comfort_.mouse);
+            if (comfort_.invertY) {
+                look.y = -look.y;
+            }
+            look_ += look;
         }
         break;
     case InputEvent::Kind::PadButtonDown:
@@ -382,18 +400,52 @@ void InputState::ApplyPadButton(PadButton button, bool down) {
     if (button >= PadButton::Count) {
         return;
     }
-    padButtons_[static_cast<std::size_t>(button)] = down;
+    bool& held = padButtons_[static_cast<std::size_t>(button)];
+    if (down && !held && padDown_ == PadButton::Count) {
+        padDown_ = button;
+    }
+    held = down;
     for (const PadBinding& binding : kPadBindings) {
-        if (binding.button != button) {
-            continue;
-        }
-        if (!binding.name.empty()) {
+        if (binding.button == button) {
             RefreshButton(std::string(binding.name));
         }
-        if (binding.key != KeyCode::None) {
-            RefreshKey(binding.key);
+    }
+    RefreshPadAction(button);
+}
+
+void InputState::RefreshPadAction(PadButton button) {
+    const Action action = bindings_.ActionOnPad(button);
+    if (action == Action::Pause) {
+        RefreshButton(std::string(kPadPause));
+    } else if (action != Action::Count && InfoOf(action).defaultKey != KeyCode::None) {
+        RefreshKey(InfoOf(action).defaultKey);
+    }
+}
+
+void InputState::RefreshPhysicalKey(KeyCode key) {
+    RefreshKey(key);
+    for (const ButtonBinding& binding : kButtonBindings) {
+        if (binding.menu &&
+            std::find(binding.keys.begin(), binding.keys.end(), key) != binding.keys.end()) {
+            RefreshButton(std::string(binding.button));
         }
     }
+    const Action action = bindings_.ActionOnKey(key);
+    if (action != Action::Count && InfoOf(action).defaultKey != KeyCode::None) {
+        RefreshKey(InfoOf(action).defaultKey);
+    }
+}
+
+void InputState::RefreshAllKeys() {
+    for (const KeyName& k : kKeyNames) {
+        RefreshKey(k.key);
+    }
+    RefreshButton(std::string(kPadPause));
+}
+
+void InputState::SetBindings(const ControlBindings& bindings) {
+    bindings_ = bindings;
+    RefreshAllKeys();
 }
 
 void InputState::ApplyPadAxis(PadAxis axis, float value) {
@@ -410,16 +462,23 @@ void InputState::RefreshPadDerived() {
     const glm::vec2 look =
         StickPastDeadZone({raw(PadAxis::RightX), raw(PadAxis::RightY)}, kPadLookDeadZone);
     // Square response: fine aim near the centre, a full turn at the edge.
-    padLookRate_ = look * glm::length(look) * (kPadLookPixelsPerSecond * kLookPerPixel);
-    padZoom_ = TriggerPastDeadZone(raw(PadAxis::LeftTrigger), kPadTriggerDeadZone);
-    const float fire = raw(PadAxis::RightTrigger);
-    const bool fireNow = padFire_ ? fire >= kPadTriggerRelease : fire >= kPadTriggerPress;
-    if (fireNow != padFire_) {
-        padFire_ = fireNow;
-        RefreshButton(std::string(kFire));
+    padLookRate_ =
+        look * glm::length(look) * (kPadLookPixelsPerSecond * kLookPerPixel * comfort_.pad);
+    if (comfort_.invertY) {
+        padLookRate_.y = -padLookRate_.y;
     }
+    RefreshTrigger(PadButton::LeftTrigger, raw(PadAxis::LeftTrigger));
+    RefreshTrigger(PadButton::RightTrigger, raw(PadAxis::RightTrigger));
     for (const StickDirection& direction : kStickDirections) {
         RefreshButton(std::string(direction.button));
+    }
+}
+
+void InputState::RefreshTrigger(PadButton trigger, float value) {
+    const bool was = padButtons_[static_cast<std::size_t>(trigger)];
+    const bool now = was ? value >= kPadTriggerRelease : value >= kPadTriggerPress;
+    if (now != was) {
+        ApplyPadButton(trigger, now);
     }
 }
 
@@ -440,7 +499,7 @@ bool InputState::StickNavigates(std::string_view button) const {
 }
 
 bool InputState::PadHoldsButton(std::string_view button) const {
-    if (button == kFire && padFire_) {
+    if (button == kPadPause && PadHoldsAction(Action::Pause)) {
         return true;
     }
     for (const PadBinding& binding : kPadBindings) {
@@ -451,19 +510,43 @@ bool InputState::PadHoldsButton(std::string_view button) const {
     return StickNavigates(button);
 }
 
-bool InputState::PadHoldsKey(KeyCode key) const {
-    for (const PadBinding& binding : kPadBindings) {
-        if (binding.key == key && padButtons_[static_cast<std::size_t>(binding.button)]) {
-            return true;
-        }
+bool InputState::PadHoldsAction(Action action) const {
+    const PadButton button = bindings_.pad(action);
+    return button < PadButton::Count && padButtons_[static_cast<std::size_t>(button)];
+}
+
+bool InputState::PhysicalKeyHeld(KeyCode key) const {
+    return key != KeyCode::None && eventKeys_.count(key) != 0;
+}
+
+bool InputState::KitHoldsKey(KeyCode key) const {
+    auto kit = kitKeys_.find(key);
+    return kit != kitKeys_.end() && kit->second > 0;
+}
+
+bool InputState::KeyHeldBySources(KeyCode key) const {
+    if (KitHoldsKey(key)) {
+        return true; // an on-screen control presses the action itself, not a key of the board
     }
-    return false;
+    const Action action = ActionWithDefaultKey(key);
+    if (action == Action::Count) {
+        return PhysicalKeyHeld(key) && bindings_.ActionOnKey(key) == Action::Count;
+    }
+    return PhysicalKeyHeld(bindings_.key(action)) ||
+           (action != Action::Pause && PadHoldsAction(action));
 }
 
 void InputState::RefreshKey(KeyCode key) {
-    auto kit = kitKeys_.find(key);
-    const bool now = eventKeys_.count(key) != 0 || (kit != kitKeys_.end() && kit->second > 0) ||
-                     PadHoldsKey(key);
+    bool now = KeyHeldBySources(key);
+    if (const Action action = ActionWithDefaultKey(key);
+        action != Action::Count && bindings_.toggled(action)) {
+        const std::size_t index = static_cast<std::size_t>(action);
+        if (now && !toggleSource_[index]) {
+            toggledOn_[index] = !toggledOn_[index];
+        }
+        toggleSource_[index] = now;
+        now = toggledOn_[index];
+    }
     const bool was = held_.count(key) != 0;
     if (now == was) {
         return;
@@ -500,7 +583,9 @@ bool InputState::ButtonHeldBySources(const std::string& button) const {
             return true;
         }
         for (KeyCode key : binding.keys) {
-            if (key != KeyCode::None && held_.count(key) != 0) {
+            const bool held = binding.menu ? PhysicalKeyHeld(key) || KitHoldsKey(key)
+                                           : key != KeyCode::None && held_.count(key) != 0;
+            if (held) {
                 return true;
             }
         }
@@ -539,20 +624,38 @@ bool InputState::TakeButtonDown(const std::string& name) {
     return true;
 }
 
+void InputState::SceneTeardown() {
+    toggledOn_ = {};
+    RefreshAllKeys();
+}
+
 void InputState::Clear() {
     *this = InputState();
+}
+
+bool InputState::GetAction(Action action) const {
+    const KeyCode key = InfoOf(action).defaultKey;
+    if (key != KeyCode::None) {
+        return GetKey(key);
+    }
+    return PhysicalKeyHeld(bindings_.key(action)) || PadHoldsAction(action);
+}
+
+bool InputState::GetActionDown(Action action) const {
+    const KeyCode key = InfoOf(action).defaultKey;
+    return key != KeyCode::None && GetKeyDown(key);
 }
 
 float InputState::GetAxis(const std::string& name) const {
     float value = ValueOr0(axes_, name) + ValueOr0(kitAxes_, name) + ValueOr0(kitDeltas_, name);
     if (name == "Mouse X") {
-        return value + look_.x + padLook_.x;
+        return value + look_.x + padLook_.x + keyLook_.x;
     }
     if (name == "Mouse Y") {
-        return value + look_.y + padLook_.y;
+        return value + look_.y + padLook_.y + keyLook_.y;
     }
     if (name == "Zoom") {
-        return std::clamp(value + padZoom_, 0.0f, 1.0f);
+        return std::clamp(value + ZoomHeld(), 0.0f, 1.0f);
     }
     for (const KeyAxis& keyAxis : kKeyAxes) {
         if (keyAxis.axis != name) {
@@ -562,6 +665,21 @@ float InputState::GetAxis(const std::string& name) const {
         return std::clamp(value, -1.0f, 1.0f);
     }
     return value;
+}
+
+float InputState::ZoomHeld() const {
+    // A trigger bound to the zoom zooms as far as it is pulled, past its dead zone; a key or a
+    // button all the way.
+    const PadButton button = bindings_.pad(Action::Zoom);
+    float pulled = 0.0f;
+    if (button == PadButton::LeftTrigger || button == PadButton::RightTrigger) {
+        const PadAxis axis =
+            button == PadButton::LeftTrigger ? PadAxis::LeftTrigger : PadAxis::RightTrigger;
+        pulled = TriggerPastDeadZone(padAxes_[static_cast<std::size_t>(axis)], kPadTriggerDeadZone);
+    } else if (PadHoldsAction(Action::Zoom)) {
+        pulled = 1.0f;
+    }
+    return std::max(pulled, Held(PhysicalKeyHeld(bindings_.key(Action::Zoom))));
 }
 
 void InputState::HoldKitAxis(const std::string& axis, float value) {
@@ -615,6 +733,10 @@ std::string_view PadGlyph(PadButton button) {
         return "LS";
     case PadButton::RightStick:
         return "RS";
+    case PadButton::LeftTrigger:
+        return "LT";
+    case PadButton::RightTrigger:
+        return "RT";
     case PadButton::Count:
         return "";
     default:
@@ -622,15 +744,26 @@ std::string_view PadGlyph(PadButton button) {
     }
 }
 
+KeyCode BoundKeyFor(KeyCode key) {
+    const Action action = ActionWithDefaultKey(key);
+    if (action == Action::Count || Runtime::TryCurrent() == nullptr) {
+        return key;
+    }
+    return state().bindings().key(action);
+}
+
 PadButton PadButtonForKey(KeyCode key) {
     if (key == KeyCode::None) {
         return PadButton::Count;
     }
-    for (const PadBinding& binding : kPadBindings) {
-        if (binding.key == key) {
-            return binding.button;
-        }
+    const Action action = ActionWithDefaultKey(key);
+    if (action != Action::Count) {
+        // Outside a run (a tool, a test of the glyphs) the defaults are the bindings.
+        const Runtime* runtime = Runtime::TryCurrent();
+        return runtime != nullptr ? state().bindings().pad(action) : InfoOf(action).defaultPad;
     }
+    // The menu's keys: the pad button that presses the same named button (Return and A both
+    // "Submit").
     for (const ButtonBinding& keys : kButtonBindings) {
         if (std::find(keys.keys.begin(), keys.keys.end(), key) == keys.keys.end()) {
             continue;
@@ -641,9 +774,44 @@ PadButton PadButtonForKey(KeyCode key) {
             }
         }
     }
-    // P pauses through the game's own key query; the pad's Start presses "Pause", which does
-    // the same.
-    return key == KeyCode::P ? PadButton::Start : PadButton::Count;
+    return PadButton::Count;
+}
+
+std::string KeyLabel(KeyCode key) {
+    switch (key) {
+    case KeyCode::None:
+        return "—";
+    case KeyCode::Escape:
+        return "Esc";
+    case KeyCode::Return:
+        return "Enter";
+    case KeyCode::LeftShift:
+        return "L Shift";
+    case KeyCode::RightShift:
+        return "R Shift";
+    case KeyCode::LeftControl:
+        return "L Ctrl";
+    case KeyCode::RightControl:
+        return "R Ctrl";
+    case KeyCode::LeftAlt:
+        return "L Alt";
+    case KeyCode::RightAlt:
+        return "R Alt";
+    case KeyCode::UpArrow:
+        return "Up";
+    case KeyCode::DownArrow:
+        return "Down";
+    case KeyCode::LeftArrow:
+        return "Left";
+    case KeyCode::RightArrow:
+        return "Right";
+    default:
+        break;
+    }
+    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) {
+        return std::to_string(static_cast<int>(key) - static_cast<int>(KeyCode::Alpha0));
+    }
+    return std::string(KeyCodeName(key));
 }
 
 bool IsTouchControl(const GameObject* object) {
@@ -696,6 +864,12 @@ bool Input::mouseHeld() {
 }
 InputDevice Input::device() {
     return state().device();
+}
+bool Input::GetAction(Action action) {
+    return state().GetAction(action);
+}
+bool Input::GetActionDown(Action action) {
+    return state().GetActionDown(action);
 }
 void Input::Rumble(float lowFrequency, float highFrequency, float seconds) {
     state().RequestRumble({lowFrequency, highFrequency, seconds});

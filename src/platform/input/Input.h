@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/RuntimeService.h"
+#include "platform/input/ControlBindings.h"
 
 #include <glm/glm.hpp>
 
@@ -109,6 +110,9 @@ enum class PadButton {
     DPadDown,
     DPadLeft,
     DPadRight,
+    // The triggers as buttons: pressed past kPadTriggerPress, let go under kPadTriggerRelease.
+    LeftTrigger,
+    RightTrigger,
     Count,
 };
 enum class PadAxis {
@@ -161,6 +165,16 @@ enum class InputDevice {
     Pad,
 };
 
+// How the player likes to look: a sensitivity factor per device (on top of the look's own
+// sensitivity, which all devices share), the vertical look turned over, and the pad's rumble.
+struct LookComfort {
+    float mouse = 1.0f;
+    float touch = 1.0f;
+    float pad = 1.0f;
+    bool invertY = false;
+    bool vibration = true;
+};
+
 // A rumble the game asks of the game controllers: both motors' strength 0..1 for `seconds`.
 struct RumbleRequest {
     float lowFrequency = 0.0f;
@@ -168,9 +182,13 @@ struct RumbleRequest {
     float seconds = 0.0f;
 };
 
-// The game's input map:
-//   "Horizontal"  D / Right arrow minus A / Left arrow, plus the on-screen joystick
-//   "Vertical"    W / Up arrow minus S / Down arrow, plus the joystick
+// The game's input map. Keys go through the player's bindings (ControlBindings): game code and
+// scene data name an action by its default key (C is the crouch, wherever the player put it), a
+// key that is no action's default is itself, and a key bound to an action does only that action.
+//   "Horizontal"  the walk-right key / Right arrow minus the walk-left key / Left arrow, plus
+//                 the on-screen joystick
+//   "Vertical"    the walk-forward key / Up arrow minus the walk-back key / Down arrow, plus
+//                 the joystick
 //                 The keys' share ramps: it moves toward -1, 0 or 1 by 1 / kKeyAxisRampSeconds
 //                 a second (real time), on the press and on the release alike, and goes
 //                 straight to 0 when the other direction is pressed, so a tap is a step and a
@@ -178,25 +196,28 @@ struct RumbleRequest {
 //                 stick and a value a script holds count as they are.
 //   "Mouse X/Y"   mouse movement while the window holds the mouse or the right button is
 //                 held, at kMouseLookPerPixel axis units a pixel, plus track-pad drags at the
-//                 pad's own sensitivity (kLookPerPixel unless the scene sets one); a per-frame
-//                 delta, not a position
-//   "Jump"        Space, or an on-screen button named "Jump"
-//   "Fire1"       the left mouse button pressed away from on-screen controls, Right Ctrl, or
-//                 an on-screen button named "Fire1" (Left Ctrl is the crouch's)
-//   "Interact"    E, or an on-screen button named "Interact": uses what the guard looks at
-//   "Pause"       a pad's Start: does what the on-screen pause button does
+//                 pad's own sensitivity (kLookPerPixel unless the scene sets one), plus the
+//                 look keys at kKeyLookPerSecond; a per-frame delta, not a position. Each
+//                 device's share is scaled by the player's factor for it (LookComfort), and
+//                 turned over in Y when the player inverts the look; a value a script holds is
+//                 neither.
+//   "Jump"        the jump action, or an on-screen button named "Jump"
+//   "Fire1"       the fire action, the left mouse button pressed away from on-screen
+//                 controls, or an on-screen button named "Fire1"
+//   "Interact"    the use action, or an on-screen button named "Interact"
+//   "Pause"       the pause action's pad button: does what the on-screen pause button does
+//                 (the pause key is read as the key, P by default)
 //   "Submit", "Cancel", "UiUp", "UiDown", "UiLeft", "UiRight", "UiNext"
 //                 menu navigation without a pointer: Return / Escape / the arrows / Tab
-//                 (Shift+Tab), a pad's A / B / d-pad or left stick
-//   "Zoom"        a pad's left trigger, 0..1: how far the view is zoomed while it is held
-// A game controller (see kPadBindings in Input.cpp for the whole table) adds:
+//                 (Shift+Tab), a pad's A / B / d-pad or left stick; these are not rebound
+//   "Zoom"        the zoom action, 0..1: a trigger bound to it zooms as far as it is pulled,
+//                 a key or button all the way
+// A game controller adds:
 //   left stick    "Horizontal" and "Vertical", past a radial dead zone, rescaled to reach 1
 //   right stick   "Mouse X" and "Mouse Y": past a dead zone, along a square response curve,
 //                 a full deflection turns as a track-pad drag of kPadLookPixelsPerSecond
 //                 does, so the saved camera sensitivity means the same on both
-//   buttons       right trigger "Fire1", A "Jump", B the crouch key (C), X "Interact",
-//                 Y the reload key (R), left stick press the run key (Left Shift), Start
-//                 "Pause"; a key the pad holds reads as held as if it were typed
+//   buttons       each action's pad button holds the action as its key would
 // Every source adds up: keys, on-screen controls and a value a script holds (Axis events).
 // "Horizontal" and "Vertical" are then clamped to [-1, 1], so full deflection is 1 whichever
 // way it comes.
@@ -217,6 +238,8 @@ public:
     static constexpr float kMouseLookPerPixel = 0.75f;
     // How long the keys take to bring "Horizontal" / "Vertical" from rest to full, and back.
     static constexpr float kKeyAxisRampSeconds = 0.15f;
+    // The look keys turn as a pad's stick held all the way does.
+    static constexpr float kKeyLookPerSecond = 90.0f;
     static constexpr float kPadMoveDeadZone = 0.2f;
     static constexpr float kPadLookDeadZone = 0.15f;
     static constexpr float kPadLookPixelsPerSecond = 900.0f;
@@ -234,6 +257,8 @@ public:
     void QueueEvent(InputEvent event);
     // Step 1 of a frame: this frame's downs and ups, held keys, axis values, scroll delta.
     void BeginFrame() override;
+    // A toggled crouch or run ends with its scene: the next level starts standing and walking.
+    void SceneTeardown() override;
     void Clear();
 
     bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
@@ -244,6 +269,22 @@ public:
     bool GetButtonUp(const std::string& name) const { return upButtons_.count(name) != 0; }
     float GetAxis(const std::string& name) const;
     glm::vec2 mouseScrollDelta() const { return scroll_; }
+    // An action held now / pressed this frame, through its key, its pad button or the on-screen
+    // control that stands for its default key. Toggled actions read as held from one press to
+    // the next. Actions without a default key (the look keys, the zoom) are only held.
+    bool GetAction(Action action) const;
+    bool GetActionDown(Action action) const;
+    // The first key / pad button that went down this frame as the player pressed it, before the
+    // bindings (KeyCode::None / PadButton::Count when none did): what a binding is set to.
+    KeyCode PhysicalKeyPressed() const { return physicalDown_; }
+    PadButton PadButtonPressed() const { return padDown_; }
+
+    const ControlBindings& bindings() const { return bindings_; }
+    // Changes the bindings; what is held follows them from now on.
+    void SetBindings(const ControlBindings& bindings);
+    const LookComfort& comfort() const { return comfort_; }
+    void SetComfort(const LookComfort& comfort) { comfort_ = comfort; }
+
     // The button went down this frame and nothing took its press yet; takes it. For presses
     // two listeners may both answer (Escape closes a panel or pauses, not both).
     bool TakeButtonDown(const std::string& name);
@@ -277,8 +318,13 @@ public:
 
     // Rumbles asked for during the last frame, for the window to pass on to the pads before the
     // next frame begins (which forgets any not taken: a run without a window has no pads).
-    // The list taken lasts until the next take; both lists keep their room.
-    void RequestRumble(RumbleRequest rumble) { rumbles_.push_back(rumble); }
+    // A player who turned vibration off gets none. The list taken lasts until the next take;
+    // both lists keep their room.
+    void RequestRumble(RumbleRequest rumble) {
+        if (comfort_.vibration) {
+            rumbles_.push_back(rumble);
+        }
+    }
     std::span<const RumbleRequest> TakeRumbles() {
         taken_.swap(rumbles_);
         rumbles_.clear();
@@ -309,12 +355,22 @@ private:
     void Apply(const InputEvent& event);
     // Held from any source now? Records the frame's down or up when that changed.
     void RefreshKey(KeyCode key);
+    // What `key` reads as, from every source, before a toggle.
+    bool KeyHeldBySources(KeyCode key) const;
+    bool PhysicalKeyHeld(KeyCode key) const;
+    bool KitHoldsKey(KeyCode key) const;
+    bool PadHoldsAction(Action action) const;
+    // Refreshes what a physical key or pad button stands for after it changed.
+    void RefreshPhysicalKey(KeyCode key);
+    void RefreshPadAction(PadButton button);
+    void RefreshAllKeys();
+    void RefreshTrigger(PadButton trigger, float value);
+    float ZoomHeld() const;
     void RefreshButton(const std::string& button);
     bool ButtonHeldBySources(const std::string& button) const;
     void ApplyPadButton(PadButton button, bool down);
     void ApplyPadAxis(PadAxis axis, float value);
     bool PadHoldsButton(std::string_view button) const;
-    bool PadHoldsKey(KeyCode key) const;
     // Whether the left stick, held past the navigation threshold, points toward `button`.
     bool StickNavigates(std::string_view button) const;
     void RefreshPadDerived();
@@ -349,23 +405,32 @@ private:
     static constexpr std::size_t kReservedRumbles = 16;
     std::vector<RumbleRequest> rumbles_;
     std::vector<RumbleRequest> taken_;
+    ControlBindings bindings_;
+    LookComfort comfort_;
+    // Toggled actions: what their sources held last, and whether the action is on.
+    std::array<bool, kActionCount> toggleSource_{};
+    std::array<bool, kActionCount> toggledOn_{};
+    KeyCode physicalDown_ = KeyCode::None;
+    PadButton padDown_ = PadButton::Count;
+    glm::vec2 keyLook_{0.0f}; // this frame's look from the look keys
     // Game controllers: what they hold now.
     std::array<bool, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
     std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{};
     bool padAxesMoved_ = false;
-    bool padFire_ = false; // the right trigger, with its hysteresis
     glm::vec2 padMove_{0.0f};
     glm::vec2 padLookRate_{0.0f}; // axis units a second
     glm::vec2 padLook_{0.0f};     // this frame's share of it
-    float padZoom_ = 0.0f;
 };
 
 // What a pad's button is called on the screen: "A", "B", "LB", "Start", ...
 std::string_view PadGlyph(PadButton button);
-// The pad button that does what `key` does: the one bound to the key itself (B crouches as C
-// does), to the named button the key presses (X "Interact" as E), or Start for P, the pause;
-// PadButton::Count when the pad has none.
+// What the player presses for what `key` stands for (the action whose default key it is), as
+// bound now: the key, and the pad button (PadButton::Count when the pad has none). A key that is
+// no action's stands for itself and has no pad button.
+KeyCode BoundKeyFor(KeyCode key);
 PadButton PadButtonForKey(KeyCode key);
+// What a key is called on the screen: "Esc", "Enter", "Shift", "1", ...
+std::string KeyLabel(KeyCode key);
 
 class GameObject;
 // Whether `object` or one of its parents is an on-screen touch control (joystick, track pad or
@@ -389,6 +454,8 @@ public:
     // Whether the window holds the mouse now (see InputState::mouseHeld).
     static bool mouseHeld();
     static InputDevice device();
+    static bool GetAction(Action action);
+    static bool GetActionDown(Action action);
     // Asks the pads that can rumble to do so; nothing happens without one.
     static void Rumble(float lowFrequency, float highFrequency, float seconds);
 };

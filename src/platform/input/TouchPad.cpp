@@ -11,6 +11,9 @@ REFLECT_BEGIN(TouchPad, Behaviour) {
 
 void TouchPad::OnDrag(const PointerEventData& data) {
     InputState& input = Runtime::Current().Get<InputState>();
-    input.AddKitAxisDelta(horizontalAxis, data.delta.x * sensitivity);
-    input.AddKitAxisDelta(verticalAxis, data.delta.y * sensitivity);
+    // The player's touch factor and inverted look apply here, where a finger becomes look.
+    const LookComfort& comfort = input.comfort();
+    const float scale = sensitivity * comfort.touch;
+    input.AddKitAxisDelta(horizontalAxis, data.delta.x * scale);
+    input.AddKitAxisDelta(verticalAxis, data.delta.y * (comfort.invertY ? -scale : scale));
 }

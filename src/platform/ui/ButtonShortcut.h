@@ -13,6 +13,7 @@ class Scene;
 class ButtonShortcut : public Behaviour {
     REFLECT_COMPONENT(ButtonShortcut)
 public:
+    // An action's default key names that action: the shortcut follows the player's binding.
     KeyCode key = KeyCode::None;
 
     void Update() override;
