@@ -173,6 +173,31 @@ TEST_F(UiTest, AnchoredRectanglesFollowTheScreenSize) {
     }
 }
 
+// A canvas that keeps its reference width on screen scales by the blend where that fits (wide
+// screens) and by the width where the blend would push the sides off (4:3), so panels laid out
+// side by side at 16:9 never slide over each other.
+TEST_F(UiTest, ACanvasThatKeepsItsWidthOnScreenScalesByTheWidthOnNarrowScreens) {
+    Canvas* scaler = canvas->GetComponent<Canvas>();
+    scaler->keepWidthOnScreen = true;
+    Start();
+    struct ScreenCase {
+        int width, height;
+        float scale;
+    } screens[] = {
+        {1920, 1080, 1.0f},          // the reference itself
+        {915, 412, 0.426395f},       // a phone: the blend, sqrt(915/1920 * 412/1080)
+        {1024, 768, 1024.0f / 1920}, // 4:3: the blend (0.6158) would run the sides off
+        {1440, 1080, 0.75f},
+    };
+    for (const ScreenCase& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        Screen::SetSize(s.width, s.height);
+        Step();
+        EXPECT_NEAR(scaler->scaleFactor(), s.scale, 1e-4f);
+        EXPECT_LE(scaler->referenceResolution.x * scaler->scaleFactor(), s.width + 0.01f);
+    }
+}
+
 TEST_F(UiTest, TheTransformAndTheAnchoredPositionStayInStep) {
     GameObject* track = Add("Track", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 40}});
     GameObject* handle = AddImage("Handle", track, {{0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 40}});

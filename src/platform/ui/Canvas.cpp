@@ -18,6 +18,7 @@
 REFLECT_BEGIN(Canvas, Behaviour) {
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.Field("keepWidthOnScreen", &Canvas::keepWidthOnScreen);
     t.Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -162,7 +163,9 @@ float Canvas::scaleFactor() const {
     const glm::vec2 screen = ScreenSize();
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(glm::mix(logWidth, logHeight, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
+    const float blend =
+        std::exp2(glm::mix(logWidth, logHeight, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
+    return keepWidthOnScreen ? std::min(blend, screen.x / referenceResolution.x) : blend;
 }
 
 glm::vec2 Canvas::size() const {

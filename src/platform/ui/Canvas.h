@@ -57,7 +57,11 @@ class Canvas : public Behaviour {
 public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f; // 0: follow the width, 1: follow the height
-    std::int32_t sortingOrder = 0;   // higher draws on top
+    // The blend, but never a scale at which the reference width runs off the screen: a menu
+    // whose panels sit side by side at 16:9 keeps them apart at 4:3, and wide screens scale
+    // by the blend as before.
+    bool keepWidthOnScreen = false;
+    std::int32_t sortingOrder = 0; // higher draws on top
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
