@@ -11,9 +11,18 @@ struct Slot {
 };
 
 // One table for the whole process; slot 0 stays empty so a zeroed Ref reads as null.
+// Room for more objects than any level holds at once (Level8's fight passes 2,048) is kept
+// from the start, so an object made in play (a zombie of a wave, a pooled copy made again)
+// never makes the table move: 256 KiB for the slots, 64 KiB for the free list.
 struct SlotTable {
+    static constexpr std::size_t kReserved = 16384;
     std::vector<Slot> slots{1};
     std::vector<std::uint32_t> free;
+
+    SlotTable() {
+        slots.reserve(kReserved);
+        free.reserve(kReserved);
+    }
 };
 
 SlotTable& table() {
