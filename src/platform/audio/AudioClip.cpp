@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,14 +187,14 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
 // frames further than the one before: its whole part and its remainder (in 1/to ths) are
 // stepped in integers, so no frame pays for a division or a conversion from double.
 template <int kChannels>
-void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from, int to) {
+void Interpolate(const std::vector<float>& in, std::vector<std::int16_t>& out, int from, int to) {
     const auto inFrames = static_cast<std::int64_t>(in.size()) / kChannels;
     const auto outFrames = static_cast<std::int64_t>(out.size()) / kChannels;
     const std::int64_t wholeStep = from / to;
     const std::int64_t restStep = from % to;
     const float perRest = 1.0f / static_cast<float>(to);
     const float* source = in.data();
-    float* target = out.data();
+    std::int16_t* target = out.data();
     std::int64_t whole = 0;
     std::int64_t rest = 0;
     for (std::int64_t j = 0; j < outFrames; ++j) {
@@ -202,7 +203,7 @@ void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from
         for (int c = 0; c < kChannels; ++c) {
             const float a = source[whole * kChannels + c];
             const float b = source[next * kChannels + c];
-            target[j * kChannels + c] = a + (b - a) * t;
+            target[j * kChannels + c] = AudioClip::HeldSample(a + (b - a) * t);
         }
         whole += wholeStep;
         rest += restStep;
@@ -213,14 +214,15 @@ void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from
     }
 }
 
-std::vector<float> Resample(std::vector<float> in, int channels, int from, int to) {
+std::vector<std::int16_t> Resample(const std::vector<float>& in, int channels, int from, int to) {
     if (from == to) {
-        in.shrink_to_fit(); // the clip keeps this buffer for as long as it lives
-        return in;
+        std::vector<std::int16_t> out(in.size());
+        std::transform(in.begin(), in.end(), out.begin(), AudioClip::HeldSample);
+        return out;
     }
     const auto inFrames = static_cast<std::int64_t>(in.size()) / channels;
     const std::int64_t outFrames = (inFrames * to + from - 1) / from;
-    std::vector<float> out(static_cast<std::size_t>(outFrames * channels));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(outFrames * channels));
     // Clips hold one or two channels (the decoders refuse others).
     if (channels == 1) {
         Interpolate<1>(in, out, from, to);
@@ -264,6 +266,15 @@ std::int64_t AudioClip::MaxFrames(int channels, std::int64_t frequency) {
     return std::min(perChannel, perChannel * frequency / kOutputRate);
 }
 
+std::int16_t AudioClip::HeldSample(float value) {
+    // The WAV reader's scale, so a 16-bit file at the output rate is held bit for bit.
+    const float scaled = std::nearbyint(value * 32768.0f);
+    if (std::isnan(scaled)) {
+        return 0; // converting NaN to an integer is undefined
+    }
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels,
                                                   int frequency) {
     const auto frames = static_cast<std::int64_t>(interleaved.size()) / std::max(channels, 1);
@@ -278,7 +289,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved
     clip->channels_ = channels;
     clip->frequency_ = frequency;
     clip->samples_ = static_cast<int>(interleaved.size()) / channels;
-    clip->output_ = Resample(std::move(interleaved), channels, frequency, kOutputRate);
+    clip->output_ = Resample(interleaved, channels, frequency, kOutputRate);
     return clip;
 }
 

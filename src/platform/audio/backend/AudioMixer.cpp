@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,12 @@ float Limit(float x) {
     }
     const float bent = kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee));
     return std::copysign(bent, x);
+}
+
+// The clip's level a fraction `t` of the way from held sample `a` to `b`.
+float Between(std::int16_t a, std::int16_t b, float t) {
+    const float from = AudioClip::SampleValue(a);
+    return from + (AudioClip::SampleValue(b) - from) * t;
 }
 } // namespace
 
@@ -71,7 +78,7 @@ void AudioMixer::MixVoiceInto(Head& head, const MixVoice& voice, float* out, int
     if (head.finished || head.clip == nullptr || head.clip->outputFrames() == 0) {
         return;
     }
-    const float* data = head.clip->outputSamples().data();
+    const std::int16_t* data = head.clip->outputSamples().data();
     const int channels = head.clip->channels();
     const int length = head.clip->outputFrames();
     const double step = std::max(0.0f, voice.pitch);
@@ -91,10 +98,10 @@ void AudioMixer::MixVoiceInto(Head& head, const MixVoice& voice, float* out, int
         const int next = i + 1 < length ? i + 1 : (voice.loop ? 0 : i);
         const auto t = static_cast<float>(position - i);
         gain += gainStep;
-        const float* a = data + static_cast<std::ptrdiff_t>(i) * channels;
-        const float* b = data + static_cast<std::ptrdiff_t>(next) * channels;
-        const float left = a[0] + (b[0] - a[0]) * t;
-        const float right = channels == 2 ? a[1] + (b[1] - a[1]) * t : left;
+        const std::int16_t* a = data + static_cast<std::ptrdiff_t>(i) * channels;
+        const std::int16_t* b = data + static_cast<std::ptrdiff_t>(next) * channels;
+        const float left = Between(a[0], b[0], t);
+        const float right = channels == 2 ? Between(a[1], b[1], t) : left;
         out[2 * f] += left * gain;
         out[2 * f + 1] += right * gain;
         position += step;
