@@ -17,7 +17,8 @@
 namespace {
 
 struct Decoded {
-    std::vector<float> samples; // interleaved
+    std::vector<float> samples;      // interleaved
+    std::vector<std::int16_t> pcm16; // or these, as a WAV file holds them
     int channels = 0;
     int frequency = 0;
 };
@@ -143,10 +144,9 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
     out.channels = channels;
     out.frequency = static_cast<int>(frequency);
     const std::size_t count = frames * static_cast<std::size_t>(channels);
-    out.samples.resize(count);
+    out.pcm16.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto value = static_cast<std::int16_t>(ReadU16(data + 2 * i));
-        out.samples[i] = static_cast<float>(value) / 32768.0f;
+        out.pcm16[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
     }
     return true;
 }
@@ -266,15 +266,6 @@ std::int64_t AudioClip::MaxFrames(int channels, std::int64_t frequency) {
     return std::min(perChannel, perChannel * frequency / kOutputRate);
 }
 
-std::int16_t AudioClip::HeldSample(float value) {
-    // The WAV reader's scale, so a 16-bit file at the output rate is held bit for bit.
-    const float scaled = std::nearbyint(value * 32768.0f);
-    if (std::isnan(scaled)) {
-        return 0; // converting NaN to an integer is undefined
-    }
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
-}
-
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels,
                                                   int frequency) {
     const auto frames = static_cast<std::int64_t>(interleaved.size()) / std::max(channels, 1);
@@ -290,6 +281,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved
     clip->frequency_ = frequency;
     clip->samples_ = static_cast<int>(interleaved.size()) / channels;
     clip->output_ = Resample(interleaved, channels, frequency, kOutputRate);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromHeld(std::vector<std::int16_t> frames, int channels) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels_ = channels;
+    clip->frequency_ = kOutputRate;
+    clip->samples_ = static_cast<int>(frames.size()) / channels;
+    clip->output_ = std::move(frames);
     return clip;
 }
 
@@ -310,9 +310,18 @@ std::shared_ptr<AudioClip> AudioClip::FromFileBytes(const std::vector<std::uint8
         error = path + ": " + error;
         return nullptr;
     }
-    if (decoded.samples.empty()) {
+    if (decoded.samples.empty() && decoded.pcm16.empty()) {
         error = path + ": the sound is empty";
         return nullptr;
+    }
+    if (!decoded.pcm16.empty()) {
+        if (decoded.frequency == kOutputRate) {
+            return FromHeld(std::move(decoded.pcm16), decoded.channels);
+        }
+        decoded.samples.resize(decoded.pcm16.size());
+        std::transform(decoded.pcm16.begin(), decoded.pcm16.end(), decoded.samples.begin(),
+                       SampleValue);
+        decoded.pcm16 = {};
     }
     return FromSamples(std::move(decoded.samples), decoded.channels, decoded.frequency);
 }

@@ -3,6 +3,8 @@
 
 #include "platform/core/Asset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,9 +61,20 @@ public:
     static float SampleValue(std::int16_t sample) { return static_cast<float>(sample) * kToFloat; }
     float outputSample(std::size_t index) const { return SampleValue(output_[index]); }
     // The held form of a sample in [-1, 1]: nearest step, clamped at the ends.
-    static std::int16_t HeldSample(float value);
+    static std::int16_t HeldSample(float value) {
+        // 32768 steps to full scale, as 16-bit files count them. Plain arithmetic rather than
+        // a call to the maths library: every resampled or generated sample comes here.
+        float scaled = value * 32768.0f;
+        scaled = scaled == scaled ? scaled : 0.0f; // NaN: converting it to an integer is undefined
+        scaled = std::min(std::max(-32768.0f, scaled), 32767.0f);
+        // Halves away from zero, then truncated toward it: the nearest step.
+        return static_cast<std::int16_t>(scaled + std::copysign(0.5f, scaled));
+    }
 
 private:
+    // A clip of 16-bit frames already at kOutputRate, held as they are.
+    static std::shared_ptr<AudioClip> FromHeld(std::vector<std::int16_t> frames, int channels);
+
     int samples_ = 0;
     int channels_ = 1;
     int frequency_ = kOutputRate;

@@ -20,10 +20,9 @@ float Limit(float x) {
     return std::copysign(bent, x);
 }
 
-// The clip's level a fraction `t` of the way from held sample `a` to `b`.
+// A fraction `t` of the way from held sample `a` to `b`, in the samples' own steps.
 float Between(std::int16_t a, std::int16_t b, float t) {
-    const float from = AudioClip::SampleValue(a);
-    return from + (AudioClip::SampleValue(b) - from) * t;
+    return static_cast<float>(a) + static_cast<float>(b - a) * t;
 }
 } // namespace
 
@@ -82,8 +81,10 @@ void AudioMixer::MixVoiceInto(Head& head, const MixVoice& voice, float* out, int
     const int channels = head.clip->channels();
     const int length = head.clip->outputFrames();
     const double step = std::max(0.0f, voice.pitch);
-    const float gainStep = (voice.gain - head.gain) / static_cast<float>(frames);
-    float gain = head.gain;
+    // The gain also turns the held samples' steps into levels, one multiply a sample.
+    const float toLevel = AudioClip::SampleValue(1);
+    const float gainStep = (voice.gain - head.gain) / static_cast<float>(frames) * toLevel;
+    float gain = head.gain * toLevel;
     double position = head.position;
     for (int f = 0; f < frames; ++f) {
         if (position >= length) {
