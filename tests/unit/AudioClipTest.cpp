@@ -23,6 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A clip's held output as levels in [-1, 1).
+std::vector<float> Levels(const AudioClip& clip) {
+    std::vector<float> levels;
+    levels.reserve(clip.outputSamples().size());
+    for (const std::int16_t sample : clip.outputSamples()) {
+        levels.push_back(AudioClip::SampleValue(sample));
+    }
+    return levels;
+}
+
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -259,11 +269,31 @@ TEST_F(AudioClipFiles, ResamplingKeepsTheWaveform) {
         for (int j = 0; j < checked; j += 97) {
             const double t = static_cast<double>(j) / AudioClip::kOutputRate;
             for (int k = 0; k < c.channels; ++k) {
-                EXPECT_NEAR(clip->outputSamples()[static_cast<std::size_t>(j * c.channels + k)],
+                EXPECT_NEAR(clip->outputSample(static_cast<std::size_t>(j * c.channels + k)),
                             16000.0 / 32768.0 * std::sin(2.0 * M_PI * hertz[k] * t), 0.01)
                     << "frame " << j << ", channel " << k;
             }
         }
+    }
+}
+
+// A file already at the output rate is held exactly as written, to both ends of the range;
+// levels given as floats come back at their nearest 16-bit step, clamped at full scale.
+TEST_F(AudioClipFiles, HeldSamplesKeepTheFileBitForBit) {
+    const std::vector<std::int16_t> written = {0, 1, -1, 12345, -23456, 32767, -32768, 7};
+    std::string error;
+    auto clip = AudioClip::LoadFile(Write("exact.wav", Wav(2, 48000, written)), error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->outputSamples(), written);
+    struct Case {
+        float level;
+        std::int16_t held;
+    };
+    for (const Case& c :
+         {Case{0.5f, 16384}, Case{-1.0f, -32768}, Case{1.0f, 32767}, Case{1.7f, 32767},
+          Case{-3.0f, -32768}, Case{0.4f / 32768.0f, 0}, Case{0.6f / 32768.0f, 1}, Case{NAN, 0}}) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(AudioClip::HeldSample(c.level), c.held);
     }
 }
 
@@ -308,7 +338,6 @@ TEST(AudioClipVorbis, DecodesEachChannelInPlace) {
         double hertz;
         double amplitude;
     };
-    const std::vector<float>& out = clip->outputSamples();
     for (const Channel& c : {Channel{0, 440.0, 0.5}, Channel{1, 660.0, 0.25}}) {
         SCOPED_TRACE(c.index);
         double squaredError = 0.0;
@@ -317,7 +346,7 @@ TEST(AudioClipVorbis, DecodesEachChannelInPlace) {
         for (int j = 2400; j < clip->outputFrames() - 2400; ++j) {
             const double t = static_cast<double>(j) / AudioClip::kOutputRate;
             const double expected = c.amplitude * std::sin(2.0 * M_PI * c.hertz * t);
-            const double got = out[static_cast<std::size_t>(2 * j + c.index)];
+            const double got = clip->outputSample(static_cast<std::size_t>(2 * j + c.index));
             squaredError += (got - expected) * (got - expected);
             ++compared;
         }
@@ -513,7 +542,7 @@ TEST(GeneratedSounds, LoadByNameAndLoopsJoinSmoothly) {
         SCOPED_TRACE(name);
         auto clip = Assets::Load<AudioClip>(name);
         ASSERT_NE(clip, nullptr) << "the build writes generated-assets/sounds/" << name << ".wav";
-        const std::vector<float>& s = clip->outputSamples();
+        const std::vector<float> s = Levels(*clip);
         const int channels = clip->channels();
         const int frames = clip->outputFrames();
         // The step across the seam, against the steps just either side of it.

@@ -473,11 +473,11 @@ TEST(GeneratedPeople, TheScannerChirpsUpAndTheArchBeeps) {
     ASSERT_NE(chirp, nullptr);
     EXPECT_LT(chirp->length(), 0.4f);
     // Two tones, the second higher: count the rises through zero in each half.
-    const std::vector<float>& s = chirp->outputSamples();
+    const std::vector<std::int16_t>& s = chirp->outputSamples();
     auto crossings = [&](std::size_t from, std::size_t to) {
         int n = 0;
         for (std::size_t i = from + 1; i < to; ++i) {
-            n += s[i - 1] < 0.0f && s[i] >= 0.0f ? 1 : 0;
+            n += s[i - 1] < 0 && s[i] >= 0 ? 1 : 0;
         }
         return n;
     };

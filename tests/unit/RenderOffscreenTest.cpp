@@ -13,6 +13,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/backend/GlShadowMap.h"
 
 #include "OffscreenFrameTest.h"
 #include "platform/core/Reflection.h"
@@ -121,6 +122,18 @@ TEST_F(OffscreenFrame, TheClothHoleShowsTheSkinBeneathWithASoftRim) {
 // A bar of two boxes, each on a bone of its own, in front of a wall with the sun behind the
 // camera's left shoulder: bending the upper bone must move the upper box in the opaque pass,
 // in the shadow it throws and through the cloth shader's hole.
+// A quality without shadows holds no depth texture for them, not even one made for an earlier
+// quality: a 2048 map is 16 MiB on a software rasteriser.
+TEST_F(OffscreenFrame, AShadowMapHoldsATextureOnlyWhileItHasASize) {
+    GlShadowMap map;
+    EXPECT_EQ(map.texture(), 0u);
+    map.Resize(1024);
+    EXPECT_NE(map.texture(), 0u);
+    EXPECT_EQ(map.size(), 1024);
+    map.Resize(0);
+    EXPECT_EQ(map.texture(), 0u);
+}
+
 TEST_F(OffscreenFrame, ASkinnedBarBendsInEveryPass) {
     const Mesh cube = Mesh::Cube();
     auto mesh = std::make_shared<Mesh>();

@@ -456,16 +456,17 @@ TEST(GeneratedZombies, TheirSoundsAreThere) {
                           {"zombie_groan3", 1.0f, 3.5f},
                           {"zombie_attack", 0.3f, 1.2f},
                           {"zombie_death", 1.0f, 3.0f}};
-    std::set<std::vector<float>> takes;
+    std::set<std::vector<std::int16_t>> takes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         auto clip = Assets::Load<AudioClip>(c.clip);
         ASSERT_NE(clip, nullptr);
         EXPECT_GE(clip->length(), c.shortest);
         EXPECT_LE(clip->length(), c.longest);
-        const std::vector<float>& s = clip->outputSamples();
-        const float peak = std::accumulate(
-            s.begin(), s.end(), 0.0f, [](float m, float x) { return std::max(m, std::abs(x)); });
+        const std::vector<std::int16_t>& s = clip->outputSamples();
+        const float peak = std::accumulate(s.begin(), s.end(), 0.0f, [](float m, std::int16_t x) {
+            return std::max(m, std::abs(AudioClip::SampleValue(x)));
+        });
         EXPECT_GT(peak, 0.3f) << "audible";
         EXPECT_LE(peak, 1.0f);
         takes.insert(s);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@
 namespace {
 
 struct Decoded {
-    std::vector<float> samples; // interleaved
+    std::vector<float> samples;      // interleaved
+    std::vector<std::int16_t> pcm16; // or these, as a WAV file holds them
     int channels = 0;
     int frequency = 0;
 };
@@ -142,10 +144,9 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
     out.channels = channels;
     out.frequency = static_cast<int>(frequency);
     const std::size_t count = frames * static_cast<std::size_t>(channels);
-    out.samples.resize(count);
+    out.pcm16.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto value = static_cast<std::int16_t>(ReadU16(data + 2 * i));
-        out.samples[i] = static_cast<float>(value) / 32768.0f;
+        out.pcm16[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
     }
     return true;
 }
@@ -186,14 +187,14 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, Decoded& out, std::string
 // frames further than the one before: its whole part and its remainder (in 1/to ths) are
 // stepped in integers, so no frame pays for a division or a conversion from double.
 template <int kChannels>
-void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from, int to) {
+void Interpolate(const std::vector<float>& in, std::vector<std::int16_t>& out, int from, int to) {
     const auto inFrames = static_cast<std::int64_t>(in.size()) / kChannels;
     const auto outFrames = static_cast<std::int64_t>(out.size()) / kChannels;
     const std::int64_t wholeStep = from / to;
     const std::int64_t restStep = from % to;
     const float perRest = 1.0f / static_cast<float>(to);
     const float* source = in.data();
-    float* target = out.data();
+    std::int16_t* target = out.data();
     std::int64_t whole = 0;
     std::int64_t rest = 0;
     for (std::int64_t j = 0; j < outFrames; ++j) {
@@ -202,7 +203,7 @@ void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from
         for (int c = 0; c < kChannels; ++c) {
             const float a = source[whole * kChannels + c];
             const float b = source[next * kChannels + c];
-            target[j * kChannels + c] = a + (b - a) * t;
+            target[j * kChannels + c] = AudioClip::HeldSample(a + (b - a) * t);
         }
         whole += wholeStep;
         rest += restStep;
@@ -213,14 +214,15 @@ void Interpolate(const std::vector<float>& in, std::vector<float>& out, int from
     }
 }
 
-std::vector<float> Resample(std::vector<float> in, int channels, int from, int to) {
+std::vector<std::int16_t> Resample(const std::vector<float>& in, int channels, int from, int to) {
     if (from == to) {
-        in.shrink_to_fit(); // the clip keeps this buffer for as long as it lives
-        return in;
+        std::vector<std::int16_t> out(in.size());
+        std::transform(in.begin(), in.end(), out.begin(), AudioClip::HeldSample);
+        return out;
     }
     const auto inFrames = static_cast<std::int64_t>(in.size()) / channels;
     const std::int64_t outFrames = (inFrames * to + from - 1) / from;
-    std::vector<float> out(static_cast<std::size_t>(outFrames * channels));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(outFrames * channels));
     // Clips hold one or two channels (the decoders refuse others).
     if (channels == 1) {
         Interpolate<1>(in, out, from, to);
@@ -278,7 +280,16 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved
     clip->channels_ = channels;
     clip->frequency_ = frequency;
     clip->samples_ = static_cast<int>(interleaved.size()) / channels;
-    clip->output_ = Resample(std::move(interleaved), channels, frequency, kOutputRate);
+    clip->output_ = Resample(interleaved, channels, frequency, kOutputRate);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromHeld(std::vector<std::int16_t> frames, int channels) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels_ = channels;
+    clip->frequency_ = kOutputRate;
+    clip->samples_ = static_cast<int>(frames.size()) / channels;
+    clip->output_ = std::move(frames);
     return clip;
 }
 
@@ -299,9 +310,18 @@ std::shared_ptr<AudioClip> AudioClip::FromFileBytes(const std::vector<std::uint8
         error = path + ": " + error;
         return nullptr;
     }
-    if (decoded.samples.empty()) {
+    if (decoded.samples.empty() && decoded.pcm16.empty()) {
         error = path + ": the sound is empty";
         return nullptr;
+    }
+    if (!decoded.pcm16.empty()) {
+        if (decoded.frequency == kOutputRate) {
+            return FromHeld(std::move(decoded.pcm16), decoded.channels);
+        }
+        decoded.samples.resize(decoded.pcm16.size());
+        std::transform(decoded.pcm16.begin(), decoded.pcm16.end(), decoded.samples.begin(),
+                       SampleValue);
+        decoded.pcm16 = {};
     }
     return FromSamples(std::move(decoded.samples), decoded.channels, decoded.frequency);
 }

@@ -3,6 +3,9 @@
 
 #include "platform/core/Asset.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +21,7 @@ public:
     static constexpr std::int64_t kMinRate = 8000;
     static constexpr std::int64_t kMaxRate = 192000;
     // The most samples (frames times channels) a clip holds, both as decoded at the file's
-    // rate and after resampling: 10 minutes of 48 kHz stereo, 230 MB of floats. Longer
+    // rate and after resampling: 10 minutes of 48 kHz stereo, 115 MB held. Longer
     // music is not what the game plays; a file beyond it is refused before it is decoded.
     static constexpr std::int64_t kMaxSamples = std::int64_t{10} * 60 * kOutputRate * 2;
 
@@ -50,13 +53,32 @@ public:
     // The file's own sample rate.
     int frequency() const { return frequency_; }
 
-    // The mixer's view: interleaved frames at kOutputRate.
-    const std::vector<float>& outputSamples() const { return output_; }
+    // The mixer's view: interleaved frames at kOutputRate, held as 16-bit samples. The files
+    // hold no more than 16 bits, and floats would take twice the memory for every clip.
+    const std::vector<std::int16_t>& outputSamples() const { return output_; }
     int outputFrames() const { return static_cast<int>(output_.size()) / channels_; }
+    // One held sample back in [-1, 1), as the mixer reads it.
+    static float SampleValue(std::int16_t sample) { return static_cast<float>(sample) * kToFloat; }
+    float outputSample(std::size_t index) const { return SampleValue(output_[index]); }
+    // The held form of a sample in [-1, 1]: nearest step, clamped at the ends.
+    static std::int16_t HeldSample(float value) {
+        // 32768 steps to full scale, as 16-bit files count them. Plain arithmetic rather than
+        // a call to the maths library: every resampled or generated sample comes here.
+        float scaled = value * 32768.0f;
+        scaled = scaled == scaled ? scaled : 0.0f; // NaN: converting it to an integer is undefined
+        scaled = std::min(std::max(-32768.0f, scaled), 32767.0f);
+        // Halves away from zero, then truncated toward it: the nearest step.
+        return static_cast<std::int16_t>(scaled + std::copysign(0.5f, scaled));
+    }
 
 private:
+    // A clip of 16-bit frames already at kOutputRate, held as they are.
+    static std::shared_ptr<AudioClip> FromHeld(std::vector<std::int16_t> frames, int channels);
+
     int samples_ = 0;
     int channels_ = 1;
     int frequency_ = kOutputRate;
-    std::vector<float> output_;
+    static constexpr float kToFloat = 1.0f / 32768.0f;
+
+    std::vector<std::int16_t> output_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,11 @@ float Limit(float x) {
     }
     const float bent = kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee));
     return std::copysign(bent, x);
+}
+
+// A fraction `t` of the way from held sample `a` to `b`, in the samples' own steps.
+float Between(std::int16_t a, std::int16_t b, float t) {
+    return static_cast<float>(a) + static_cast<float>(b - a) * t;
 }
 } // namespace
 
@@ -71,12 +77,14 @@ void AudioMixer::MixVoiceInto(Head& head, const MixVoice& voice, float* out, int
     if (head.finished || head.clip == nullptr || head.clip->outputFrames() == 0) {
         return;
     }
-    const float* data = head.clip->outputSamples().data();
+    const std::int16_t* data = head.clip->outputSamples().data();
     const int channels = head.clip->channels();
     const int length = head.clip->outputFrames();
     const double step = std::max(0.0f, voice.pitch);
-    const float gainStep = (voice.gain - head.gain) / static_cast<float>(frames);
-    float gain = head.gain;
+    // The gain also turns the held samples' steps into levels, one multiply a sample.
+    const float toLevel = AudioClip::SampleValue(1);
+    const float gainStep = (voice.gain - head.gain) / static_cast<float>(frames) * toLevel;
+    float gain = head.gain * toLevel;
     double position = head.position;
     for (int f = 0; f < frames; ++f) {
         if (position >= length) {
@@ -91,10 +99,10 @@ void AudioMixer::MixVoiceInto(Head& head, const MixVoice& voice, float* out, int
         const int next = i + 1 < length ? i + 1 : (voice.loop ? 0 : i);
         const auto t = static_cast<float>(position - i);
         gain += gainStep;
-        const float* a = data + static_cast<std::ptrdiff_t>(i) * channels;
-        const float* b = data + static_cast<std::ptrdiff_t>(next) * channels;
-        const float left = a[0] + (b[0] - a[0]) * t;
-        const float right = channels == 2 ? a[1] + (b[1] - a[1]) * t : left;
+        const std::int16_t* a = data + static_cast<std::ptrdiff_t>(i) * channels;
+        const std::int16_t* b = data + static_cast<std::ptrdiff_t>(next) * channels;
+        const float left = Between(a[0], b[0], t);
+        const float right = channels == 2 ? Between(a[1], b[1], t) : left;
         out[2 * f] += left * gain;
         out[2 * f + 1] += right * gain;
         position += step;

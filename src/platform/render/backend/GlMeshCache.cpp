@@ -3,6 +3,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ShadowMeshSimplifier.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -17,10 +19,11 @@ struct PackedVertex {
 // throws nearly the same shadow while skinning about a third of the triangles.
 constexpr int kShadowCellsAcross = 32;
 
-// Kept apart from the rest so that rigid meshes carry no bone data.
+// Kept apart from the rest so that rigid meshes carry no bone data. Bytes for the weights: a
+// 255th is finer than anything a bend shows, and a figure's skin takes 8 bytes a vertex, not 20.
 struct SkinVertex {
     glm::u8vec4 bones;
-    glm::vec4 weights;
+    glm::u8vec4 weights;
 };
 } // namespace
 
@@ -55,6 +58,28 @@ void GlMeshCache::ReleaseUnused() {
     }
 }
 
+glm::u8vec4 GlMeshCache::PackSkinWeights(const glm::vec4& weights) {
+    glm::vec4 pull(0.0f);
+    for (int k = 0; k < 4; ++k) {
+        pull[k] = weights[k] > 0.0f ? weights[k] : 0.0f; // NaN fails the test too
+    }
+    const float total = pull.x + pull.y + pull.z + pull.w;
+    if (!(total > 0.0f) || !std::isfinite(total)) {
+        return glm::u8vec4(0);
+    }
+    glm::u8vec4 packed(0);
+    int sum = 0;
+    int largest = 0;
+    for (int k = 0; k < 4; ++k) {
+        packed[k] = static_cast<std::uint8_t>(std::lround(pull[k] / total * 255.0f));
+        sum += packed[k];
+        largest = pull[k] > pull[largest] ? k : largest;
+    }
+    // What rounding lost or added goes to the strongest bone, so the bytes still add up to 255.
+    packed[largest] = static_cast<std::uint8_t>(std::clamp(packed[largest] + 255 - sum, 0, 255));
+    return packed;
+}
+
 void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     std::vector<PackedVertex> packed(mesh.vertices.size());
     for (std::size_t i = 0; i < packed.size(); ++i) {
@@ -86,7 +111,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     if (gpu.skinned) {
         std::vector<SkinVertex> skin(mesh.vertices.size());
         for (std::size_t i = 0; i < skin.size(); ++i) {
-            skin[i] = {mesh.boneIndices[i], mesh.boneWeights[i]};
+            skin[i] = {mesh.boneIndices[i], PackSkinWeights(mesh.boneWeights[i])};
         }
         if (gpu.skinBuffer == 0) {
             glGenBuffers(1, &gpu.skinBuffer);
@@ -99,7 +124,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
         glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, skinStride,
                                reinterpret_cast<void*>(offsetof(SkinVertex, bones)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, skinStride,
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, skinStride,
                               reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
     } else {
         // A mesh that lost its skin on an edit uploads into the same vertex array.

@@ -4,6 +4,9 @@
 
 #include "platform/render/backend/GlApi.h"
 
+#include <glm/gtc/type_precision.hpp>
+#include <glm/vec4.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +38,11 @@ public:
     const GlMesh* Get(const std::shared_ptr<Mesh>& mesh);
     // Frees the copies of meshes that no longer exist.
     void ReleaseUnused();
+
+    // A vertex's four bone weights as the GPU holds them: bytes read back as n / 255, scaled
+    // to add up to exactly 255 (the shader normalises them again). Weights of 0, negative or
+    // not a number pull nothing; a vertex with no weight at all stays at zero.
+    static glm::u8vec4 PackSkinWeights(const glm::vec4& weights);
 
 private:
     struct Entry {

@@ -314,6 +314,9 @@ void GlRenderer::DrawScene(const QualityPreset& quality) {
     // The map covers a sphere ahead of the camera, where shadows are seen up close.
     const float radius =
         light != nullptr ? light->shadowDistance * quality.shadowDistanceScale * 0.5f : 0.0f;
+    if (quality.shadowMapSize == 0) {
+        p.shadows.Resize(0); // a map made for an earlier quality is never read again
+    }
     if (light != nullptr && lighting.shadowStrength > 0.0f && quality.shadowMapSize > 0 &&
         radius > 0.0f) {
         p.shadows.Resize(quality.shadowMapSize);

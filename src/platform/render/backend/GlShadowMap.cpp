@@ -6,7 +6,9 @@
 #include <cmath>
 
 GlShadowMap::GlShadowMap(int size) : size_(size) {
-    Create();
+    if (size_ > 0) {
+        Create();
+    }
 }
 
 GlShadowMap::~GlShadowMap() {
@@ -17,7 +19,9 @@ void GlShadowMap::Resize(int size) {
     if (size != size_) {
         size_ = size;
         Destroy();
-        Create();
+        if (size_ > 0) {
+            Create();
+        }
     }
 }
 

@@ -8,7 +8,8 @@
 
 class GlShadowMap {
 public:
-    explicit GlShadowMap(int size = 2048);
+    // No texture until the first Resize to a size above 0: a quality without shadows keeps none.
+    explicit GlShadowMap(int size = 0);
     ~GlShadowMap();
     GlShadowMap(const GlShadowMap&) = delete;
     GlShadowMap& operator=(const GlShadowMap&) = delete;
@@ -18,7 +19,7 @@ public:
     glm::mat4 Fit(glm::vec3 lightDirection, glm::vec3 centre, float radius);
     // Binds the map as the render target (cleared) and sets the viewport to it.
     void BeginDraw();
-    // Makes the map `size` texels on a side, keeping it when it already is.
+    // Makes the map `size` texels on a side, keeping it when it already is; 0 frees it.
     void Resize(int size);
     int size() const { return size_; }
     // World to shadow texture coordinates and depth, all in 0..1.
