@@ -4,6 +4,7 @@
 #include "platform/render/MeshDetail.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -15,6 +16,7 @@
 #include "OffscreenFrameTest.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>
@@ -69,6 +71,40 @@ TEST(MeshDetailTest, AGeneratedFiguresCopiesEachSaveOnTheOneBefore) {
             EXPECT_LT(coarse, previous) << name << " at " << cells << " cells";
             previous = coarse;
         }
+    }
+}
+
+// The triangles of every mesh a generated figure draws (its colliders are not drawn).
+std::size_t FigureTriangles(const std::string& prefab) {
+    nlohmann::json data;
+    std::string error;
+    EXPECT_TRUE(ReadJsonFile(std::string(CHECKPOINT_GENERATED_PREFABS_DIR) + "/" + prefab + ".json",
+                             data, error))
+        << error;
+    std::size_t triangles = 0;
+    for (const nlohmann::json& child : data.value("children", nlohmann::json::array())) {
+        for (const nlohmann::json& component : child.value("components", nlohmann::json::array())) {
+            if (component.value("type", "") != "SkinnedMeshRenderer") {
+                continue;
+            }
+            const auto mesh = Assets::Load<Mesh>(component.value("mesh", ""));
+            EXPECT_TRUE(mesh) << prefab << ": " << component.dump();
+            triangles += mesh ? mesh->indices.size() / 3 : 0;
+        }
+    }
+    return triangles;
+}
+
+TEST(MeshDetailTest, ATornFigureCostsLittleMoreThanTheSameFigureWhole) {
+    // Tears are cut finer round the tube for their ragged edges; that must not make a zombie
+    // several times the person it was.
+    const std::size_t whole = FigureTriangles("zombies/PatientZero");
+    const std::size_t torn = FigureTriangles("zombies/PatientZeroZombie");
+    ASSERT_GT(whole, 0u);
+    EXPECT_GT(torn, whole) << "tears cost something";
+    EXPECT_LE(torn * 10, whole * 16);
+    for (const char* zombie : {"ZombieA", "ZombieB", "ZombieC", "ZombieD", "ZombieE", "ZombieF"}) {
+        EXPECT_LE(FigureTriangles(std::string("zombies/") + zombie), 36000u) << zombie;
     }
 }
 
