@@ -2,6 +2,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/render/ShadowMeshSimplifier.h"
+#include "platform/render/ViewOccluders.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +69,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                  packed.data(), GL_STATIC_DRAW);
     gpu.skinned = mesh.hasSkin();
+    gpu.solidBox = !gpu.skinned && ViewOccluders::IsSolidBox(mesh);
     UploadIndices(mesh, gpu);
     constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
     glEnableVertexAttribArray(0);

@@ -32,6 +32,8 @@ struct GlMesh {
     // MeshDetail's grid is against the mesh's bounding sphere.
     float longestOverDiagonal = 0.0f;
     bool skinned = false;
+    // A closed box filling its bounds: it hides whatever lies behind it (ViewOccluders).
+    bool solidBox = false;
 };
 
 class GlMeshCache {

@@ -12,8 +12,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,7 @@ void GlScenePass::Collect(const GlView& view) {
     casters_.clear();
     culled = 0;
     viewPlanes_ = FrustumPlanes(view.viewProjection);
+    occluders_.Begin(view.position);
     viewProjectionY_ = view.projectionY;
     viewHeight_ = view.height;
     receiverFloor_ = std::numeric_limits<float>::infinity();
@@ -313,12 +316,22 @@ void GlScenePass::Collect(const GlView& view) {
             continue;
         }
         (blended ? blended_ : opaque_).push_back(item);
+        if (!blended && bones == nullptr && gpu->solidBox) {
+            occluders_.Add(model, renderer->mesh()->boundsMin(), renderer->mesh()->boundsMax());
+        }
         if (renderer->receiveShadows()) {
             receiverFloor_ =
                 std::min(receiverFloor_, bones != nullptr ? centre.y - radius
                                                           : LowestPoint(*renderer->mesh(), model));
         }
     }
+    // A figure wholly behind a wall is not drawn: its every vertex would be skinned for pixels
+    // that all fail the depth test.
+    const auto hidden = [this](const DrawItem& item) {
+        return item.bones != nullptr &&
+               occluders_.HideSweptSphere(item.centre, item.centre, item.radius);
+    };
+    culled += static_cast<int>(std::erase_if(opaque_, hidden) + std::erase_if(blended_, hidden));
     // Equal depths keep the enable order, so that of two surfaces in one plane the same one wins
     // every frame.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -345,11 +358,21 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection, const 
     const auto planes = FrustumPlanes(lightViewProjection);
     // A figure behind the camera, or off to the side away from the light, casts inside the light's
     // box but nowhere the camera looks; skinned ones are the dearest to draw.
+    hiddenCasters = 0;
+    const float floor =
+        std::isfinite(receiverFloor_) ? receiverFloor_ : -std::numeric_limits<float>::infinity();
     for (const DrawItem& item : casters_) {
-        if (!SphereVisible(planes, item.centre, item.radius) ||
-            !SweptSphereVisible(viewPlanes_, item.centre, item.radius,
-                                map.direction() *
-                                    ShadowLength(map, item.centre, item.radius, receiverFloor_))) {
+        if (!SphereVisible(planes, item.centre, item.radius)) {
+            continue;
+        }
+        const glm::vec3 along =
+            map.direction() * ShadowLength(map, item.centre, item.radius, receiverFloor_);
+        if (!SweptSphereVisible(viewPlanes_, item.centre, item.radius, along)) {
+            continue;
+        }
+        if (item.bones != nullptr &&
+            occluders_.HideSweptSphere(item.centre, item.centre + along, item.radius, floor)) {
+            ++hiddenCasters;
             continue;
         }
         const ShadowProgram* wanted = item.bones != nullptr ? &shadowSkinned_ : &shadowRigid_;

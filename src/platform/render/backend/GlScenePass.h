@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/render/PointLight.h"
+#include "platform/render/ViewOccluders.h"
 #include "platform/render/backend/GlMeshCache.h"
 #include "platform/render/backend/GlProgram.h"
 #include "platform/render/backend/GlTextureCache.h"
@@ -67,7 +68,8 @@ public:
     // and gathers every shadow caster.
     void Collect(const GlView& view);
     // Draws into `map` the casters that lie inside the light's view volume and whose shadow can
-    // fall inside the view last collected.
+    // fall inside the view last collected, where no wall hides it (figures only: the test costs
+    // more than a rigid caster's draw).
     void DrawShadowCasters(const glm::mat4& lightViewProjection, const GlShadowMap& map);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
@@ -85,6 +87,7 @@ public:
     int drawCalls = 0;
     int triangles = 0;
     int culled = 0;
+    int hiddenCasters = 0; // figures whose shadow a wall hid, last shadow pass
 
 private:
     // A shader value the material or a property block may set, and its value when neither does.
@@ -153,6 +156,7 @@ private:
     std::shared_ptr<Texture> warmTexture_;
     std::vector<DrawItem> opaque_, blended_, casters_;
     std::array<glm::vec4, 6> viewPlanes_{};
+    ViewOccluders occluders_;      // of the view last collected
     float viewProjectionY_ = 0.0f; // of the view last collected
     int viewHeight_ = 0;
     // The lowest point of any visible surface that shows shadows: none falls below it.
