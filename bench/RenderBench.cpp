@@ -2,7 +2,7 @@
 // render check scene at 1280 x 720, a thousand lit cubes at a small size, where the CPU side
 // (gathering, culling, uniforms, draw calls) dominates, skinned bodies whose bones move every
 // frame, and the guard desk with none, one or all three zone cameras drawing their monitors.
-// Each frame is waited for. Also the coarse shadow copy of a figure's mesh, made once a mesh.
+// Each frame is waited for. Also the coarse copies of a figure's meshes, made once a mesh.
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "platform/PlatformRuntime.h"
@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshDetail.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ShadowMeshSimplifier.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -318,5 +319,25 @@ void BM_ShadowMeshSimplify(benchmark::State& state) {
                                static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ShadowMeshSimplify)->Unit(benchmark::kMicrosecond);
+
+// Every coarse copy of every mesh of the dearest zombie, made when it is first drawn.
+void BM_FigureDetailCopies(benchmark::State& state) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (const char* part : {"Body", "Eyes", "Hair", "Trousers", "Shirt", "Coat", "Shoes"}) {
+        meshes.push_back(Assets::Load<Mesh>(std::string("zombies/ZombieE_") + part));
+        if (!meshes.back()) {
+            state.SkipWithError(part);
+            return;
+        }
+    }
+    for (auto _ : state) {
+        for (const auto& mesh : meshes) {
+            for (const int cells : MeshDetail::kCellsAcross) {
+                benchmark::DoNotOptimize(ShadowMeshSimplifier::Simplify(*mesh, cells).data());
+            }
+        }
+    }
+}
+BENCHMARK(BM_FigureDetailCopies)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -51,8 +51,9 @@ void RequestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The scene has its own multisampled depth buffer; the window only receives the picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A plain picture of the window's size is drawn straight into it, with this depth buffer;
+    // a multisampled or scaled one has its own and is copied in.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 } // namespace
 

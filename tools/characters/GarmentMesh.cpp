@@ -319,8 +319,9 @@ SkinnedMesh GarmentMesh::Build(bool coarse) const {
             patch.hemStart = !piece.tube->IsPole(u0);
             patch.hemEnd = !piece.tube->IsPole(u1);
             if (cut_.torn && Tears(cut_.kind)) {
-                // Finer, so that frayed edges and holes get ragged outlines.
-                patch.rows *= 2;
+                // Finer round the tube, so that frayed edges get their tongues and holes ragged
+                // outlines. Not along it: a fray moves whole columns, and twice the rows would
+                // make a torn figure cost four times its whole one for a finer hole rim only.
                 patch.segments *= 2;
                 Tear(patch, piece, cut_.tearSeed * 31u + pieceNumber);
             }

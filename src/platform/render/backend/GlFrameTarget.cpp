@@ -2,8 +2,22 @@
 
 #include <algorithm>
 
-GlFrameTarget::GlFrameTarget() {
+GlFrameTarget::GlFrameTarget() : windowHasDepth_(WindowHasDepth()) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+}
+
+bool GlFrameTarget::WindowHasDepth() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    // A window without a depth buffer answers an error, or 0.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bits >= 24;
 }
 
 GlFrameTarget::~GlFrameTarget() {
@@ -11,12 +25,25 @@ GlFrameTarget::~GlFrameTarget() {
     Destroy(resolved_);
 }
 
-void GlFrameTarget::Begin(int width, int height, int samples) {
+void GlFrameTarget::Begin(int width, int height, int samples, int screenWidth, int screenHeight) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     samples = samples > 1 ? std::min(samples, maxSamples_) : 0;
     if (samples < 2) {
         samples = 0;
+    }
+    direct_ = windowHasDepth_ && samples == 0 && width == screenWidth && height == screenHeight;
+    if (direct_) {
+        // The copy and the buffers it copies from are not needed while this lasts.
+        if (scene_.framebuffer != 0) {
+            Destroy(scene_);
+            Destroy(resolved_);
+        }
+        width_ = width;
+        height_ = height;
+        samples_ = 0;
+        Rebind();
+        return;
     }
     if (width != width_ || height != height_ || samples != samples_ || scene_.framebuffer == 0) {
         width_ = width;
@@ -35,6 +62,11 @@ void GlFrameTarget::Rebind() const {
 }
 
 void GlFrameTarget::Resolve(int screenWidth, int screenHeight) {
+    if (direct_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        return;
+    }
     GLuint source = scene_.framebuffer;
     const bool scaled = screenWidth != width_ || screenHeight != height_;
     if (scaled && samples_ > 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/render/ShadowMeshSimplifier.h"
+#include "platform/render/ViewOccluders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ struct PackedVertex {
     glm::vec3 normal;
     glm::vec2 uv;
 };
-// Cells across a figure's longest side for its shadow's triangles: about 5 cm on a grown body,
-// within the blur of Medium's shadow filter (2 x 2 taps of 2 cm texels), so the coarse copy
-// throws nearly the same shadow while skinning about a third of the triangles.
-constexpr int kShadowCellsAcross = 32;
-
 // Kept apart from the rest so that rigid meshes carry no bone data. Bytes for the weights: a
 // 255th is finer than anything a bend shows, and a figure's skin takes 8 bytes a vertex, not 20.
 struct SkinVertex {
@@ -97,6 +93,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gpu) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                  packed.data(), GL_STATIC_DRAW);
     gpu.skinned = mesh.hasSkin();
+    gpu.solidBox = !gpu.skinned && ViewOccluders::IsSolidBox(mesh);
     UploadIndices(mesh, gpu);
     constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
     glEnableVertexAttribArray(0);
@@ -138,27 +135,41 @@ void GlMeshCache::UploadIndices(const Mesh& mesh, GlMesh& gpu) {
     constexpr std::size_t kIndexSize = sizeof(std::uint32_t);
     const std::size_t own = mesh.indices.size();
     gpu.indexCount = static_cast<GLsizei>(own);
-    gpu.shadowIndexCount = gpu.indexCount;
-    gpu.shadowIndexOffset = 0;
-    std::vector<std::uint32_t> coarse;
+    gpu.detail.fill({gpu.indexCount, 0});
+    const glm::vec3 size = mesh.boundsMax() - mesh.boundsMin();
+    const float diagonal = glm::length(size);
+    gpu.longestOverDiagonal =
+        diagonal > 0.0f ? std::max({size.x, size.y, size.z}) / diagonal : 0.0f;
+    // Skinning every vertex is the dear part of a figure on a software rasteriser, in its
+    // shadow and wherever it stands too far off for its fine triangles to show.
+    std::vector<std::vector<std::uint32_t>> coarse;
+    std::size_t total = own;
     if (gpu.skinned) {
-        // Skinning every vertex is the dear part of a figure's shadow on a software rasteriser.
-        coarse = ShadowMeshSimplifier::Simplify(mesh, kShadowCellsAcross);
-        if (coarse.size() == own) {
-            coarse.clear();
+        for (const int cells : MeshDetail::kCellsAcross) {
+            coarse.push_back(ShadowMeshSimplifier::Simplify(mesh, cells));
+            const std::size_t previous = coarse.size() > 1 ? coarse[coarse.size() - 2].size() : own;
+            if (coarse.back().size() >= previous) {
+                coarse.back().clear();
+            }
+            total += coarse.back().size();
         }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>((own + coarse.size()) * kIndexSize), nullptr,
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * kIndexSize), nullptr,
                  GL_STATIC_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own * kIndexSize),
                     mesh.indices.data());
-    if (!coarse.empty()) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(own * kIndexSize),
-                        static_cast<GLsizeiptr>(coarse.size() * kIndexSize), coarse.data());
-        gpu.shadowIndexCount = static_cast<GLsizei>(coarse.size());
-        gpu.shadowIndexOffset = own * kIndexSize;
+    std::size_t offset = own * kIndexSize;
+    for (std::size_t k = 0; k < coarse.size(); ++k) {
+        GlMesh::Triangles& level = gpu.detail[k + 1];
+        if (coarse[k].empty()) {
+            level = gpu.detail[k];
+            continue;
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                        static_cast<GLsizeiptr>(coarse[k].size() * kIndexSize), coarse[k].data());
+        level = {static_cast<GLsizei>(coarse[k].size()), offset};
+        offset += coarse[k].size() * kIndexSize;
     }
 }
 

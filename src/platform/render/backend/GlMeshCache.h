@@ -2,11 +2,13 @@
 // once the mesh itself is gone.
 #pragma once
 
+#include "platform/render/MeshDetail.h"
 #include "platform/render/backend/GlApi.h"
 
 #include <glm/gtc/type_precision.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,11 +22,21 @@ struct GlMesh {
     GLuint indexBuffer = 0;
     GLuint skinBuffer = 0; // bone indices and weights, for meshes that have them
     GLsizei indexCount = 0;
-    // A figure's coarse triangles for its shadow follow its own in the index buffer; any other
-    // mesh casts with its own (offset 0, indexCount).
-    GLsizei shadowIndexCount = 0;
-    std::size_t shadowIndexOffset = 0; // in bytes
+    // A run of the index buffer.
+    struct Triangles {
+        GLsizei indexCount = 0;
+        std::size_t offset = 0; // in bytes
+    };
+    // The triangles of each MeshDetail level: a figure's coarse copies follow its own in the
+    // index buffer; a level that would gain nothing, and every level of any other mesh, repeats
+    // the one before it.
+    std::array<Triangles, MeshDetail::kLevels> detail{};
+    // The longest side of the mesh's box over the length of its diagonal: how wide a cell of
+    // MeshDetail's grid is against the mesh's bounding sphere.
+    float longestOverDiagonal = 0.0f;
     bool skinned = false;
+    // A closed box filling its bounds: it hides whatever lies behind it (ViewOccluders).
+    bool solidBox = false;
 };
 
 class GlMeshCache {

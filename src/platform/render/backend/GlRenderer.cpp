@@ -79,10 +79,15 @@ void GatherLocalLights(GlLighting& lighting, glm::vec3 eye, int limit) {
     }
 }
 
-GlView ViewOf(const Camera& camera) {
+// The view of `camera` drawing a picture `height` pixels high.
+GlView ViewOf(const Camera& camera, int height) {
     const Transform& eye = *camera.transform();
     GlView view;
-    view.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const glm::mat4 projection = camera.projectionMatrix();
+    view.viewProjection = projection * camera.worldToCameraMatrix();
+    const bool perspective = projection[3][3] == 0.0f;
+    view.projectionY = perspective ? projection[1][1] : 0.0f;
+    view.height = height;
     view.position = eye.position();
     view.forward = eye.forward();
     view.cullingMask = static_cast<std::uint32_t>(camera.cullingMask);
@@ -144,7 +149,7 @@ void GlRenderer::Warm(const QualityPreset& quality, int part) {
     const int width = Screen::width();
     const int height = Screen::height();
     const glm::ivec2 picture = PictureSize(quality, width, height);
-    p.target.Begin(picture.x, picture.y, quality.msaaSamples);
+    p.target.Begin(picture.x, picture.y, quality.msaaSamples, width, height);
     const GlShadowMap* shadows = nullptr;
     if (quality.shadowMapSize > 0) {
         p.shadows.Resize(quality.shadowMapSize);
@@ -236,7 +241,7 @@ void GlRenderer::Render() {
     const int width = Screen::width();
     const int height = Screen::height();
     const glm::ivec2 picture = PictureSize(quality, width, height);
-    p.target.Begin(picture.x, picture.y, quality.msaaSamples);
+    p.target.Begin(picture.x, picture.y, quality.msaaSamples, width, height);
     DrawScene(quality);
     p.target.Resolve(width, height);
     p.lists->DrawScreen(lists.ui, width, height);
@@ -284,7 +289,7 @@ void GlRenderer::DrawRenderTextures(const QualityPreset& quality) {
     for (const Camera* camera : cameras) {
         const GlRenderTargets::Target& target = p.renderTargets.Prepare(camera->targetTexture);
         GlRenderTargets::BeginDraw(target);
-        const GlView view = ViewOf(*camera);
+        const GlView view = ViewOf(*camera, target.height);
         GatherLocalLights(lighting, view.position, quality.maxLocalLights);
         p.scene.Collect(view);
         p.culled += p.scene.culled;
@@ -303,7 +308,7 @@ void GlRenderer::DrawScene(const QualityPreset& quality) {
         p.particles->particlesDrawn = 0;
         return;
     }
-    const GlView view = ViewOf(*camera);
+    const GlView view = ViewOf(*camera, p.target.height());
     p.scene.Collect(view);
     p.culled += p.scene.culled;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshDetail.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -11,12 +12,25 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kShadowTextureUnit = 1;
+// A figure's vertices merge within cells no wider than this many pixels where it stands: the
+// outline moves by about a pixel, the shading not at all (each vertex keeps its own normal).
+constexpr float kHiddenPixels = 1.0f;
+// Shadows are soft: their detail hides within more pixels, and within this many of the map's
+// texels, which the filter blurs together (a copy of 32 cells, 5-6 cm on a grown body, at
+// Medium's 2 cm texels).
+constexpr float kShadowHiddenPixels = 2.0f;
+constexpr float kShadowBlurTexels = 3.0f;
+// No figure's shadow is finer than this level: up close its shadow is blurred by the filter
+// anyway, and a shadow from every vertex of a figure costs more than its own picture.
+constexpr int kFinestShadowDetail = 2;
 
 // The six planes of the view volume (Gribb and Hartmann), each as (normal, distance) with the
 // normal pointing inward.
@@ -251,6 +265,9 @@ void GlScenePass::Collect(const GlView& view) {
     casters_.clear();
     culled = 0;
     viewPlanes_ = FrustumPlanes(view.viewProjection);
+    occluders_.Begin(view.position);
+    viewProjectionY_ = view.projectionY;
+    viewHeight_ = view.height;
     receiverFloor_ = std::numeric_limits<float>::infinity();
     const auto& planes = viewPlanes_;
     for (Renderer* renderer : Renderer::Enabled()) {
@@ -275,16 +292,20 @@ void GlScenePass::Collect(const GlView& view) {
             model = renderer->transform()->localToWorldMatrix();
             WorldBounds(*renderer->mesh(), model, centre, radius);
         }
-        const DrawItem item{renderer,
-                            material,
-                            gpu,
-                            model,
-                            glm::dot(centre - view.position, view.forward),
-                            centre,
-                            radius,
-                            static_cast<int>(opaque_.size() + blended_.size()),
-                            bones != nullptr ? bones->data() : nullptr,
-                            bones != nullptr ? static_cast<int>(bones->size()) : 0};
+        DrawItem item{renderer,
+                      material,
+                      gpu,
+                      model,
+                      glm::dot(centre - view.position, view.forward),
+                      centre,
+                      radius,
+                      static_cast<int>(opaque_.size() + blended_.size()),
+                      bones != nullptr ? bones->data() : nullptr,
+                      bones != nullptr ? static_cast<int>(bones->size()) : 0,
+                      0};
+        item.detail =
+            DetailFor(item, MeshDetail::WorldSizeOfPixels(kHiddenPixels, item.depth - radius,
+                                                          view.projectionY, view.height));
         // Cloth is nearly opaque; only the rim of a hole blends, so it casts shadows too.
         const bool blended = material->isBlended();
         if (renderer->castShadows() && (!blended || material->shader() == ShaderKind::Cloth)) {
@@ -295,12 +316,22 @@ void GlScenePass::Collect(const GlView& view) {
             continue;
         }
         (blended ? blended_ : opaque_).push_back(item);
+        if (!blended && bones == nullptr && gpu->solidBox) {
+            occluders_.Add(model, renderer->mesh()->boundsMin(), renderer->mesh()->boundsMax());
+        }
         if (renderer->receiveShadows()) {
             receiverFloor_ =
                 std::min(receiverFloor_, bones != nullptr ? centre.y - radius
                                                           : LowestPoint(*renderer->mesh(), model));
         }
     }
+    // A figure wholly behind a wall is not drawn: its every vertex would be skinned for pixels
+    // that all fail the depth test.
+    const auto hidden = [this](const DrawItem& item) {
+        return item.bones != nullptr &&
+               occluders_.HideSweptSphere(item.centre, item.centre, item.radius);
+    };
+    culled += static_cast<int>(std::erase_if(opaque_, hidden) + std::erase_if(blended_, hidden));
     // Equal depths keep the enable order, so that of two surfaces in one plane the same one wins
     // every frame.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -327,11 +358,21 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection, const 
     const auto planes = FrustumPlanes(lightViewProjection);
     // A figure behind the camera, or off to the side away from the light, casts inside the light's
     // box but nowhere the camera looks; skinned ones are the dearest to draw.
+    hiddenCasters = 0;
+    const float floor =
+        std::isfinite(receiverFloor_) ? receiverFloor_ : -std::numeric_limits<float>::infinity();
     for (const DrawItem& item : casters_) {
-        if (!SphereVisible(planes, item.centre, item.radius) ||
-            !SweptSphereVisible(viewPlanes_, item.centre, item.radius,
-                                map.direction() *
-                                    ShadowLength(map, item.centre, item.radius, receiverFloor_))) {
+        if (!SphereVisible(planes, item.centre, item.radius)) {
+            continue;
+        }
+        const glm::vec3 along =
+            map.direction() * ShadowLength(map, item.centre, item.radius, receiverFloor_);
+        if (!SweptSphereVisible(viewPlanes_, item.centre, item.radius, along)) {
+            continue;
+        }
+        if (item.bones != nullptr &&
+            occluders_.HideSweptSphere(item.centre, item.centre + along, item.radius, floor)) {
+            ++hiddenCasters;
             continue;
         }
         const ShadowProgram* wanted = item.bones != nullptr ? &shadowSkinned_ : &shadowRigid_;
@@ -344,9 +385,14 @@ void GlScenePass::DrawShadowCasters(const glm::mat4& lightViewProjection, const 
         } else {
             current->program->Set(current->model, item.model);
         }
+        const float blur = kShadowBlurTexels * map.texelWorld();
+        const float unseen = MeshDetail::WorldSizeOfPixels(
+            kShadowHiddenPixels, item.depth - item.radius, viewProjectionY_, viewHeight_);
+        const GlMesh::Triangles& triangles = item.mesh->detail[static_cast<std::size_t>(
+            std::max(kFinestShadowDetail, DetailFor(item, std::max(blur, unseen))))];
         glBindVertexArray(item.mesh->vertexArray);
-        glDrawElements(GL_TRIANGLES, item.mesh->shadowIndexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(item.mesh->shadowIndexOffset));
+        glDrawElements(GL_TRIANGLES, triangles.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(triangles.offset));
         ++drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -499,13 +545,21 @@ void GlScenePass::Draw(const std::vector<DrawItem>& items, const GlView& view,
         p.Set(program.shadowStrength,
               shadows != nullptr && item.renderer->receiveShadows() ? light.shadowStrength : 0.0f);
         ApplyMaterial(program, *item.material, item.renderer->propertyBlock());
+        const GlMesh::Triangles& detail = item.mesh->detail[static_cast<std::size_t>(item.detail)];
         glBindVertexArray(item.mesh->vertexArray);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, detail.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(detail.offset));
         ++drawCalls;
-        triangles += item.mesh->indexCount / 3;
+        triangles += detail.indexCount / 3;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CW);
+}
+
+int GlScenePass::DetailFor(const DrawItem& item, float hiddenCell) {
+    // The world radius of a skinned figure is a generous bound, so its cells are taken as no
+    // smaller than they are.
+    return MeshDetail::Choose(item.mesh->longestOverDiagonal * 2.0f * item.radius, hiddenCell);
 }
 
 void GlScenePass::ApplyMaterial(MeshProgram& program, const Material& material,

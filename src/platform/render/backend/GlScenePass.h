@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/render/PointLight.h"
+#include "platform/render/ViewOccluders.h"
 #include "platform/render/backend/GlMeshCache.h"
 #include "platform/render/backend/GlProgram.h"
 #include "platform/render/backend/GlTextureCache.h"
@@ -27,6 +28,10 @@ struct GlView {
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     std::uint32_t cullingMask = ~0u;
+    // The projection's y scale and the picture's height in pixels, which tell how large a thing
+    // shows; 0 (an orthographic eye, or one not told) draws every mesh in full detail.
+    float projectionY = 0.0f;
+    int height = 0;
 };
 
 // The sun, the ambient light and the local lights nearest the view, in linear colour.
@@ -63,7 +68,8 @@ public:
     // and gathers every shadow caster.
     void Collect(const GlView& view);
     // Draws into `map` the casters that lie inside the light's view volume and whose shadow can
-    // fall inside the view last collected.
+    // fall inside the view last collected, where no wall hides it (figures only: the test costs
+    // more than a rigid caster's draw).
     void DrawShadowCasters(const glm::mat4& lightViewProjection, const GlShadowMap& map);
     void DrawOpaque(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
     void DrawBlended(const GlView& view, const GlLighting& light, const GlShadowMap* shadows);
@@ -81,6 +87,7 @@ public:
     int drawCalls = 0;
     int triangles = 0;
     int culled = 0;
+    int hiddenCasters = 0; // figures whose shadow a wall hid, last shadow pass
 
 private:
     // A shader value the material or a property block may set, and its value when neither does.
@@ -120,6 +127,8 @@ private:
         // until the next Collect.
         const glm::mat4* bones;
         int boneCount;
+        // The MeshDetail level the view draws it at.
+        int detail;
     };
 
     void Build(MeshProgram& out, const std::string& defines,
@@ -132,6 +141,8 @@ private:
                       const GlShadowMap* shadows);
     void Draw(const std::vector<DrawItem>& items, const GlView& view, const GlLighting& light,
               const GlShadowMap* shadows);
+    // The MeshDetail level at which detail of `hiddenCell` world units and finer does not show.
+    static int DetailFor(const DrawItem& item, float hiddenCell);
     void ApplyMaterial(MeshProgram& program, const Material& material,
                        const MaterialPropertyBlock& block);
 
@@ -145,6 +156,9 @@ private:
     std::shared_ptr<Texture> warmTexture_;
     std::vector<DrawItem> opaque_, blended_, casters_;
     std::array<glm::vec4, 6> viewPlanes_{};
+    ViewOccluders occluders_;      // of the view last collected
+    float viewProjectionY_ = 0.0f; // of the view last collected
+    int viewHeight_ = 0;
     // The lowest point of any visible surface that shows shadows: none falls below it.
     float receiverFloor_ = 0.0f;
     const MeshProgram* current_ = nullptr;

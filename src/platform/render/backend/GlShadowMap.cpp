@@ -64,6 +64,7 @@ glm::mat4 GlShadowMap::Fit(glm::vec3 lightDirection, glm::vec3 centre, float rad
     // Casters up to a few radii toward the light still throw their shadow into the box.
     const float depthReach = radius * 4.0f;
     direction_ = direction;
+    texelWorld_ = texel;
     farAlongLight_ = centreInLight.z + radius;
     const glm::mat4 projection = glm::orthoLH_NO(
         centreInLight.x - radius, centreInLight.x + radius, centreInLight.y - radius,

@@ -29,6 +29,8 @@ public:
     // How far along the light a shadow cast from `point` can reach before it leaves the box
     // fitted last (0 beyond the box's far side).
     float ReachFrom(glm::vec3 point) const;
+    // The world width of a texel, as last fitted.
+    float texelWorld() const { return texelWorld_; }
     // Where the light travels, normalised, as last fitted.
     glm::vec3 direction() const { return direction_; }
 
@@ -42,4 +44,5 @@ private:
     glm::mat4 shadowMatrix_{1.0f};
     glm::vec3 direction_{0.0f, -1.0f, 0.0f};
     float farAlongLight_ = 0.0f;
+    float texelWorld_ = 0.0f;
 };
