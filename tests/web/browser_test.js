@@ -184,8 +184,9 @@ test("the CONTROLS screen by touch: a tap opens it, a tap turns the look over", 
   const page = await openPage(context, base, new URLSearchParams({ prefs: "memory" }));
   await firstFrame(page);
   // The menu scales with a 16:9 screen, so the buttons keep their place as fractions of it:
-  // CONTROLS at the foot of the settings, then COMFORT, then INVERT LOOK Y's switch.
-  await page.touchscreen.tap(0.6617 * 960, 0.839 * 540);
+  // CONTROLS at the head of the settings, beside TOUCH LAYOUT, then COMFORT, then INVERT LOOK
+  // Y's switch.
+  await page.touchscreen.tap(0.7 * 960, 0.333 * 540);
   await waitForCheck(page, "expect active Canvas/Controls true", 5000);
   await waitForCheck(page, 'expect text Canvas/Controls/Bindings/Fire/Key/Label "R Ctrl"', 5000);
   await page.screenshot({ path: path.join(outputDir, "web_menu_controls.png") });
