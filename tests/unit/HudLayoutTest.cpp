@@ -7,6 +7,7 @@
 #include "game/checkpoint/CharacterAI.h"
 #include "game/checkpoint/GunShootCloth.h"
 #include "game/checkpoint/QueueManager.h"
+#include "game/hud/HudComfort.h"
 #include "game/level/GameManager.h"
 #include "game/level/Tutorial.h"
 #include "platform/core/Debug.h"
@@ -358,14 +359,30 @@ protected:
         ExpectNoFaultsNow(state);
     }
 
-    // The HUD as it stands, without a frame that would let its components change it.
+    // The HUD as it stands, without a frame that would let its components change it, at every
+    // HUD scale and subtitle size the comfort page offers (the saved ones put back after).
     void ExpectNoFaultsNow(const std::string& state) {
         std::map<std::string, std::vector<std::string>> shapesByFault;
-        for (const Shape& shape : kShapes) {
-            for (const std::string& fault : LayoutFaults(shape.width, shape.height)) {
-                shapesByFault[fault].push_back(std::to_string(shape.width) + "x" +
-                                               std::to_string(shape.height));
+        HudComfort* comfort = scene->FindObjectOfType<HudComfort>();
+        for (const ComfortSize hudScale : HudComfort::kHudScales) {
+            for (const ComfortSize subtitle : HudComfort::kSubtitleSizes) {
+                if (comfort != nullptr) {
+                    comfort->Apply(hudScale, subtitle);
+                }
+                const std::string sizes = comfort == nullptr
+                                              ? ""
+                                              : " HUD " + HudComfort::Name(hudScale) +
+                                                    ", subtitles " + HudComfort::Name(subtitle);
+                for (const Shape& shape : kShapes) {
+                    for (const std::string& fault : LayoutFaults(shape.width, shape.height)) {
+                        shapesByFault[fault].push_back(std::to_string(shape.width) + "x" +
+                                                       std::to_string(shape.height) + sizes);
+                    }
+                }
             }
+        }
+        if (comfort != nullptr) {
+            comfort->Apply(HudComfort::SavedHudScale(), HudComfort::SavedSubtitleSize());
         }
         Screen::SetSize(1280, 720);
         for (const auto& [fault, shapes] : shapesByFault) {

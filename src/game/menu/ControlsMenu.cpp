@@ -1,5 +1,6 @@
 #include "game/menu/ControlsMenu.h"
 
+#include "game/hud/HudComfort.h"
 #include "game/player/ControlPreferences.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
@@ -104,6 +105,21 @@ std::string VibrationShown() {
 }
 void VibrationFlip() {
     Flip(ControlPreferences::kVibration, 1);
+}
+std::string HudScaleShown() {
+    return HudComfort::Name(HudComfort::SavedHudScale());
+}
+void HudScaleFlip() {
+    const ComfortSize next = HudComfort::Next(HudComfort::kHudScales, HudComfort::SavedHudScale());
+    PlayerPrefs::SetInt(HudComfort::kHudScale, static_cast<std::int32_t>(next));
+}
+std::string SubtitleSizeShown() {
+    return HudComfort::Name(HudComfort::SavedSubtitleSize());
+}
+void SubtitleSizeFlip() {
+    const ComfortSize next =
+        HudComfort::Next(HudComfort::kSubtitleSizes, HudComfort::SavedSubtitleSize());
+    PlayerPrefs::SetInt(HudComfort::kSubtitleSize, static_cast<std::int32_t>(next));
 }
 
 // The sensitivity one step away, kept on the step grid and in range.
@@ -266,7 +282,7 @@ void ControlsMenu::AddSwitch(GameObject* page, const std::string& name, const st
 void ControlsMenu::BuildComfortRows() {
     comfortPage_ = MakePage(gameObject(), "Comfort");
     float y = -200.0f;
-    const float step = 90.0f;
+    const float step = 80.0f;
     AddSwitch(comfortPage_, "InvertLookY", "INVERT LOOK Y", y, InvertShown, InvertFlip);
     AddStepper(comfortPage_, "MouseSensitivity", "MOUSE SENSITIVITY",
                ControlPreferences::kMouseSensitivity, y -= step);
@@ -277,6 +293,9 @@ void ControlsMenu::BuildComfortRows() {
     AddSwitch(comfortPage_, "Crouch", "CROUCH", y -= step, CrouchShown, CrouchFlip);
     AddSwitch(comfortPage_, "Run", "RUN", y -= step, RunShown, RunFlip);
     AddSwitch(comfortPage_, "Vibration", "PAD VIBRATION", y -= step, VibrationShown, VibrationFlip);
+    AddSwitch(comfortPage_, "HudScale", "HUD SCALE", y -= step, HudScaleShown, HudScaleFlip);
+    AddSwitch(comfortPage_, "SubtitleSize", "SUBTITLE SIZE", y -= step, SubtitleSizeShown,
+              SubtitleSizeFlip);
 }
 
 void ControlsMenu::BuildFooter() {

@@ -1,6 +1,7 @@
 // The CONTROLS screen of the settings: each action's key and pad button, which the player
 // changes by choosing one and pressing the new key or button, and a second page of comfort
-// options (inverted look, a look sensitivity per device, hold or toggle, vibration). Builds its
+// options (inverted look, a look sensitivity per device, hold or toggle, vibration, the HUD's
+// scale and the subtitles' size). Builds its
 // rows itself from the action table, so a new action shows without new scene data.
 #pragma once
 
@@ -79,8 +80,8 @@ private:
     std::array<Text*, kActionCount> keyLabels_{};
     std::array<Text*, kActionCount> padLabels_{};
     std::array<Text*, 3> sensitivityLabels_{};
-    std::array<Text*, 4> switchLabels_{};
-    std::array<std::string (*)(), 4> switchReads_{};
+    std::array<Text*, 6> switchLabels_{};
+    std::array<std::string (*)(), 6> switchReads_{};
     int switchCount_ = 0;
     bool built_ = false;
 
