@@ -48,9 +48,23 @@ struct SizeClass {
     std::size_t free = 0;
 };
 
+struct Pool;
+void NewSlab(Pool& pool, SizeClass& sizeClass);
+
 struct Pool {
     std::array<SizeClass, kClassCount> classes;
     std::vector<std::byte*> slabs;
+
+    // Every size class has its first slab from the start: the first object of a size (a
+    // coroutine frame whose size only the compiler knows, met first when a zombie strikes)
+    // then takes no memory from the heap in the middle of play. The slabs are carved lazily,
+    // so pages nobody uses are never touched.
+    Pool() {
+        slabs.reserve(256);
+        for (SizeClass& sizeClass : classes) {
+            NewSlab(*this, sizeClass);
+        }
+    }
 
     // Never destroyed: objects freed during exit, after the statics that outlive them are
     // gone, still find their pool.
@@ -68,14 +82,18 @@ bool Pooled(std::size_t size) {
     return size != 0 && size <= ObjectPool::kLargestPooled;
 }
 
+void NewSlab(Pool& pool, SizeClass& sizeClass) {
+    auto* slab = static_cast<std::byte*>(::operator new(kSlabBytes, kSlabAlignment));
+    pool.slabs.emplace_back(slab);
+    POOL_POISON(slab, kSlabBytes);
+    sizeClass.bump = slab;
+    sizeClass.bumpEnd = slab + kSlabBytes;
+}
+
 void* Carve(SizeClass& sizeClass, std::size_t slotBytes) {
     if (sizeClass.bump == nullptr ||
         static_cast<std::size_t>(sizeClass.bumpEnd - sizeClass.bump) < slotBytes) {
-        auto* slab = static_cast<std::byte*>(::operator new(kSlabBytes, kSlabAlignment));
-        Pool::Instance().slabs.emplace_back(slab);
-        POOL_POISON(slab, kSlabBytes);
-        sizeClass.bump = slab;
-        sizeClass.bumpEnd = slab + kSlabBytes;
+        NewSlab(Pool::Instance(), sizeClass);
     }
     void* slot = sizeClass.bump;
     sizeClass.bump += slotBytes;
