@@ -563,20 +563,15 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::Inspect(const std::stri
     return result;
 }
 
-SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::string& copy) {
-    using Verdict = Inspection::Verdict;
+SqlitePreferenceStore::Inspection SqlitePreferenceStore::Faulted(int resultCode) {
     Inspection result;
-    const auto verdict = [&result](Verdict v, std::string why) {
-        result.verdict = v;
-        result.reason = std::move(why);
-        result.values.clear();
-        return result;
-    };
-    const auto failed = [&](int code) {
-        return verdict(CopyFaultIsDamage(code) ? Verdict::Damaged : Verdict::Unavailable,
-                       DescribeFault(code));
-    };
+    result.verdict = CopyFaultIsDamage(resultCode) ? Inspection::Verdict::Damaged
+                                                   : Inspection::Verdict::Unavailable;
+    result.reason = DescribeFault(resultCode);
+    return result;
+}
 
+SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::string& copy) {
     // Declared before the connection, which must not outlive it.
     int budget = kProgressBudget;
     sqlite3* raw = nullptr;
@@ -584,7 +579,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
         sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
-        return failed(rc);
+        return Faulted(rc);
     }
     sqlite3_extended_result_codes(db.get(), 1);
     Harden(db.get());
@@ -593,7 +588,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::InspectCopy(const std::
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr)) !=
         SQLITE_OK) {
-        return failed(rc);
+        return Faulted(rc);
     }
     return ReadStore(db.get(), budget);
 }
@@ -617,10 +612,6 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
         result.values.clear();
         return result;
     };
-    const auto failed = [&](int code) {
-        return verdict(CopyFaultIsDamage(code) ? Verdict::Damaged : Verdict::Unavailable,
-                       DescribeFault(code));
-    };
     // Bounds on the work and the memory a hostile file can cost: no text or row longer than a
     // megabyte, and a fixed number of steps for everything below.
     budget = kProgressBudget;
@@ -632,7 +623,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
     int version = 0;
     if ((rc = QueryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
         (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK) {
-        return failed(rc);
+        return Faulted(rc);
     }
 
     // The schema must be exactly ours: one table, as we create it, and nothing else (no view,
@@ -649,7 +640,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
                                 nullptr);
         Statement schema(rawSchema);
         if (rc != SQLITE_OK) {
-            return failed(rc);
+            return Faulted(rc);
         }
         while (objects.size() < 2 && (rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
             Object& object = objects.emplace_back();
@@ -660,7 +651,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
             }
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            return failed(rc);
+            return Faulted(rc);
         }
     }
     if (applicationId == 0 && objects.empty()) {
@@ -693,7 +684,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
 
     std::string check;
     if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) {
-        return failed(rc);
+        return Faulted(rc);
     }
     if (check != "ok") {
         return verdict(Verdict::Damaged, "integrity check: " + check);
@@ -703,7 +694,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
     rc = sqlite3_prepare_v2(db, kSelectAll, -1, &rawSelect, nullptr);
     Statement select(rawSelect);
     if (rc != SQLITE_OK) {
-        return failed(rc);
+        return Faulted(rc);
     }
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         const sqlite3_int64 isFloat = sqlite3_column_int64(select.get(), 1);
@@ -719,7 +710,7 @@ SqlitePreferenceStore::Inspection SqlitePreferenceStore::ReadStore(sqlite3* db, 
             Value{isFloat == 1, static_cast<std::int32_t>(bits)};
     }
     if (rc != SQLITE_DONE) {
-        return failed(rc);
+        return Faulted(rc);
     }
     result.verdict = Verdict::Valid;
     return result;

@@ -100,6 +100,8 @@ private:
     // The checks and the values of the store open on `db`, in at most a budget of SQLite's
     // steps (`budget` must outlive the connection's use, or its handler be removed).
     static Inspection ReadStore(sqlite3* db, int& budget);
+    // What a copy that SQLite failed on with `resultCode` is: damaged or out of reach.
+    static Inspection Faulted(int resultCode);
     // ReadStore on the attached file, in one read transaction.
     Inspection ReadLive();
     // A new, empty store at `path`, made whole elsewhere and moved there in one step.
